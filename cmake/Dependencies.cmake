@@ -1,0 +1,68 @@
+# Libraries we build on. A static copy is preferred where Debian ships one: a short-lived
+# command-line program pays for every shared object the loader has to map at start.
+find_package(Threads REQUIRED)
+find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
+find_path(CURL_INCLUDE_DIR curl/curl.h REQUIRED)
+
+set(_wm_static ${WENDMARK_STATIC_DEPS})
+if(WENDMARK_SANITIZE OR WENDMARK_FUZZ)
+  set(_wm_static OFF)
+endif()
+
+function(wendmark_find_lib var)
+  if(_wm_static)
+    find_library(${var} NAMES ${ARGN} REQUIRED)
+  else()
+    # Drop the "lib" prefix and ".a" suffix to find the shared object instead.
+    set(shared)
+    foreach(n IN LISTS ARGN)
+      string(REGEX REPLACE "^lib(.*)\\.a$" "\\1" n "${n}")
+      list(APPEND shared ${n})
+    endforeach()
+    find_library(${var} NAMES ${shared} REQUIRED)
+  endif()
+endfunction()
+
+wendmark_find_lib(WM_YAML_LIB libyaml-cpp.a)
+wendmark_find_lib(WM_ZLIB_LIB libz.a)
+wendmark_find_lib(WM_CRYPTO_LIB libcrypto.a)
+wendmark_find_lib(WM_FREETYPE_LIB libfreetype.a)
+find_path(FREETYPE_INCLUDE_DIR ft2build.h PATH_SUFFIXES freetype2 REQUIRED)
+find_path(YAMLCPP_INCLUDE_DIR yaml-cpp/yaml.h REQUIRED)
+
+add_library(wm_deps_yaml INTERFACE)
+target_link_libraries(wm_deps_yaml INTERFACE ${WM_YAML_LIB})
+target_include_directories(wm_deps_yaml SYSTEM INTERFACE ${YAMLCPP_INCLUDE_DIR})
+
+add_library(wm_deps_zlib INTERFACE)
+target_link_libraries(wm_deps_zlib INTERFACE ${WM_ZLIB_LIB})
+
+add_library(wm_deps_crypto INTERFACE)
+target_link_libraries(wm_deps_crypto INTERFACE ${WM_CRYPTO_LIB} ${CMAKE_DL_LIBS} Threads::Threads)
+
+add_library(wm_deps_freetype INTERFACE)
+target_include_directories(wm_deps_freetype SYSTEM INTERFACE ${FREETYPE_INCLUDE_DIR})
+if(_wm_static)
+  find_library(WM_PNG_LIB NAMES libpng16.a REQUIRED)
+  find_library(WM_BROTLIDEC_LIB NAMES libbrotlidec.a REQUIRED)
+  find_library(WM_BROTLICOMMON_LIB NAMES libbrotlicommon.a REQUIRED)
+  find_library(WM_BZ2_LIB NAMES libbz2.a REQUIRED)
+  target_link_libraries(wm_deps_freetype INTERFACE ${WM_FREETYPE_LIB} ${WM_PNG_LIB}
+                        ${WM_BROTLIDEC_LIB} ${WM_BROTLICOMMON_LIB} ${WM_BZ2_LIB} ${WM_ZLIB_LIB} m)
+else()
+  target_link_libraries(wm_deps_freetype INTERFACE ${WM_FREETYPE_LIB})
+endif()
+
+add_library(wm_deps_rapidjson INTERFACE)
+target_include_directories(wm_deps_rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIR})
+
+# libcurl is loaded at run time, only when a look-up runs; we need its header alone.
+add_library(wm_deps_curl_headers INTERFACE)
+target_include_directories(wm_deps_curl_headers SYSTEM INTERFACE ${CURL_INCLUDE_DIR})
+
+# Executables: a static libstdc++ saves the loader a large shared object on every run.
+function(wendmark_executable target)
+  if(_wm_static)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()
