@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# End-to-end runs of wendmark -address (no network): the PDF it leaves, what it prints, the
+# files it leaves behind in each failure.
+set -uo pipefail
+wendmark=$1
+pagrino=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TZ=UTC
+mkdir -p "$HOME"
+failures=0
+check() { # description, condition...
+  local what=$1; shift
+  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
+}
+banner=$'Wendmark\nhttps://wendmark.example.org/\nversion 1.01\n-----------------------------------------\n'
+
+# 1. The address sheet: four lines, nothing on stderr, status 0, a valid PDF.
+mkdir "$work/a" && cd "$work/a"
+"$wendmark" -address 'Name \nLine 1 \nTown \nAB1 2CD' >out.txt 2>err.txt
+rc=$?
+check "address run exits 0" test "$rc" -eq 0
+check "stdout is the banner alone" test "$(cat out.txt)" = "$(printf '%s' "$banner")"
+check "stderr is empty" test ! -s err.txt
+check "QVX.pdf written" test -s QVX.pdf
+check "temp__.json removed" test ! -e temp__.json
+check "qpdf --check passes" bash -c 'qpdf --check QVX.pdf >qpdf.txt 2>&1 && ! grep -qi warning qpdf.txt'
+pdftotext -layout QVX.pdf text.txt
+check "pdftotext gives the four lines" python3 - text.txt <<'PY'
+import sys
+lines = [l.strip() for l in open(sys.argv[1]).read().splitlines() if l.strip()]
+sys.exit(0 if lines == ["Name", "Line 1", "Town", "AB1 2CD"] else 1)
+PY
+# Rendered at 72 dpi one pixel is one point: the block starts at x 70 and spans page heights
+# 588.4 to 653.2, i.e. rows 189 to 254 from the top (centre of the content box 421, raised 200).
+pdftoppm -r 72 -gray QVX.pdf page
+check "rendering shows the block on the left, 200 points above the centre" python3 - page-1.pgm <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+parts = data.split(maxsplit=4)
+w, h, pix = int(parts[1]), int(parts[2]), parts[4]
+dark = [(i % w, i // w) for i, v in enumerate(pix[: w * h]) if v < 128]
+xs = [x for x, _ in dark]; ys = [y for _, y in dark]
+ok = w == 595 and h == 842 and dark and 69 <= min(xs) <= 75 and max(xs) < 200 \
+     and 186 <= min(ys) <= 200 and 240 <= max(ys) <= 256
+print("bbox", min(xs), min(ys), max(xs), max(ys)) if dark else print("no ink")
+sys.exit(0 if ok else 1)
+PY
+check "settings folder prepared" test -f "$XDG_CONFIG_HOME/pagrino/config.yml"
+
+# 2. An existing temp__.json is overwritten and removed; -ods names the file, upper-cased.
+mkdir "$work/b" && cd "$work/b"
+echo 'old' >temp__.json
+"$wendmark" -ods qvx1 -address 'X' >/dev/null 2>err.txt
+check "run with existing temp__.json exits 0" test $? -eq 0
+check "temp__.json removed after run" test ! -e temp__.json
+check "file named after the upper-cased code" test -s QVX1.pdf
+
+# 3. A typed address that breaks the JSON: the reader's message, status 1, nothing left.
+mkdir "$work/c" && cd "$work/c"
+"$wendmark" -address 'A "quoted" B' >/dev/null 2>err.txt
+rc=$?
+check "invalid address exits 1" test "$rc" -eq 1
+check "invalid address warning" grep -Eq '^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} WARN: pagrino: invalid JSON encoding detected\.$' err.txt
+check "no PDF after a rejected description" test ! -e QVX.pdf
+check "temp__.json removed after failure" test ! -e temp__.json
+
+# 4. A read-only working folder: three warnings (open, composition, remove), status 1.
+if [ "$(id -u)" -ne 0 ]; then
+  mkdir "$work/d" && cd "$work/d" && chmod a-w .
+  "$wendmark" -address 'X' >/dev/null 2>err.txt
+  rc=$?
+  chmod u+w .
+  check "read-only folder exits 1" test "$rc" -eq 1
+  check "three warning lines" test "$(grep -c ' WARN: ' err.txt)" -eq 3
+  check "first is the open failure" grep -q 'WARN: open temp__.json: ' err.txt
+  check "last is the remove failure" grep -q 'WARN: remove temp__.json: ' err.txt
+else
+  # Root ignores write bits: a folder named temp__.json makes the same three failures.
+  mkdir -p "$work/d/temp__.json/x" && cd "$work/d"
+  "$wendmark" -address 'X' >/dev/null 2>err.txt
+  rc=$?
+  check "unwritable description exits 1" test "$rc" -eq 1
+  check "three warning lines" test "$(grep -c ' WARN: ' err.txt)" -eq 3
+  check "first is the open failure" grep -q 'WARN: open temp__.json: ' err.txt
+  check "last is the remove failure" grep -q 'WARN: remove temp__.json: ' err.txt
+  check "no PDF" test ! -e QVX.pdf
+fi
+
+# 5. Settings that cannot be prepared end the process inside the composition run.
+mkdir -p "$work/e/cfg/pagrino" && cd "$work/e"
+printf 'validationMode: ValidationRelaxed\neol: X\nunit: points\nencryptKeyLength: 256\n' \
+  >"$work/e/cfg/pagrino/config.yml"
+XDG_CONFIG_HOME="$work/e/cfg" "$wendmark" -address 'X' >/dev/null 2>err.txt
+rc=$?
+check "settings failure exits 1" test "$rc" -eq 1
+check "settings failure line" test "$(cat err.txt)" = "pagrino: config dir problem: invalid eol: X"
+check "empty PDF left behind" bash -c 'test -e QVX.pdf && test ! -s QVX.pdf'
+check "temp__.json left behind" test -e temp__.json
+
+# 6. pagrino create on the same kind of description: silent success, same checks.
+mkdir "$work/f" && cd "$work/f"
+cp "$here/cover_sheet.json" desc.json
+"$pagrino" create desc.json out.pdf >out.txt 2>err.txt
+check "pagrino create exits 0 silently" bash -c "test $? -eq 0 && test ! -s out.txt && test ! -s err.txt"
+check "pagrino output passes qpdf" bash -c 'qpdf --check out.pdf >/dev/null 2>&1'
+"$pagrino" create missing.json out2.pdf >/dev/null 2>err.txt
+check "pagrino create reports a missing description" bash -c "grep -q '^open missing.json: ' err.txt && test ! -e out2.pdf"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
