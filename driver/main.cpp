@@ -1,0 +1,31 @@
+// The wendmark program: banner, command line, then the run's fixed steps.
+#include "driver/application.h"
+#include "driver/options.h"
+#include "driver/run.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+  wendmark::printBanner(stdout);
+
+  wendmark::Application app;
+  wendmark::OptionSet options(argc > 0 && argv[0] != nullptr ? argv[0] : "");
+  options.addString("ods", "ODS CODE", "QVX", &app.odsCode);
+  options.addString("address", "ADDRESS OVERRIDE", "", &app.AddressOverride);
+
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const auto parsed = options.parse(args);
+  if (parsed.outcome != wendmark::OptionSet::Outcome::Ok) {
+    std::string text;
+    if (parsed.outcome == wendmark::OptionSet::Outcome::Error) {
+      text = parsed.message + "\n";
+    }
+    text += options.usage();
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+    return parsed.outcome == wendmark::OptionSet::Outcome::Help ? 0 : 2;
+  }
+  return wendmark::runSteps(app);
+}
