@@ -1,0 +1,141 @@
+#include "output/pdf/info.h"
+
+#include "output/pdf/serialize.h"
+#include "output/version.h"
+
+#include <openssl/evp.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <memory>
+
+namespace pagrino::pdf {
+namespace {
+
+void appendPadded(std::string& out, int64_t value, int width) {
+  char buf[24];
+  auto res = std::to_chars(buf, buf + sizeof buf, value < 0 ? -value : value);
+  if (value < 0) {
+    out += '-';
+  }
+  for (auto n = res.ptr - buf; n < width; ++n) {
+    out += '0';
+  }
+  out.append(buf, static_cast<size_t>(res.ptr - buf));
+}
+
+// The moment as the identifier's digest takes it: to the nanosecond, with the zone.
+std::string digestTime(const platform::LocalTime& t) {
+  std::string s;
+  appendPadded(s, t.year, 4);
+  s += '-';
+  appendPadded(s, t.month, 2);
+  s += '-';
+  appendPadded(s, t.day, 2);
+  s += 'T';
+  appendPadded(s, t.hour, 2);
+  s += ':';
+  appendPadded(s, t.minute, 2);
+  s += ':';
+  appendPadded(s, t.second, 2);
+  s += '.';
+  appendPadded(s, t.nanosecond, 9);
+  s += t.utcOffsetSeconds < 0 ? '-' : '+';
+  const int off = std::abs(t.utcOffsetSeconds);
+  appendPadded(s, off / 3600, 2);
+  s += ':';
+  appendPadded(s, off / 60 % 60, 2);
+  return s;
+}
+
+struct MdCtxFree {
+  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+
+} // namespace
+
+std::string PdfDate(const platform::LocalTime& t) {
+  std::string s = "D:";
+  appendPadded(s, t.year, 4);
+  appendPadded(s, t.month, 2);
+  appendPadded(s, t.day, 2);
+  appendPadded(s, t.hour, 2);
+  appendPadded(s, t.minute, 2);
+  appendPadded(s, t.second, 2);
+  s += t.utcOffsetSeconds < 0 ? '-' : '+';
+  const int off = std::abs(t.utcOffsetSeconds);
+  appendPadded(s, off / 3600, 2);
+  s += '\'';
+  appendPadded(s, off / 60 % 60, 2);
+  s += '\'';
+  return s;
+}
+
+Error SetInfo(Document& doc, const platform::LocalTime& now) {
+  Dict* info = nullptr;
+  if (auto ref = doc.info()) {
+    Object* obj = doc.find(*ref);
+    info = obj ? obj->get<Dict>() : nullptr;
+    if (!info) {
+      return Error::format("pagrino: write: information dictionary %d %d R is missing",
+                           ref->number, ref->generation);
+    }
+  } else {
+    const Ref made = doc.add(Dict{});
+    doc.setInfo(made);
+    info = doc.find(made)->get<Dict>();
+  }
+  const std::string date = PdfDate(now);
+  info->set("Producer", LiteralString{std::string("pagrino ") + kVersionLabel});
+  info->set("CreationDate", LiteralString{date});
+  info->set("ModDate", LiteralString{date});
+  return {};
+}
+
+Result<std::string> FileIdDigest(const Document& doc, const platform::LocalTime& now,
+                                 int64_t inputLength) {
+  std::string text = digestTime(now);
+  AppendInteger(text, inputLength);
+  if (auto ref = doc.info()) {
+    const Object* obj = doc.find(*ref);
+    if (const Dict* info = obj ? obj->get<Dict>() : nullptr) {
+      for (const auto& entry : *info) {
+        if (!AppendObject(text, entry.second)) {
+          return Error::msg("pagrino: write: information dictionary cannot be written");
+        }
+      }
+    }
+  }
+
+  std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int mdLen = 0;
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1 ||
+      EVP_DigestUpdate(ctx.get(), text.data(), text.size()) != 1 ||
+      EVP_DigestFinal_ex(ctx.get(), md, &mdLen) != 1) {
+    return Error::msg("pagrino: write: cannot compute the file identifier");
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(2 * mdLen);
+  for (unsigned i = 0; i < mdLen; ++i) {
+    hex += kHex[md[i] >> 4];
+    hex += kHex[md[i] & 0xf];
+  }
+  return hex;
+}
+
+Error SetFileId(Document& doc, const platform::LocalTime& now, int64_t inputLength) {
+  auto digest = FileIdDigest(doc, now, inputLength);
+  if (!digest.ok()) {
+    return digest.error();
+  }
+  if (doc.id) {
+    doc.id->second = std::move(*digest);
+  } else {
+    doc.id.emplace(*digest, *digest);
+  }
+  return {};
+}
+
+} // namespace pagrino::pdf
