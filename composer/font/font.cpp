@@ -1,0 +1,246 @@
+#include "composer/font/font.h"
+
+#include "composer/font/coreFontTables.h"
+#include "composer/font/coreFonts.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pagrino {
+
+namespace {
+
+int glyphWidth(const corefont::FontData& f, const char* glyph) {
+  const char* const* begin = f.glyphNames;
+  const char* const* end = f.glyphNames + f.glyphCount;
+  auto it = std::lower_bound(begin, end, glyph,
+                             [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+  if (it == end || std::strcmp(*it, glyph) != 0) {
+    return 1000;
+  }
+  return f.widths[it - begin];
+}
+
+struct CoreFontSet {
+  std::array<CoreFontMetrics, corefont::kFontCount> fonts;
+  std::vector<std::string> names;
+
+  CoreFontSet() {
+    for (int i = 0; i < corefont::kFontCount; ++i) {
+      const corefont::FontData& f = corefont::kFonts[i];
+      CoreFontMetrics& m = fonts[static_cast<size_t>(i)];
+      m.name = f.name;
+      m.fbox = Rect(f.fbox[0], f.fbox[1], f.fbox[2], f.fbox[3]);
+      for (int code = 0; code < 256; ++code) {
+        const char* glyph = f.encoding[code];
+        m.codeWidths[static_cast<size_t>(code)] =
+            static_cast<std::uint16_t>(glyph ? glyphWidth(f, glyph) : 1000);
+      }
+      names.emplace_back(f.name);
+    }
+  }
+};
+
+const CoreFontSet& coreFonts() {
+  static const CoreFontSet set;
+  return set;
+}
+
+} // namespace
+
+const CoreFontMetrics* FindCoreFont(std::string_view fontName) {
+  const auto& fonts = coreFonts().fonts;
+  auto it = std::lower_bound(fonts.begin(), fonts.end(), fontName,
+                             [](const CoreFontMetrics& m, std::string_view n) { return m.name < n; });
+  return it != fonts.end() && it->name == fontName ? &*it : nullptr;
+}
+
+bool IsCoreFont(std::string_view fontName) { return FindCoreFont(fontName) != nullptr; }
+
+const std::vector<std::string>& CoreFontNames() { return coreFonts().names; }
+
+Rectangle BoundingBox(std::string_view fontName) {
+  const CoreFontMetrics* m = FindCoreFont(fontName);
+  return m ? m->fbox : Rectangle{};
+}
+
+double LineHeight(std::string_view fontName, int size) {
+  Rectangle b = BoundingBox(fontName);
+  return (b.UR.Y - b.LL.Y) / 1000 * size;
+}
+
+double Ascent(std::string_view fontName, int size) {
+  Rectangle b = BoundingBox(fontName);
+  return (b.LL.Y + (b.UR.Y - b.LL.Y)) / 1000 * size;
+}
+
+int CharWidth(std::string_view fontName, unsigned char code) {
+  const CoreFontMetrics* m = FindCoreFont(fontName);
+  return m ? m->codeWidths[code] : 1000;
+}
+
+int glyphSpaceWidth(std::string_view bytes, std::string_view fontName) {
+  const CoreFontMetrics* m = FindCoreFont(fontName);
+  if (!m) {
+    return static_cast<int>(bytes.size()) * 1000;
+  }
+  int w = 0;
+  for (char c : bytes) {
+    w += m->codeWidths[static_cast<unsigned char>(c)];
+  }
+  return w;
+}
+
+namespace {
+
+// The characters above U+00FF that code page 1252 places in 0x80..0x9F.
+struct HighCode {
+  char32_t cp;
+  unsigned char byte;
+};
+constexpr HighCode kHighCodes[] = {
+    {0x0152, 0x8C}, {0x0153, 0x9C}, {0x0160, 0x8A}, {0x0161, 0x9A}, {0x0178, 0x9F},
+    {0x017D, 0x8E}, {0x017E, 0x9E}, {0x0192, 0x83}, {0x02C6, 0x88}, {0x02DC, 0x98},
+    {0x2013, 0x96}, {0x2014, 0x97}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201A, 0x82},
+    {0x201C, 0x93}, {0x201D, 0x94}, {0x201E, 0x84}, {0x2020, 0x86}, {0x2021, 0x87},
+    {0x2022, 0x95}, {0x2026, 0x85}, {0x2030, 0x89}, {0x2039, 0x8B}, {0x203A, 0x9B},
+    {0x20AC, 0x80}, {0x2122, 0x99},
+};
+static_assert(std::size(kHighCodes) == 27);
+
+unsigned char highCodeByte(char32_t cp) {
+  auto it = std::lower_bound(std::begin(kHighCodes), std::end(kHighCodes), cp,
+                             [](const HighCode& h, char32_t c) { return h.cp < c; });
+  return it != std::end(kHighCodes) && it->cp == cp ? it->byte : 0x20;
+}
+
+// Decodes one UTF-8 sequence at s[i]; false for an invalid one (bad lead or continuation
+// byte, truncation, overlong form, surrogate, or beyond U+10FFFF).
+bool decodeRune(std::string_view s, size_t& i, char32_t& cp) {
+  auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    cp = b0;
+    ++i;
+    return true;
+  }
+  size_t len;
+  char32_t min;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2, cp = b0 & 0x1Fu, min = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3, cp = b0 & 0x0Fu, min = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4, cp = b0 & 0x07u, min = 0x10000;
+  } else {
+    return false;
+  }
+  if (s.size() - i < len) {
+    return false;
+  }
+  for (size_t k = 1; k < len; ++k) {
+    auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      return false;
+    }
+    cp = (cp << 6) | (b & 0x3Fu);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    return false;
+  }
+  i += len;
+  return true;
+}
+
+} // namespace
+
+std::string DecodeUTF8ToByte(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    char32_t cp;
+    if (!decodeRune(text, i, cp)) {
+      // Not UTF-8: the text is used byte for byte.
+      return std::string(text);
+    }
+    out += static_cast<char>(cp <= 0xFF ? static_cast<unsigned char>(cp) : highCodeByte(cp));
+  }
+  return out;
+}
+
+std::string Escape(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + 8);
+  for (char c : bytes) {
+    switch (c) {
+    case '\b': out += "\\b"; break;
+    case '\t': out += "\\t"; break;
+    case '\n': out += "\\n"; break;
+    case '\f': out += "\\f"; break;
+    case '\r': out += "\\r"; break;
+    case '(': out += "\\("; break;
+    case ')': out += "\\)"; break;
+    case '\\': out += "\\\\"; break;
+    default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string PrepBytes(std::string_view bytes, std::string_view fontName) {
+  // Standard fonts take the bytes as they are; installed user fonts are not drawn yet.
+  (void)fontName;
+  return Escape(bytes);
+}
+
+namespace {
+
+std::string newPageFontID(const FontMap& pageFm) { return "F" + std::to_string(pageFm.size()); }
+
+} // namespace
+
+std::string idForFontName(const std::string& fontName, const std::string& lang, FontMap& pageFm,
+                          FontMap& docFm, int pageNr) {
+  (void)pageNr; // a new document never reuses the resource names of existing pages
+  if (auto it = pageFm.find(fontName); it != pageFm.end()) {
+    return it->second.Res.ID;
+  }
+  std::string id = newPageFontID(pageFm);
+  if (auto it = docFm.find(fontName); it != docFm.end()) {
+    FontResource fr = it->second;
+    fr.Res.ID = id;
+    pageFm.emplace(fontName, std::move(fr));
+    return id;
+  }
+  FontResource fr;
+  fr.Res.ID = id;
+  fr.Lang = lang;
+  pageFm.emplace(fontName, fr);
+  docFm.emplace(fontName, std::move(fr));
+  return id;
+}
+
+pdf::Dict coreFontDict(const std::string& fontName) {
+  pdf::Dict d{{"Type", pdf::name("Font")},
+              {"Subtype", pdf::name("Type1")},
+              {"BaseFont", pdf::name(fontName)}};
+  if (fontName != "Symbol" && fontName != "ZapfDingbats") {
+    d.set("Encoding", pdf::name("WinAnsiEncoding"));
+  }
+  return d;
+}
+
+Result<pdf::Ref> EnsureFontDict(pdf::Document& doc, const std::string& fontName,
+                                const std::string& lang, const std::string& script, bool embed,
+                                std::optional<pdf::Ref> existing) {
+  (void)lang, (void)script, (void)embed; // these shape installed user fonts only
+  if (!IsCoreFont(fontName)) {
+    return Error::format("pagrino: user font %s cannot be drawn yet", fontName.c_str());
+  }
+  if (existing) {
+    return *existing;
+  }
+  return doc.add(coreFontDict(fontName));
+}
+
+} // namespace pagrino
