@@ -1,0 +1,59 @@
+#pragma once
+
+#include "composer/color/simpleColor.h"
+#include "composer/draw/page.h"
+#include "composer/font/fontMap.h"
+#include "composer/primitives/font.h"
+#include "composer/primitives/margin.h"
+#include "composer/text/text.h"
+#include "composer/types/geometry.h"
+#include "output/error.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pagrino {
+
+struct PDF;
+struct Content;
+
+// A block of lines: an entry of a content's "text" or of a "texts" table.
+struct TextBox {
+  std::string Value;
+  bool Hide = false;
+  std::string Anchor; // anchor name; empty when not given
+  double Dx = 0, Dy = 0;
+  std::optional<FormFont> Font;
+  std::vector<double> Position; // "pos": x and y from the origin corner
+  std::string Name;             // "$" and a named text box
+  double Width = 0;
+  std::string Alignment;
+  std::string BackgroundColor;
+  std::optional<pagrino::Margin> Margin;
+  bool RTL = false;
+  double Rotation = 0;
+
+  // Derived.
+  PDF* pdf = nullptr;
+  Content* content = nullptr;
+  double x = 0, y = 0;
+  pagrino::Anchor anchor = pagrino::Anchor::TopLeft;
+  bool anchored = false;
+  HAlignment horAlign = HAlignment::AlignLeft;
+  std::optional<SimpleColor> bgCol;
+
+  bool isReference() const { return !Name.empty() && Name[0] == '$'; }
+
+  [[nodiscard]] Error validate();
+  // Takes the unset attributes of a named text box.
+  void completeFrom(const TextBox& other);
+  // Resolves a font reference; a font without colour becomes black.
+  [[nodiscard]] Error calcFont();
+  // The box's own margin on each side.
+  [[nodiscard]] Result<pagrino::Margin::Sides> calcMargin();
+  [[nodiscard]] Result<TextDescriptor> prepareTextDescriptor(Page& p, int pageNr, FontMap& docFm);
+  [[nodiscard]] Error render(Page& p, int pageNr, FontMap& docFm);
+};
+
+} // namespace pagrino

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pagrino {
+
+// Decodes the UTF-8 sequence at s[i]. Returns the code point, or -1 for a byte that starts no
+// valid sequence (overlong forms and surrogates included); len is the bytes taken (1 for -1).
+int32_t DecodeRune(std::string_view s, size_t i, size_t& len);
+void AppendRune(std::string& out, int32_t cp);
+// s with every byte that starts no valid sequence replaced by U+FFFD.
+std::string ToValidUTF8(std::string_view s);
+
+} // namespace pagrino
