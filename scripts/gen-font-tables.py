@@ -140,7 +140,9 @@ def main():
     for f in ("Symbol", "ZapfDingbats"):
         enc = [None] * 256
         for code, _, n in afm[f][1]:
-            if code >= 32:
+            # ZapfDingbats' ornaments at 128..141 are left out of the measured encoding,
+            # which keeps 188 codes (189 for Symbol).
+            if code >= 32 and not (f == "ZapfDingbats" and 128 <= code <= 141):
                 enc[code] = n
         encodings[f] = enc
     win = [WIN_ANSI.get(c) for c in range(256)]
