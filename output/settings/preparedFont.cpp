@@ -114,6 +114,9 @@ Result<PreparedFont> DecodePreparedFont(std::string_view data) {
                       ")");
   }
 
+  if (getU16(p + 26) != 0) {
+    return damaged("reserved field set");
+  }
   const uint32_t nameLength = getU32(p + 28);
   const uint32_t charMapCount = getU32(p + 32);
   const uint32_t glyphCount = getU32(p + 36);
