@@ -1,0 +1,45 @@
+// Runs one GET through the HTTPS client seam, for the end-to-end tests of the client on its
+// own: prints "status: <line>" when the headers arrive, writes the body to a file and prints
+// "request: <text>" or "read: <text>" for a failure.
+//
+//   httpsGetProbe <address> <body file> [overall ms] [header ms]
+#include "driver/http/httpsClient.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s address bodyfile [overall-ms] [header-ms]\n", argv[0]);
+    return 2;
+  }
+  wendmark::http::ClientSettings settings;
+  if (argc > 3) {
+    settings.overallLimit = std::chrono::milliseconds(std::atol(argv[3]));
+  }
+  if (argc > 4) {
+    settings.headerLimit = std::chrono::milliseconds(std::atol(argv[4]));
+  }
+  auto client = wendmark::http::makeHttpsClient(settings);
+  std::string body;
+  auto printStatus = [](std::string_view line) {
+    std::printf("status: %.*s\n", static_cast<int>(line.size()), line.data());
+    std::fflush(stdout);
+  };
+  wendmark::http::GetOutcome got = client->get(argv[1], printStatus, body);
+  std::FILE* f = std::fopen(argv[2], "wb");
+  if (f == nullptr || std::fwrite(body.data(), 1, body.size(), f) != body.size()) {
+    std::perror(argv[2]);
+    return 2;
+  }
+  std::fclose(f);
+  if (got.request.failed()) {
+    std::printf("request: %s\n", got.request.message().c_str());
+  }
+  if (got.read.failed()) {
+    std::printf("read: %s\n", got.read.message().c_str());
+  }
+  return got.request.failed() || got.read.failed() ? 1 : 0;
+}

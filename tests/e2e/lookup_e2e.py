@@ -1,0 +1,405 @@
+#!/usr/bin/env python3
+"""End-to-end cases of the organisation look-up: the real `wendmark` (or the probe program that
+calls the HTTPS client directly) against a scripted HTTPS server in a private network.
+
+  lookup_e2e.py --wendmark PATH --case lookup_ok
+  lookup_e2e.py --probe PATH --case probe_gzip
+"""
+
+import argparse
+import gzip
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import testnet  # noqa: E402
+from testnet import answer, chunked, redirect, silent, slow  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BASE = f"https://{testnet.DIRECTORY_HOST}/ORD/2-0-0/organisations/"
+PATH = "/ORD/2-0-0/organisations/"
+RULE = "-" * 41
+WARN = re.compile(r"^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} WARN: (.*)$")
+
+
+def fixture(name):
+    with open(os.path.join(HERE, "fixtures", name), "rb") as f:
+        return f.read()
+
+
+ORGANISATION = fixture("organisation_qvx.json")
+NOT_FOUND = fixture("not_found.json")
+
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print(f"FAIL: {what}")
+
+
+def equal(got, want, what):
+    check(got == want, f"{what}: got {got!r}, want {want!r}")
+
+
+class Run:
+    """One run of wendmark in a fresh working folder with its own HOME."""
+
+    def __init__(self, wendmark, args, env_extra=None):
+        self.cwd = tempfile.mkdtemp(prefix="wendmark-run-")
+        home = os.path.join(self.cwd, "home")
+        os.makedirs(os.path.join(home, "config"))
+        work = os.path.join(self.cwd, "work")
+        os.mkdir(work)
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
+               "XDG_CONFIG_HOME": os.path.join(home, "config"), "TZ": "UTC"}
+        env.update(env_extra or {})
+        started = time.monotonic()
+        done = subprocess.run([wendmark] + args, cwd=work, env=env, capture_output=True,
+                              timeout=40)
+        self.seconds = time.monotonic() - started
+        self.status = done.returncode
+        self.stdout = done.stdout.decode("utf-8", "replace")
+        self.stderr = done.stderr.decode("utf-8", "replace")
+        lines = self.stderr.splitlines()
+        self.warnings = [m.group(1) for m in map(WARN.match, lines) if m]
+        self.files = {}
+        for name in os.listdir(work):
+            with open(os.path.join(work, name), "rb") as f:
+                self.files[name] = f.read()
+        shutil.rmtree(self.cwd, ignore_errors=True)
+        print(f"$ wendmark {' '.join(args)}  -> status {self.status} in {self.seconds:.2f}s")
+        print("  stdout:", repr(self.stdout))
+        print("  stderr:", repr(self.stderr))
+
+    def after_banner(self):
+        """Standard output after the banner, or None when the banner is not there."""
+        head = "Wendmark\n"
+        mark = RULE + "\n\n"
+        if not self.stdout.startswith(head) or mark not in self.stdout:
+            return None
+        return self.stdout.split(mark, 1)[1]
+
+    def lookup_failures(self):
+        """Warnings in the look-up's own request-failure frame."""
+        return [w for w in self.warnings if w.startswith('Get "') or w.startswith('parse "')]
+
+
+def expect_answer(run, status_line):
+    """The look-up printed the status line of the final answer and reported no failure."""
+    equal(run.after_banner(), status_line + "\n", "standard output after the banner")
+    equal(run.lookup_failures(), [], "look-up failures")
+
+
+def expect_request_failure(run, pattern):
+    """The look-up failed before any answer: one warning, nothing after the banner, status 1."""
+    equal(run.after_banner(), "", "standard output after the banner")
+    found = [w for w in run.lookup_failures() if re.fullmatch(pattern, w)]
+    check(len(found) == 1, f"one warning matching {pattern!r} in {run.warnings!r}")
+    equal(run.status, 1, "exit status")
+    check(all(WARN.match(line) for line in run.stderr.splitlines()),
+          "every line on standard error is a warning line")
+
+
+def pdf_text(data):
+    """Everything that the compressed streams of a PDF file hold, decompressed."""
+    out = b""
+    for m in re.finditer(rb"stream\r?\n", data):
+        end = data.find(b"endstream", m.end())
+        if end < 0:
+            continue
+        try:
+            out += zlib.decompressobj().decompress(data[m.end():end])
+        except zlib.error:
+            pass
+    return out
+
+
+def expect_sheet(run, code="QVX"):
+    """The whole run succeeded and the sheet carries the organisation of the fixture: the
+    answer's body reached the address extraction intact."""
+    equal(run.status, 0, "exit status")
+    equal(run.warnings, [], "warnings")
+    pdf = run.files.get(code + ".pdf", b"")
+    text = pdf_text(pdf)
+    for value in (b"WENDMARK TEST INTEGRATED CARE BOARD", b"UNIT 4, EXAMPLE BUSINESS PARK",
+                  b"LEEDS", b"LS9 7QX"):
+        check(value in text, f"{value!r} on the sheet {code}.pdf ({len(pdf)} bytes)")
+
+
+def header(request, name):
+    values = [v for k, v in request["headers"] if k.lower() == name.lower()]
+    return values[0] if len(values) == 1 else (None if not values else values)
+
+
+# ---- the real program ------------------------------------------------------------------------
+
+def lookup_ok(wendmark, server):
+    server.server.routes[PATH + "QVX"] = answer(
+        "200 OK", ORGANISATION, [("Content-Type", "application/json")])
+    # Proxy settings in the environment must not be consulted: nothing listens on port 9.
+    proxy = "http://127.0.0.1:9"
+    run = Run(wendmark, [], {"https_proxy": proxy, "HTTPS_PROXY": proxy, "ALL_PROXY": proxy,
+                             "all_proxy": proxy})
+    expect_answer(run, "200 OK")
+    expect_sheet(run)
+    requests = server.requests()
+    equal(len(requests), 1, "requests sent")
+    if requests:
+        r = requests[0]
+        equal(r["line"], f"GET {PATH}QVX HTTP/1.1", "request line")
+        equal(sorted(k.lower() for k, _ in r["headers"]),
+              ["accept-encoding", "host", "user-agent"], "request header names")
+        equal(header(r, "Host"), testnet.DIRECTORY_HOST, "Host")
+        equal(header(r, "Accept-Encoding"), "gzip", "Accept-Encoding")
+        check(re.fullmatch(r"[!-~]+/[0-9][!-~]*", header(r, "User-Agent") or "") is not None,
+              f"User-Agent is a product token: {header(r, 'User-Agent')!r}")
+        check(r["alpn"] in (None, "http/1.1"), f"no HTTP/2 negotiated: {r['alpn']!r}")
+        check(r["tls"] in ("TLSv1.2", "TLSv1.3"), f"TLS 1.2 or 1.3: {r['tls']!r}")
+
+
+def lookup_request(wendmark, server):
+    # The code as given on the command line -> the request target the server must see.
+    cases = [
+        ("a b", PATH + "A%20B"),
+        ("a%41", PATH + "A%41"),
+        ("x?y=1#frag", PATH + "X?Y=1"),
+        ('q"<>^`{|}\\', PATH + "Q%22%3C%3E%5E%60%7B%7C%7D%5C"),
+        ("tab\there", PATH + "TAB%09HERE"),
+    ]
+    for code, target in cases:
+        server.server.routes[target] = answer("200 OK", ORGANISATION)
+        before = len(server.requests())
+        run = Run(wendmark, ["-ods", code])
+        expect_answer(run, "200 OK")
+        sent = server.requests()[before:]
+        equal([r["line"] for r in sent], [f"GET {target} HTTP/1.1"], f"request for {code!r}")
+
+    # A percent sign without two hexadecimal digits: the address cannot be parsed.
+    before = len(server.requests())
+    run = Run(wendmark, ["-ods", "a%zz"])
+    expect_request_failure(run, re.escape(f'parse "{BASE}A%ZZ": invalid URL escape "%ZZ"'))
+    equal(len(server.requests()), before, "requests sent for an address that cannot be parsed")
+
+
+def lookup_not_found(wendmark, server):
+    server.server.routes[PATH + "QVX"] = answer(
+        "404 Not Found", NOT_FOUND, [("Content-Type", "application/json")])
+    run = Run(wendmark, [])
+    expect_answer(run, "404 Not Found")
+
+
+def lookup_gzip(wendmark, server):
+    server.server.routes[PATH + "QVX"] = answer(
+        "200 OK", gzip.compress(ORGANISATION),
+        [("Content-Type", "application/json"), ("Content-Encoding", "gzip")])
+    run = Run(wendmark, [])
+    expect_answer(run, "200 OK")
+    expect_sheet(run)
+    equal(len(server.requests()), 1, "requests sent")
+
+
+def lookup_redirects(wendmark, server):
+    routes = server.server.routes
+    routes[PATH + "QVX"] = redirect("301 Moved Permanently", "../organisations/HOP1",
+                                    b"<html>moved</html>")
+    routes[PATH + "HOP1"] = redirect("302 Found", BASE + "HOP2")
+    routes[PATH + "HOP2"] = redirect("307 Temporary Redirect", "HOP3?step=3#ignored")
+    routes[PATH + "HOP3?step=3"] = redirect("308 Permanent Redirect", PATH + "LAST")
+    # A redirect status without a Location header is the final answer, body and all.
+    routes[PATH + "LAST"] = answer("303 See Other But Nowhere", ORGANISATION)
+    run = Run(wendmark, [])
+    expect_answer(run, "303 See Other But Nowhere")
+    expect_sheet(run)
+    requests = server.requests()
+    equal([r["path"] for r in requests],
+          [PATH + p for p in ("QVX", "HOP1", "HOP2", "HOP3?step=3", "LAST")], "paths requested")
+    equal([header(r, "Referer") for r in requests],
+          [None, BASE + "QVX", BASE + "HOP1", BASE + "HOP2", BASE + "HOP3?step=3"], "Referer")
+    equal({r["line"].split()[0] for r in requests}, {"GET"}, "methods")
+
+
+def lookup_redirect_limit(wendmark, server):
+    routes = server.server.routes
+    routes[PATH + "QVX"] = redirect("302 Found", "L1")
+    for i in range(1, 20):
+        routes[PATH + f"L{i}"] = redirect("302 Found", f"L{i + 1}")
+    run = Run(wendmark, [])
+    expect_request_failure(run, re.escape('Get "L10": stopped after 10 redirects'))
+    equal(len(server.requests()), 10, "requests sent")
+
+
+def lookup_unreachable(wendmark, server):
+    server.stop()  # nothing listens on port 443
+    run = Run(wendmark, [])
+    expect_request_failure(run, re.escape(f'Get "{BASE}QVX": ') + r".+")
+
+
+def lookup_wrong_host(wendmark, server):
+    # The server's certificate is made for another host name (see main).
+    run = Run(wendmark, [])
+    expect_request_failure(run, re.escape(f'Get "{BASE}QVX": ') + r".+")
+    equal(server.requests(), [], "requests that reached the server")
+
+
+def lookup_slow_body(wendmark, server):
+    # Headers at once, then a byte every half second: the 10 s limit ends the read.
+    server.server.routes[PATH + "QVX"] = slow("200 OK", b'{"Organisation": {', 200)
+    run = Run(wendmark, [])
+    equal(run.after_banner(), "200 OK\n", "standard output after the banner")
+    equal(run.lookup_failures(), [], "request failures")
+    check(any("timed out" in w for w in run.warnings), f"a read time-out warning: {run.warnings}")
+    check(9.5 <= run.seconds < 14, f"ended by the 10 s limit: {run.seconds:.2f}s")
+    equal(run.status, 1, "exit status")
+
+
+def lookup_no_library(wendmark, server):
+    # Hide libcurl behind an empty file: the look-up fails with a warning, no crash.
+    server.server.routes[PATH + "QVX"] = answer("200 OK", ORGANISATION)
+    libs = [p for p in ("/usr/lib/x86_64-linux-gnu/libcurl.so.4", "/usr/lib/libcurl.so.4",
+                        "/usr/lib64/libcurl.so.4") if os.path.exists(p)]
+    empty = os.path.join(tempfile.mkdtemp(), "empty")
+    open(empty, "w").close()
+    for lib in libs:
+        testnet.bind_over(empty, os.path.realpath(lib))
+    run = Run(wendmark, [])
+    expect_request_failure(run, re.escape(f'Get "{BASE}QVX": ') + r".*libcurl.*")
+    equal(server.requests(), [], "requests sent")
+
+
+# ---- the HTTPS client on its own -------------------------------------------------------------
+
+class Probe:
+    def __init__(self, probe, address, *limits):
+        self.body_file = os.path.join(tempfile.mkdtemp(), "body")
+        started = time.monotonic()
+        done = subprocess.run([probe, address, self.body_file] + [str(x) for x in limits],
+                              capture_output=True, timeout=40)
+        self.seconds = time.monotonic() - started
+        self.status = done.returncode
+        self.lines = done.stdout.decode("utf-8", "replace").splitlines()
+        with open(self.body_file, "rb") as f:
+            self.body = f.read()
+        shutil.rmtree(os.path.dirname(self.body_file), ignore_errors=True)
+        print(f"$ probe {address} {limits} -> {self.status} in {self.seconds:.2f}s: {self.lines}"
+              f" body {len(self.body)} bytes; stderr {done.stderr!r}")
+
+
+def probe_gzip(probe, server):
+    server.server.routes[PATH + "QVX"] = answer(
+        "200 OK", gzip.compress(ORGANISATION), [("Content-Encoding", "gzip")])
+    p = Probe(probe, BASE + "QVX")
+    equal(p.lines, ["status: 200 OK"], "probe output")
+    equal(p.body, ORGANISATION, "decoded body")
+
+
+def probe_bodies(probe, server):
+    binary = bytes(range(256)) * 64 + b"\xff\xfe\xc3(\x00invalid utf-8\x80"
+    big = os.urandom(6 * 1024 * 1024)
+    cases = [
+        ("NF", answer("404 Not Found", NOT_FOUND), "404 Not Found", NOT_FOUND),
+        ("BIN", answer("200 OK", binary), "200 OK", binary),
+        ("BIG", chunked("200 OK", big), "200 OK", big),
+        ("ODD", answer("599 Whatever  You Say ", b"x"), "599 Whatever  You Say ", b"x"),
+        ("EMPTY", answer("204 No Content"), "204 No Content", b""),
+    ]
+    for name, route, status, body in cases:
+        server.server.routes[PATH + name] = route
+        p = Probe(probe, BASE + name)
+        equal(p.lines, [f"status: {status}"], f"{name}: probe output")
+        check(p.body == body, f"{name}: body of {len(p.body)} bytes, want {len(body)}")
+
+
+def probe_redirect_bodies(probe, server):
+    routes = server.server.routes
+    # A long redirect body is cut off, a short one read; only the final body is kept.
+    routes[PATH + "A"] = redirect("302 Found", "B", b"r" * 200000)
+    routes[PATH + "B"] = redirect("301 Moved Permanently", "C", b"short")
+    routes[PATH + "C"] = answer("200 OK", b"final")
+    p = Probe(probe, BASE + "A")
+    equal(p.lines, ["status: 200 OK"], "probe output")
+    equal(p.body, b"final", "body")
+    equal([r["path"] for r in server.requests()], [PATH + "A", PATH + "B", PATH + "C"], "paths")
+
+
+def probe_damaged_gzip(probe, server):
+    # Stored (level 0) deflate blocks; the second block's length check is spoilt, so the
+    # first block decodes and the second fails.
+    text = b"".join(b"line %06d of a long answer\n" % i for i in range(20000))
+    packed = bytearray(gzip.compress(text, compresslevel=0))
+    first = int.from_bytes(packed[11:13], "little")
+    second = 15 + first  # the next block header: one byte, then its length and its complement
+    packed[second + 3:second + 5] = packed[second + 1:second + 3]
+    server.server.routes[PATH + "Z"] = answer("200 OK", bytes(packed),
+                                              [("Content-Encoding", "gzip")])
+    p = Probe(probe, BASE + "Z")
+    equal(p.lines[:1], ["status: 200 OK"], "status line first")
+    check(len(p.lines) == 2 and p.lines[1].startswith("read: "), f"a read failure: {p.lines}")
+    check(0 < len(p.body) < len(text) and text.startswith(p.body),
+          f"the decoded part before the damage is kept ({len(p.body)} bytes)")
+
+
+def probe_header_timeout(probe, server):
+    server.server.routes[PATH + "QUIET"] = silent(4)
+    p = Probe(probe, BASE + "QUIET", 8000, 1000)
+    equal(p.lines, [f'request: Get "{BASE}QUIET": timeout awaiting response headers'],
+          "probe output")
+    check(p.seconds < 3, f"ended by the header limit: {p.seconds:.2f}s")
+    equal(p.body, b"", "body")
+
+
+def probe_slow_body(probe, server):
+    first = b'{"Organisation": {"Name": "SLOW'
+    server.server.routes[PATH + "SLOW"] = slow("200 OK", first, 100, 0.2)
+    p = Probe(probe, BASE + "SLOW", 1500)
+    equal(p.lines[:1], ["status: 200 OK"], "status line first")
+    check(len(p.lines) == 2 and p.lines[1].startswith("read: "), f"a read failure: {p.lines}")
+    check(p.body.startswith(first) and len(p.body) < 100,
+          f"the part that arrived is kept: {p.body!r}")
+    check(1.4 <= p.seconds < 3, f"ended by the overall limit: {p.seconds:.2f}s")
+
+
+CASES = {f.__name__: f for f in (
+    lookup_ok, lookup_request, lookup_not_found, lookup_gzip, lookup_redirects,
+    lookup_redirect_limit, lookup_unreachable, lookup_wrong_host, lookup_slow_body,
+    lookup_no_library, probe_gzip, probe_bodies, probe_redirect_bodies, probe_damaged_gzip,
+    probe_header_timeout, probe_slow_body)}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--wendmark")
+    parser.add_argument("--probe")
+    parser.add_argument("--case", required=True, choices=sorted(CASES))
+    args = parser.parse_args()
+    program = args.wendmark or args.probe
+    if program is None:
+        parser.error("give --wendmark or --probe")
+
+    cert_host = "other.example.org" if args.case == "lookup_wrong_host" else testnet.DIRECTORY_HOST
+    folder, key, cert = testnet.make_world(cert_host)
+    server = testnet.HttpsServer(key, cert, {}, os.path.join(folder, "requests.jsonl"))
+    try:
+        CASES[args.case](program, server)
+    finally:
+        try:
+            server.stop()
+        except Exception:
+            pass
+        shutil.rmtree(folder, ignore_errors=True)
+    if failures:
+        print(f"{args.case}: {len(failures)} failure(s)")
+        return 1
+    print(f"{args.case}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
