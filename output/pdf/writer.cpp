@@ -162,7 +162,9 @@ void DocWriter::writeStream(int num, std::string_view dictText, std::string_view
   b += dictText;
   b += eol_;
   b += "stream";
-  b += eol_;
+  // A reader takes the stream's data to start after CR LF or LF; a lone CR is not allowed
+  // there, so a CR line end becomes CR LF after this one keyword.
+  b += eol_ == "\r" ? "\r\n"sv : eol_;
   out_.raw(data);
   b += eol_;
   b += "endstream";
