@@ -14,6 +14,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import zlib
 
@@ -50,7 +51,8 @@ def equal(got, want, what):
 
 
 class Run:
-    """One run of wendmark in a fresh working folder with its own HOME."""
+    """One run of wendmark in a fresh working folder with its own HOME. Records when each line
+    of standard output arrived, in seconds after the start."""
 
     def __init__(self, wendmark, args, env_extra=None):
         self.cwd = tempfile.mkdtemp(prefix="wendmark-run-")
@@ -62,12 +64,20 @@ class Run:
                "XDG_CONFIG_HOME": os.path.join(home, "config"), "TZ": "UTC"}
         env.update(env_extra or {})
         started = time.monotonic()
-        done = subprocess.run([wendmark] + args, cwd=work, env=env, capture_output=True,
-                              timeout=40)
+        proc = subprocess.Popen([wendmark] + args, cwd=work, env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        err = []
+        reader = threading.Thread(target=lambda: err.append(proc.stderr.read()))
+        reader.start()
+        out, self.line_times = b"", []
+        for line in iter(proc.stdout.readline, b""):
+            out += line
+            self.line_times.append((time.monotonic() - started, line.decode("utf-8", "replace")))
+        self.status = proc.wait(timeout=40)
+        reader.join()
         self.seconds = time.monotonic() - started
-        self.status = done.returncode
-        self.stdout = done.stdout.decode("utf-8", "replace")
-        self.stderr = done.stderr.decode("utf-8", "replace")
+        self.stdout = out.decode("utf-8", "replace")
+        self.stderr = err[0].decode("utf-8", "replace")
         lines = self.stderr.splitlines()
         self.warnings = [m.group(1) for m in map(WARN.match, lines) if m]
         self.files = {}
@@ -225,6 +235,26 @@ def lookup_redirects(wendmark, server):
           [None, BASE + "QVX", BASE + "HOP1", BASE + "HOP2", BASE + "HOP3?step=3"], "Referer")
     equal({r["line"].split()[0] for r in requests}, {"GET"}, "methods")
 
+    # From https to plain http the Referer is left out.
+    plain = testnet.HttpsServer(None, None, {}, os.path.join(tempfile.mkdtemp(), "plain.jsonl"))
+    try:
+        plain_base = BASE.replace("https:", "http:")
+        routes[PATH + "DOWN"] = redirect("302 Found", plain_base + "PLAIN")
+        plain.server.routes[PATH + "PLAIN"] = answer("200 OK", ORGANISATION)
+        run = Run(wendmark, ["-ods", "down"])
+        expect_answer(run, "200 OK")
+        sent = plain.requests()
+        equal([(r["path"], header(r, "Referer")) for r in sent], [(PATH + "PLAIN", None)],
+              "plain http request and its Referer")
+    finally:
+        plain.stop()
+
+    # A Location of a scheme other than http and https is not followed.
+    routes[PATH + "FTP"] = redirect("301 Moved Permanently", "ftp://files.example.org/QVX")
+    run = Run(wendmark, ["-ods", "ftp"])
+    expect_request_failure(
+        run, re.escape('Get "ftp://files.example.org/QVX": unsupported protocol scheme "ftp"'))
+
 
 def lookup_redirect_limit(wendmark, server):
     routes = server.server.routes
@@ -254,6 +284,8 @@ def lookup_slow_body(wendmark, server):
     server.server.routes[PATH + "QVX"] = slow("200 OK", b'{"Organisation": {', 200)
     run = Run(wendmark, [])
     equal(run.after_banner(), "200 OK\n", "standard output after the banner")
+    at = [t for t, line in run.line_times if line == "200 OK\n"]
+    check(at and at[0] < 3, f"the status line came out before the body was read: {at}")
     equal(run.lookup_failures(), [], "request failures")
     check(any("timed out" in w for w in run.warnings), f"a read time-out warning: {run.warnings}")
     check(9.5 <= run.seconds < 14, f"ended by the 10 s limit: {run.seconds:.2f}s")

@@ -169,6 +169,9 @@ class _Server(ThreadingHTTPServer):
     allow_reuse_address = True
 
     def finish_request(self, request, client_address):
+        if self.context is None:
+            self.RequestHandlerClass(request, client_address, self)
+            return
         # The handshake runs on the connection's own thread; a refused one is recorded.
         try:
             tls = self.context.wrap_socket(request, server_side=True)
@@ -182,8 +185,8 @@ class _Server(ThreadingHTTPServer):
             "line": h.requestline,
             "path": h.path,
             "headers": [[k, v] for k, v in h.headers.items()],
-            "alpn": h.connection.selected_alpn_protocol(),
-            "tls": h.connection.version(),
+            "alpn": self.context and h.connection.selected_alpn_protocol(),
+            "tls": self.context and h.connection.version(),
         })
 
     def log_event(self, event):
@@ -196,14 +199,16 @@ class _Server(ThreadingHTTPServer):
 
 class HttpsServer:
     """Serves `routes` (path with query -> answer) over HTTPS on 127.0.0.1:443 and records each
-    request as one JSON line in `log_path`."""
+    request as one JSON line in `log_path`. Without key and certificate: plain HTTP on port 80."""
 
     def __init__(self, key, cert, routes, log_path):
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(cert, key)
-        # Offered so that a client asking for HTTP/2 would get it.
-        context.set_alpn_protocols(["h2", "http/1.1"])
-        self.server = _Server(("127.0.0.1", 443), _Handler)
+        context = None
+        if key is not None:
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(cert, key)
+            # Offered so that a client asking for HTTP/2 would get it.
+            context.set_alpn_protocols(["h2", "http/1.1"])
+        self.server = _Server(("127.0.0.1", 443 if context else 80), _Handler)
         self.server.context = context
         self.server.routes = routes
         self.server.log_path = log_path
