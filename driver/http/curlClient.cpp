@@ -303,7 +303,8 @@ public:
     userAgent_ = std::string("curl/") + (info != nullptr ? info->version : LIBCURL_VERSION);
     long idleSeconds = static_cast<long>((settings.idleLimit.count() + 999) / 1000);
 
-    set(CURLOPT_NOSIGNAL, 1L);
+    // CURLOPT_NOSIGNAL stays off: with it the library would no longer shield the process
+    // from SIGPIPE when the server closes the connection while a request is written.
     set(CURLOPT_ERRORBUFFER, errorBuffer_);
     set(CURLOPT_HTTPGET, 1L);
     set(CURLOPT_FOLLOWLOCATION, 0L);

@@ -23,6 +23,7 @@ void* SharedLibrary::symbol(const char* name) const {
   return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
 }
 
+// The name under which the Windows builds of the library ship.
 const char* curlLibraryName() { return "libcurl-x64.dll"; }
 
 #else
