@@ -1,5 +1,6 @@
 #include "composer/font/font.h"
 
+#include "composer/create/pageTree.h"
 #include "composer/font/coreFontTables.h"
 #include "composer/font/coreFonts.h"
 
@@ -195,7 +196,11 @@ std::string PrepBytes(std::string_view bytes, std::string_view fontName) {
 
 namespace {
 
-std::string newPageFontID(const FontMap& pageFm) { return "F" + std::to_string(pageFm.size()); }
+std::string newPageFontID(const FontMap& pageFm) {
+  std::string id = "F";
+  id += std::to_string(pageFm.size());
+  return id;
+}
 
 } // namespace
 
@@ -240,7 +245,7 @@ Result<pdf::Ref> EnsureFontDict(pdf::Document& doc, const std::string& fontName,
   if (existing) {
     return *existing;
   }
-  return doc.add(coreFontDict(fontName));
+  return IndRefForNewObject(doc, coreFontDict(fontName));
 }
 
 } // namespace pagrino
