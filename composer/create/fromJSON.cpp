@@ -370,7 +370,8 @@ public:
       double v = 0;
       const Node& e = node(c);
       if (e.kind != Kind::Number && e.kind != Kind::Null) {
-        return wrongType(n, "a list of numbers");
+        return Error::msg("pagrino: json: cannot read \"" + ToValidUTF8(n.key) +
+                          "\": want a number, got " + kindName(e.kind));
       }
       if (Error err = number(e, v)) {
         return err;
