@@ -3,7 +3,9 @@ function(wendmark_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wconversion -Wold-style-cast
                                            -Werror)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wshadow=local)
+    # g++ 12 at -O2/-O3 reports std::variant's storage as maybe-uninitialized when an object
+    # model value is moved; the diagnostic is a known false positive of that release.
+    target_compile_options(${target} PRIVATE -Wshadow=local -Wno-maybe-uninitialized)
   else()
     target_compile_options(${target} PRIVATE -Wshadow-uncaptured-local)
   endif()
