@@ -4,8 +4,9 @@ function(wendmark_warnings target)
                                            -Werror)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # g++ 12 at -O2/-O3 reports std::variant's storage as maybe-uninitialized when an object
-    # model value is moved; the diagnostic is a known false positive of that release.
-    target_compile_options(${target} PRIVATE -Wshadow=local -Wno-maybe-uninitialized)
+    # model value is moved, and std::string concatenation as overlapping memcpy (-Wrestrict);
+    # both are known false positives of that release.
+    target_compile_options(${target} PRIVATE -Wshadow=local -Wno-maybe-uninitialized -Wno-restrict)
   else()
     target_compile_options(${target} PRIVATE -Wshadow-uncaptured-local)
   endif()
