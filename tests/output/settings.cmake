@@ -7,3 +7,16 @@ add_executable(output_settings_tests
 target_link_libraries(output_settings_tests PRIVATE output GTest::gtest_main)
 wendmark_warnings(output_settings_tests)
 gtest_discover_tests(output_settings_tests TEST_PREFIX output.settings.)
+
+# The composition run over real files, and its write buffer.
+add_executable(output_run_tests ${CMAKE_CURRENT_LIST_DIR}/run/createFile_test.cpp)
+target_link_libraries(output_run_tests PRIVATE pagrino_run GTest::gtest_main)
+wendmark_warnings(output_run_tests)
+gtest_discover_tests(output_run_tests TEST_PREFIX output.run.)
+
+# The pagrino program itself: statuses, streams, and the settings failure that ends it.
+if(TARGET pagrino)
+  add_test(NAME output.pagrino_cli
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/settings/pagrino_cli.sh $<TARGET_FILE:pagrino>)
+  set_tests_properties(output.pagrino_cli PROPERTIES TIMEOUT 60)
+endif()

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The pagrino command line run as users run it: commands, statuses, what goes to which stream,
+# and the settings folder it prepares (or the line it ends with when it cannot).
+set -uo pipefail
+pagrino=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+mkdir -p "$HOME"
+failures=0
+check() { # description, condition...
+  local what=$1; shift
+  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
+}
+run() { # runs pagrino with the arguments; sets rc, out and err
+  "$pagrino" "$@" >"$work/out" 2>"$work/err"
+  rc=$?
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+}
+description='{"paper": "A4", "pages": {"1": {"content": {"text": [{"value": "Town", "font": {"name": "Helvetica", "size": 12}}]}}}}'
+core="Courier
+Courier-Bold
+Courier-BoldOblique
+Courier-Oblique
+Helvetica
+Helvetica-Bold
+Helvetica-BoldOblique
+Helvetica-Oblique
+Symbol
+Times-Bold
+Times-BoldItalic
+Times-Italic
+Times-Roman
+ZapfDingbats"
+
+# Commands that need no settings.
+run version
+check "version" test "$rc:$out:$err" = "0:pagrino v0.9.0 dev:"
+for h in help --help -h; do
+  run "$h"
+  check "$h: usage on stdout, status 0" bash -c "test $rc -eq 0 && grep -q '^Usage: pagrino' '$work/out' && test ! -s '$work/err'"
+done
+for bad in "" "frobnicate" "create only-one.json" "fonts" "fonts add" "version extra"; do
+  # shellcheck disable=SC2086
+  run $bad
+  check "'$bad': usage on stderr, status 2" bash -c "test $rc -eq 2 && grep -q '^Usage: pagrino' '$work/err' && test ! -s '$work/out'"
+done
+check "no settings folder made by those" test ! -e "$XDG_CONFIG_HOME/pagrino"
+
+# First use: the settings folder is prepared without a word.
+run fonts list
+check "fonts list: standard fonts, then the installed font" test "$rc:$out:$err" = "0:$core
+Roboto-Regular:"
+check "config.yml made" test -f "$XDG_CONFIG_HOME/pagrino/config.yml"
+check "config.yml header" bash -c "head -2 '$XDG_CONFIG_HOME/pagrino/config.yml' | tail -1 | grep -qx '# pagrino v0.9.0 dev         #'"
+check "built-in font installed" test -s "$XDG_CONFIG_HOME/pagrino/fonts/Roboto-Regular.pgf"
+
+# Composition: silent success, the file system's text on failure.
+cd "$work" || exit 1
+printf '%s' "$description" >d.json
+run create d.json out.pdf
+check "create: status 0, nothing printed" test "$rc:$out:$err" = "0::"
+check "create: a PDF 1.7 file" bash -c "head -c 9 out.pdf | grep -q '^%PDF-1.7'"
+run create missing.json out2.pdf
+check "missing description" test "$rc:$out:$err" = "1::open missing.json: No such file or directory"
+check "no output for a missing description" test ! -e out2.pdf
+printf '{' >bad.json
+echo older >out3.pdf
+run create bad.json out3.pdf
+check "rejected description: status 1, one pagrino line" bash -c "test $rc -eq 1 && test -z '$out' && [[ '$err' == pagrino:* ]] && test \$(wc -l <'$work/err') -eq 1"
+check "rejected description: older output removed" test ! -e out3.pdf
+
+# Settings that shape the file.
+sed -i 's/^eol: EolLF$/eol: EolCRLF/' "$XDG_CONFIG_HOME/pagrino/config.yml"
+run create d.json crlf.pdf
+check "eol EolCRLF: carriage return and line feed" bash -c "test $rc -eq 0 && head -c 10 crlf.pdf | od -c | grep -q '7  \\\\r  \\\\n'"
+
+# Settings that cannot be prepared end the run with one line and status 1.
+settings_failure() { # what, expected reason, config.yml text, [extra set-up]
+  local what=$1 reason=$2 text=$3
+  rm -rf "$work/cfg" && mkdir -p "$work/cfg/pagrino/fonts"
+  printf '%s' "$text" >"$work/cfg/pagrino/config.yml"
+  if [ $# -ge 4 ]; then eval "$4"; fi
+  echo older >"$work/left.pdf"
+  XDG_CONFIG_HOME="$work/cfg" "$pagrino" create d.json left.pdf >"$work/out" 2>"$work/err"
+  rc=$?
+  check "$what: status 1" test "$rc" -eq 1
+  check "$what: the line" test "$(cat "$work/err")" = "pagrino: config dir problem: $reason"
+  check "$what: nothing on stdout" test ! -s "$work/out"
+  check "$what: empty output left behind" bash -c "test -e '$work/left.pdf' && test ! -s '$work/left.pdf'"
+  XDG_CONFIG_HOME="$work/cfg" "$pagrino" fonts list >"$work/out" 2>"$work/err"
+  check "$what: fonts list fails alike" bash -c "test $? -eq 1 && test ! -s '$work/out' && test \"\$(cat '$work/err')\" = 'pagrino: config dir problem: $reason'"
+}
+good='validationMode: ValidationRelaxed
+eol: EolLF
+unit: points
+encryptKeyLength: 256
+'
+settings_failure "eol X" "invalid eol: X" 'validationMode: ValidationRelaxed
+eol: X
+unit: points
+encryptKeyLength: 256
+'
+settings_failure "empty settings file" "invalid validationMode: " ""
+settings_failure "key length 64" "encryptKeyLength possible values: 40, 128, 256, got: 64" \
+  "${good/256/64}"
+settings_failure "fake prepared font" "$work/cfg/pagrino/fonts/Fake.pgf: not a prepared font (bad magic)" \
+  "$good" 'echo hello >"$work/cfg/pagrino/fonts/Fake.pgf"'
+
+# No user configuration folder: the temporary folder takes its place.
+mkdir -p "$work/tmp"
+env -u HOME -u XDG_CONFIG_HOME TMPDIR="$work/tmp" "$pagrino" fonts list >"$work/out" 2>"$work/err"
+check "no configuration folder: settings in the temporary folder" \
+  bash -c "test $? -eq 0 && test -f '$work/tmp/pagrino/config.yml' && test ! -s '$work/err'"
+# A relative XDG_CONFIG_HOME does not count; ~/.config is used.
+rm -rf "$HOME/.config"
+XDG_CONFIG_HOME=relative "$pagrino" fonts list >/dev/null 2>&1
+check "relative XDG_CONFIG_HOME: ~/.config used" \
+  bash -c "test -f '$HOME/.config/pagrino/config.yml' && test ! -e relative"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
