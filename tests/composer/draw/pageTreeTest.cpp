@@ -1,6 +1,7 @@
 #include "composer/create/pageTree.h"
 
 #include "composer/font/font.h"
+#include "composer/text/text.h"
 #include "output/pdf/flate.h"
 
 #include <gtest/gtest.h>
@@ -46,22 +47,32 @@ std::string inflatedStream(const pdf::Document& doc, int nr) {
   return data.ok() ? *data : "";
 }
 
-const char kCoverContent[] = "q BT /F0 14.00 Tf ET 1.00000 0.00000 0.00000 1.00000 70.00000 "
-                             "613.00000 cm BT 0 Tw 0.00 0.00 0.00 RG 0.00 0.00 0.00 rg 0.00 "
-                             "4.00 Td 0 Tr (A) Tj ET Q ";
-
 TEST(PageTree, CoverSheetObjects) {
+  // The cover sheet as the page loop draws it: four lines in Helvetica 14 anchored left.
   pdf::Document doc = pdf::Document::skeleton(Configuration{});
   FontMap docFm;
+  Page page = drawnPage(docFm, {}, "");
+  TextDescriptor td;
+  td.Text = Text("NHS TRUST\\nTHE HOSPITAL \\nLEEDS \\nLS9 7TF", "", 1, 1);
+  td.FontName = "Helvetica";
+  td.FontKey = idForFontName("Helvetica", "", page.Fm, docFm, 1);
+  td.FontSize = 14;
+  td.Dy = 200;
+  ASSERT_TRUE(WriteMultiLineAnchored(doc, page.Buf, Rect(70, 70, 525, 772), Anchor::Left, td).ok());
   std::vector<std::optional<Page>> pages;
-  pages.emplace_back(drawnPage(docFm, {"Helvetica"}, kCoverContent));
+  pages.emplace_back(std::move(page));
   Result<std::vector<pdf::Object>> r = UpdatePageTree(doc, pages, docFm);
   ASSERT_TRUE(r.ok()) << r.error().message();
   EXPECT_TRUE(r->empty());
 
   ASSERT_EQ(doc.size(), 6);
   EXPECT_EQ(dictAt(doc, 3), coreFontDict("Helvetica"));
-  EXPECT_EQ(inflatedStream(doc, 4), kCoverContent);
+  const std::string line = "BT 0 Tw 0.00 0.00 0.00 RG 0.00 0.00 0.00 rg 0.00 ";
+  EXPECT_EQ(inflatedStream(doc, 4),
+            "q BT /F0 14.00 Tf ET 1.00000 0.00000 0.00000 1.00000 70.00000 588.44800 cm " + line +
+                "52.55 Td 0 Tr (NHS TRUST) Tj ET " + line +
+                "36.37 Td 0 Tr (THE HOSPITAL ) Tj ET " + line + "20.18 Td 0 Tr (LEEDS ) Tj ET " +
+                line + "4.00 Td 0 Tr (LS9 7TF) Tj ET Q ");
   const pdf::Dict want{
       {"Type", pdf::name("Page")},
       {"Parent", pdf::Ref{2, 0}},

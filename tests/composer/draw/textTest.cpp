@@ -239,6 +239,54 @@ TEST(WriteColumn, Anchors) {
   EXPECT_NEAR(centre.box.LL.X + centre.box.Width() / 2, 297.5, 1e-9);
 }
 
+TEST(WriteColumn, BaselineSpacingMinHeightAndRelativeScale) {
+  pdf::Document doc = pdf::Document::skeleton(Configuration{});
+  auto write = [&](TextDescriptor td, double width = 0) {
+    Written w;
+    Result<Rectangle> r = WriteColumn(doc, w.buf, kArea, nullptr, width, std::move(td));
+    EXPECT_TRUE(r.ok());
+    w.box = r.ok() ? *r : Rectangle{};
+    return w;
+  };
+  // The given y is the first baseline.
+  TextDescriptor td = coverText("A");
+  td.Dy = 0;
+  td.VAlign = VAlignment::AlignBaseline;
+  td.Y = 100;
+  Written w = write(td);
+  EXPECT_NEAR(w.box.LL.Y, 166, 1e-9);
+  EXPECT_NEAR(w.box.UR.Y, 166 + 16.184, 1e-9);
+  // A minimum height lowers the bottom.
+  td.MinHeight = 50;
+  w = write(td);
+  EXPECT_NEAR(w.box.UR.Y, 182.184, 1e-9);
+  EXPECT_NEAR(w.box.LL.Y, 132.184, 1e-9);
+  EXPECT_NE(w.buf.find("0.00 37.82 Td"), std::string::npos) << w.buf;
+
+  // Spacing at the top: first baseline 621 + ceil(8.092 + 5 - 13.034 - 10) = 612, and the
+  // box grows by the spacing.
+  td = coverText("A");
+  td.VAlign = VAlignment::AlignMiddle;
+  td.X = 0;
+  td.Y = -1;
+  td.MTop = 10;
+  w = write(td);
+  EXPECT_NEAR(w.box.LL.Y, 608, 1e-9);
+  EXPECT_NEAR(w.box.UR.Y, 634.184, 1e-9);
+
+  // Relative scale: the widest line fills the area width (455 * 14 / 9.338 = 682.2).
+  td = coverText("A");
+  td.Dy = 0;
+  td.ScaleAbs = false;
+  td.Scale = 3; // above 1 counts as 1
+  w = write(td);
+  EXPECT_EQ(w.buf.rfind("q BT /F0 682.00 Tf ET ", 0), 0u) << w.buf;
+  // Lines without width keep the size.
+  td.Text = "\n\n";
+  w = write(td);
+  EXPECT_EQ(w.buf.rfind("q BT /F0 14.00 Tf ET ", 0), 0u) << w.buf;
+}
+
 TEST(WriteColumn, DescriptorFields) {
   TextDescriptor td = coverText("A");
   td.FillCol = SimpleColor{140 / 255.0f, 0, 1};
