@@ -72,23 +72,25 @@ std::string PdfDate(const platform::LocalTime& t) {
 }
 
 Error SetInfo(Document& doc, const platform::LocalTime& now) {
-  Dict* info = nullptr;
+  const std::string date = PdfDate(now);
+  auto fill = [&](Dict& info) {
+    info.set("Producer", LiteralString{std::string("pagrino ") + kVersionLabel});
+    info.set("CreationDate", LiteralString{date});
+    info.set("ModDate", LiteralString{date});
+  };
   if (auto ref = doc.info()) {
     Object* obj = doc.find(*ref);
-    info = obj ? obj->get<Dict>() : nullptr;
+    Dict* info = obj ? obj->get<Dict>() : nullptr;
     if (!info) {
       return Error::format("pagrino: write: information dictionary %d %d R is missing",
                            ref->number, ref->generation);
     }
-  } else {
-    const Ref made = doc.add(Dict{});
-    doc.setInfo(made);
-    info = doc.find(made)->get<Dict>();
+    fill(*info);
+    return {};
   }
-  const std::string date = PdfDate(now);
-  info->set("Producer", LiteralString{std::string("pagrino ") + kVersionLabel});
-  info->set("CreationDate", LiteralString{date});
-  info->set("ModDate", LiteralString{date});
+  Object fresh{Dict{}};
+  fill(*fresh.get<Dict>());
+  doc.setInfo(doc.add(std::move(fresh)));
   return {};
 }
 

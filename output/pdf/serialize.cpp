@@ -93,6 +93,19 @@ bool AppendReal(std::string& out, double value) {
   if (!std::isfinite(value)) {
     return false;
   }
+  // Whole numbers (page boxes, most coordinates) are exact as integers, and far cheaper.
+  if (value > -1e15 && value < 1e15) {
+    const auto whole = static_cast<int64_t>(value);
+    if (static_cast<double>(whole) == value) {
+      if (whole == 0 && std::signbit(value)) {
+        out += "0.000000000000";
+        return true;
+      }
+      AppendInteger(out, whole);
+      out += ".000000000000";
+      return true;
+    }
+  }
   // 12 decimals of the largest doubles need about 330 characters.
   char buf[400];
   auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 12);

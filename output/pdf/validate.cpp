@@ -102,21 +102,21 @@ private:
       if (!objects[n]) {
         continue;
       }
-      const std::string where = "object " + std::to_string(n);
+      auto where = [n] { return "object " + std::to_string(n); };
       Scanner sc(doc_);
       switch (sc.scan(*objects[n], true)) {
       case Problem::None:
         break;
       case Problem::Dangling:
-        return fail(where + ": reference " + refText(sc.bad) + " at " + sc.path +
+        return fail(where() + ": reference " + refText(sc.bad) + " at " + sc.path +
                     " does not resolve");
       case Problem::NestedStream:
-        return fail(where + ": stream held directly at " + sc.path);
+        return fail(where() + ": stream held directly at " + sc.path);
       case Problem::BadNumber:
-        return fail(where + ": number out of range at " + sc.path);
+        return fail(where() + ": number out of range at " + sc.path);
       }
       if (const Stream* s = objects[n]->get<Stream>()) {
-        if (Error e = checkLength(where, *s)) {
+        if (Error e = checkLength(n, *s)) {
           return e;
         }
       }
@@ -124,11 +124,12 @@ private:
     return {};
   }
 
-  Error checkLength(const std::string& where, const Stream& s) {
+  Error checkLength(size_t number, const Stream& s) {
     const Object* len = s.dict.find("Length");
     if (!len) {
       return {};
     }
+    const std::string where = "object " + std::to_string(number);
     const Object* v = doc_.resolve(*len);
     const int64_t* n = v ? v->get<int64_t>() : nullptr;
     if (!n) {
@@ -204,21 +205,28 @@ private:
     return true;
   }
 
-  Error takeInherited(Ref self, const Dict& d, Inherited& inh, const std::string& who) {
+  // How messages name a page ("page 3 (9 0 R)") or a node ("page tree: 2 0 R").
+  std::string who(Ref self, bool isPage) const {
+    if (isPage) {
+      return "page " + std::to_string(pageNo_) + " (" + refText(self) + ")";
+    }
+    return "page tree: " + refText(self);
+  }
+
+  Error takeInherited(Ref self, const Dict& d, Inherited& inh, bool isPage) {
     if (const Object* mb = d.find("MediaBox")) {
       if (!isRect(*mb)) {
-        return fail(who + ": MediaBox is not an array of 4 numbers");
+        return fail(who(self, isPage) + ": MediaBox is not an array of 4 numbers");
       }
       inh.mediaBox = mb;
     }
     if (const Object* res = d.find("Resources")) {
       const Object* v = doc_.resolve(*res);
       if (!v || !v->is<Dict>()) {
-        return fail(who + ": Resources is not a dictionary");
+        return fail(who(self, isPage) + ": Resources is not a dictionary");
       }
       inh.resources = v;
     }
-    (void)self;
     return {};
   }
 
@@ -227,7 +235,7 @@ private:
     if (Error e = checkParent(self, node, parent)) {
       return e;
     }
-    if (Error e = takeInherited(self, node, inh, "page tree: " + refText(self))) {
+    if (Error e = takeInherited(self, node, inh, false)) {
       return e;
     }
     const Object* kidsObj = node.find("Kids");
@@ -289,18 +297,17 @@ private:
 
   Error checkPage(Ref self, const Dict& pg, Ref parent, Inherited inh) {
     ++pageNo_;
-    const std::string who = "page " + std::to_string(pageNo_) + " (" + refText(self) + ")";
     if (Error e = checkParent(self, pg, parent)) {
       return e;
     }
-    if (Error e = takeInherited(self, pg, inh, who)) {
+    if (Error e = takeInherited(self, pg, inh, true)) {
       return e;
     }
     if (!inh.mediaBox) {
-      return fail(who + ": no MediaBox");
+      return fail(who(self, true) + ": no MediaBox");
     }
     if (!inh.resources && mode_ == Validation::Strict) {
-      return fail(who + ": no Resources");
+      return fail(who(self, true) + ": no Resources");
     }
     if (const Object* contents = pg.find("Contents")) {
       bool ok = isStreamRef(*contents);
@@ -313,16 +320,17 @@ private:
         }
       }
       if (!ok) {
-        return fail(who + ": Contents is neither a stream reference nor an array of them");
+        return fail(who(self, true) +
+                    ": Contents is neither a stream reference nor an array of them");
       }
     }
     if (inh.resources) {
-      return checkFonts(who, *inh.resources->get<Dict>());
+      return checkFonts(self, *inh.resources->get<Dict>());
     }
     return {};
   }
 
-  Error checkFonts(const std::string& who, const Dict& resources) {
+  Error checkFonts(Ref self, const Dict& resources) {
     const Object* fonts = resources.find("Font");
     if (!fonts) {
       return {};
@@ -330,28 +338,28 @@ private:
     const Object* fv = doc_.resolve(*fonts);
     const Dict* fd = fv ? fv->get<Dict>() : nullptr;
     if (!fd) {
-      return fail(who + ": Resources Font is not a dictionary");
+      return fail(who(self, true) + ": Resources Font is not a dictionary");
     }
     for (const auto& [res, value] : *fd) {
-      const std::string font = who + ": font " + res;
+      auto font = [&, key = &res] { return who(self, true) + ": font " + *key; };
       const Object* v = doc_.resolve(value);
       const Dict* d = v ? v->get<Dict>() : nullptr;
       if (!d) {
-        return fail(font + " is not a dictionary");
+        return fail(font() + " is not a dictionary");
       }
       const Name* type = typeOf(*d);
       if (!type || type->value != "Font") {
-        return fail(font + ": Type is not Font");
+        return fail(font() + ": Type is not Font");
       }
       const Object* sub = d->find("Subtype");
       const Name* subtype = sub ? sub->get<Name>() : nullptr;
       if (!subtype) {
-        return fail(font + ": no Subtype");
+        return fail(font() + ": no Subtype");
       }
       // Type 3 fonts are drawn by the document itself and have no BaseFont.
       const Object* base = d->find("BaseFont");
       if (subtype->value != "Type3" && !(base && base->is<Name>())) {
-        return fail(font + ": no BaseFont");
+        return fail(font() + ": no BaseFont");
       }
     }
     return {};

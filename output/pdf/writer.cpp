@@ -121,8 +121,9 @@ private:
   std::string_view entryEnd_;
   bool useObjStm_;
   bool objStmOn_ = false;
-  // Numbers the writer hands out itself (object streams, the cross-reference stream). The
-  // document table gets them at the end, so that no object moves while it is being written.
+  // Numbers the writer hands out itself (object streams, the cross-reference stream) follow
+  // the document's own. They stay out of the document's table: nothing moves in it while it
+  // is being written, and writing the same document again numbers them the same way.
   int nextNumber_;
   std::vector<XRefEntry> xref_;
   std::vector<State> state_;
@@ -322,19 +323,37 @@ Error DocWriter::page(Ref ref, const Dict& pg) {
   if (Error e = place(ref.number, *doc_.find(ref))) {
     return e;
   }
-  for (std::string_view key : kPageEntries) {
-    if (const Object* v = pg.find(key)) {
-      if (Error e = follow(*v)) {
-        return e;
-      }
-    }
-  }
-  // Parent leads back up the tree, which writes its nodes after their kids.
+  // One pass over the page's few entries puts them in the fixed order; entries outside it
+  // follow in key order. Parent leads back up the tree, which writes its nodes after their
+  // kids, and is not followed.
+  struct Ranked {
+    size_t rank;
+    const Object* value;
+  };
+  Ranked ranked[kPageEntries.size() + 8];
+  size_t n = 0;
+  std::vector<const Object*> others;
   for (const auto& [key, value] : pg) {
-    if (key == "Parent" || listedIn(kPageEntries, key)) {
+    if (key == "Parent") {
       continue;
     }
-    if (Error e = follow(value)) {
+    const auto it = std::find(kPageEntries.begin(), kPageEntries.end(), key);
+    if (it == kPageEntries.end() || n == std::size(ranked)) {
+      if (value.is<Ref>() || value.is<Array>() || value.is<Dict>()) {
+        others.push_back(&value);
+      }
+    } else {
+      ranked[n++] = {static_cast<size_t>(it - kPageEntries.begin()), &value};
+    }
+  }
+  std::sort(ranked, ranked + n, [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
+  for (size_t i = 0; i < n; ++i) {
+    if (Error e = follow(*ranked[i].value)) {
+      return e;
+    }
+  }
+  for (const Object* value : others) {
+    if (Error e = follow(*value)) {
       return e;
     }
   }
@@ -474,12 +493,6 @@ Error DocWriter::run() {
     }
   }
   const bool xrefStream = doc_.conf.WriteXRefStream;
-  // The numbers handed out while writing become objects of the document, so that its size
-  // agrees with the file's; the placeholders are never written.
-  const int handedOut = nextNumber_ + (xrefStream ? 1 : 0);
-  while (doc_.size() < handedOut) {
-    (void)doc_.add(Null{});
-  }
   Error e = xrefStream ? writeXRefStream() : writeXRefTable();
   if (e) {
     return e;
