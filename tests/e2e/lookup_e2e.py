@@ -20,7 +20,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import testnet  # noqa: E402
-from testnet import answer, chunked, redirect, silent, slow  # noqa: E402
+from testnet import answer, chunked, delayed, redirect, silent, slow  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BASE = f"https://{testnet.DIRECTORY_HOST}/ORD/2-0-0/organisations/"
@@ -236,7 +236,8 @@ def lookup_redirects(wendmark, server):
     equal({r["line"].split()[0] for r in requests}, {"GET"}, "methods")
 
     # From https to plain http the Referer is left out.
-    plain = testnet.HttpsServer(None, None, {}, os.path.join(tempfile.mkdtemp(), "plain.jsonl"))
+    log = os.path.join(os.path.dirname(server.server.log_path), "plain.jsonl")
+    plain = testnet.HttpsServer(None, None, {}, log)
     try:
         plain_base = BASE.replace("https:", "http:")
         routes[PATH + "DOWN"] = redirect("302 Found", plain_base + "PLAIN")
@@ -359,6 +360,15 @@ def probe_redirect_bodies(probe, server):
     equal(p.lines, ["status: 200 OK"], "probe output")
     equal(p.body, b"final", "body")
     equal([r["path"] for r in server.requests()], [PATH + "A", PATH + "B", PATH + "C"], "paths")
+
+    # The overall limit covers the whole chain: two hops of 0.8 s do not fit in 1.5 s.
+    routes[PATH + "D1"] = delayed(0.8, redirect("302 Found", "D2"))
+    routes[PATH + "D2"] = delayed(0.8, redirect("302 Found", "D3"))
+    routes[PATH + "D3"] = answer("200 OK", b"late")
+    p = Probe(probe, BASE + "D1", 1500)
+    check(len(p.lines) == 1 and p.lines[0].startswith(f'request: Get "{BASE}D2": '),
+          f"the second request ran out of time: {p.lines}")
+    check(p.seconds < 2.2, f"ended by the overall limit: {p.seconds:.2f}s")
 
 
 def probe_damaged_gzip(probe, server):

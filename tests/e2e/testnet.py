@@ -139,6 +139,14 @@ def slow(status, first, total, interval=0.5):
     return send
 
 
+def delayed(seconds, then):
+    """Waits before giving the answer `then`."""
+    def send(h):
+        time.sleep(seconds)
+        then(h)
+    return send
+
+
 def silent(seconds):
     """Reads the request and sends nothing for a while."""
     def send(h):
