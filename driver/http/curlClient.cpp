@@ -172,7 +172,6 @@ struct Exchange {
   bool redirect = false;
   bool limitReached = false;
   size_t discarded = 0;
-  bool droppedRedirectBody = false;
   // Why a callback ended the exchange, in place of the library's text.
   std::string cause;
 };
@@ -239,7 +238,6 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
   } else if (ex.redirect) {
     ex.discarded += n;
     if (ex.discarded > kRedirectBodyAllowance) {
-      ex.droppedRedirectBody = true;
       return 0;
     }
   }
@@ -455,7 +453,9 @@ GetOutcome CurlClient::get(const std::string& address, const StatusHandler& onSt
       return out;
     }
     std::string cause = ex.cause.empty() ? session.cause(rc) : ex.cause;
-    bool complete = rc == CURLE_OK || ex.droppedRedirectBody;
+    // A redirect's body is of no use: once its headers are in, nothing that happens to the
+    // body stops the redirect from being followed.
+    bool complete = rc == CURLE_OK || ex.redirect;
     if (ex.final) {
       if (!complete) {
         out.read = Error::msg(cause);
@@ -467,7 +467,9 @@ GetOutcome CurlClient::get(const std::string& address, const StatusHandler& onSt
       return out;
     }
     if (!ex.redirect) {
-      out.request = getFailure(current, "no answer");
+      // The library can end an exchange without error when the connection closes within
+      // the headers.
+      out.request = getFailure(current, "connection closed before the end of the headers");
       return out;
     }
 

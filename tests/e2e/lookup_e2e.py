@@ -20,7 +20,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import testnet  # noqa: E402
-from testnet import answer, chunked, delayed, redirect, silent, slow  # noqa: E402
+from testnet import answer, chunked, delayed, raw, redirect, silent, slow  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BASE = f"https://{testnet.DIRECTORY_HOST}/ORD/2-0-0/organisations/"
@@ -349,6 +349,19 @@ def probe_bodies(probe, server):
         equal(p.lines, [f"status: {status}"], f"{name}: probe output")
         check(p.body == body, f"{name}: body of {len(p.body)} bytes, want {len(body)}")
 
+    # The connection breaks inside the headers: no answer. Inside the body: the part kept.
+    server.server.routes[PATH + "CUTHEAD"] = raw(b"HTTP/1.1 200 OK\r\nContent-")
+    p = Probe(probe, BASE + "CUTHEAD")
+    check(len(p.lines) == 1 and p.lines[0].startswith(f'request: Get "{BASE}CUTHEAD": '),
+          f"a request failure: {p.lines}")
+    equal(p.body, b"", "body after broken headers")
+    server.server.routes[PATH + "CUTBODY"] = raw(
+        b"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"Organisation\"")
+    p = Probe(probe, BASE + "CUTBODY")
+    check(len(p.lines) == 2 and p.lines[0] == "status: 200 OK" and p.lines[1].startswith("read: "),
+          f"status line, then a read failure: {p.lines}")
+    equal(p.body, b'{"Organisation"', "the part of the body that arrived")
+
 
 def probe_redirect_bodies(probe, server):
     routes = server.server.routes
@@ -360,6 +373,12 @@ def probe_redirect_bodies(probe, server):
     equal(p.lines, ["status: 200 OK"], "probe output")
     equal(p.body, b"final", "body")
     equal([r["path"] for r in server.requests()], [PATH + "A", PATH + "B", PATH + "C"], "paths")
+
+    # A redirect whose body breaks off is followed all the same.
+    routes[PATH + "E"] = raw(b"HTTP/1.1 302 Found\r\nLocation: C\r\nContent-Length: 1000\r\n\r\n"
+                             b"<html>cut")
+    p = Probe(probe, BASE + "E")
+    equal((p.lines, p.body), (["status: 200 OK"], b"final"), "after a broken redirect body")
 
     # The overall limit covers the whole chain: two hops of 0.8 s do not fit in 1.5 s.
     routes[PATH + "D1"] = delayed(0.8, redirect("302 Found", "D2"))

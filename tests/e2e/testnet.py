@@ -139,6 +139,15 @@ def slow(status, first, total, interval=0.5):
     return send
 
 
+def raw(data):
+    """Sends the bytes as they are and closes the connection."""
+    def send(h):
+        h.wfile.write(data)
+        h.wfile.flush()
+        h.close_connection = True
+    return send
+
+
 def delayed(seconds, then):
     """Waits before giving the answer `then`."""
     def send(h):
