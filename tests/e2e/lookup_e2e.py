@@ -18,6 +18,7 @@ import threading
 import time
 import zlib
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import testnet  # noqa: E402
 from testnet import answer, chunked, delayed, raw, redirect, silent, slow  # noqa: E402
