@@ -16,14 +16,13 @@ enum class Form { ObjectAndXRefStream, XRefStreamOnly, XRefTable };
 
 struct Case {
   Form form;
-  const char* eol;
-  const char* tag; // golden file name
+  const char *eol;
+  const char *tag; // golden file name
 };
 
-const char kPage[] =
-    "<</Contents 4 0 R/CropBox[10.000000000000 10.000000000000 585.000000000000 "
-    "832.000000000000]/MediaBox[0.000000000000 0.000000000000 595.000000000000 "
-    "842.000000000000]/Parent 2 0 R/Resources<</Font<</F0 3 0 R>>>>/Type/Page>>";
+const char kPage[] = "<</Contents 4 0 R/CropBox[10.000000000000 10.000000000000 585.000000000000 "
+                     "832.000000000000]/MediaBox[0.000000000000 0.000000000000 595.000000000000 "
+                     "842.000000000000]/Parent 2 0 R/Resources<</Font<</F0 3 0 R>>>>/Type/Page>>";
 const char kFont[] = "<</BaseFont/Helvetica/Encoding/WinAnsiEncoding/Subtype/Type1/Type/Font>>";
 const char kRoot[] = "<</Count 1/Kids[5 0 R]/MediaBox[0.000000000000 0.000000000000 "
                      "595.000000000000 842.000000000000]/Type/Pages>>";
@@ -31,9 +30,9 @@ const char kCatalog[] = "<</Pages 2 0 R/Type/Catalog>>";
 const char kInfo[] = "<</CreationDate(D:20260314150926+01'00')/ModDate(D:20260314150926+01'00')"
                      "/Producer(pagrino v0.9.0 dev)>>";
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.tag; }
+void PrintTo(const Case &c, std::ostream *os) { *os << c.tag; }
 
-Configuration ConfFor(const Case& c) {
+Configuration ConfFor(const Case &c) {
   Configuration conf;
   conf.Eol = c.eol;
   conf.WriteObjectStream = c.form == Form::ObjectAndXRefStream;
@@ -42,7 +41,7 @@ Configuration ConfFor(const Case& c) {
 }
 
 // The identifier from a dictionary text "…/ID[<a> <b>]…": both halves must agree.
-std::string IdOf(const std::string& dict) {
+std::string IdOf(const std::string &dict) {
   const size_t at = dict.find("/ID[<");
   if (at == std::string::npos || dict.size() < at + 5 + 32 + 3 + 32 + 2) {
     ADD_FAILURE() << "no ID in " << dict;
@@ -74,12 +73,12 @@ TEST_P(CoverSheetForms, WrittenAsFixed) {
   EXPECT_EQ(body.objects[0].offset, header.size());
   EXPECT_EQ(body.objects[0].text, kCatalog);
 
-  const TopLevel* content = Find(body, 4);
+  const TopLevel *content = Find(body, 4);
   ASSERT_NE(content, nullptr);
   EXPECT_EQ(content->text,
             "<</Filter/FlateDecode/Length " + std::to_string(content->data.size()) + ">>");
   EXPECT_EQ(Inflate(content->data).value(), CoverContentText());
-  const TopLevel* info = Find(body, 6);
+  const TopLevel *info = Find(body, 6);
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->text, kInfo);
 
@@ -95,7 +94,7 @@ TEST_P(CoverSheetForms, WrittenAsFixed) {
 
   if (c.form == Form::ObjectAndXRefStream) {
     EXPECT_EQ(Numbers(body), (std::vector<int>{1, 4, 7, 6, 8}));
-    const TopLevel* stm = Find(body, 7);
+    const TopLevel *stm = Find(body, 7);
     ASSERT_NE(stm, nullptr);
     EXPECT_EQ(stm->text, "<</Filter/FlateDecode/First 15/Length " +
                              std::to_string(stm->data.size()) + "/N 3/Type/ObjStm>>");
@@ -103,7 +102,7 @@ TEST_P(CoverSheetForms, WrittenAsFixed) {
     EXPECT_EQ(decoded, std::string("5 0 3 223 2 295") + kPage + kFont + kRoot);
     EXPECT_EQ(decoded.size(), 419u);
 
-    const TopLevel* xs = Find(body, 8);
+    const TopLevel *xs = Find(body, 8);
     ASSERT_NE(xs, nullptr);
     id = IdOf(xs->text);
     EXPECT_EQ(xs->text, "<</Filter/FlateDecode/ID[<" + id + "> <" + id +
@@ -116,13 +115,14 @@ TEST_P(CoverSheetForms, WrittenAsFixed) {
       recs.push_back({b(0), b(1) * 256LL + b(2), b(3) * 256 + b(4)});
     }
     startxref = xs->offset;
-    EXPECT_EQ(f.substr(body.end), "startxref" + eol + std::to_string(xs->offset) + eol + "%%EOF" + eol);
+    EXPECT_EQ(f.substr(body.end),
+              "startxref" + eol + std::to_string(xs->offset) + eol + "%%EOF" + eol);
   } else if (c.form == Form::XRefStreamOnly) {
     EXPECT_EQ(Numbers(body), (std::vector<int>{1, 5, 4, 3, 2, 6, 7}));
     EXPECT_EQ(Find(body, 5)->text, kPage);
     EXPECT_EQ(Find(body, 3)->text, kFont);
     EXPECT_EQ(Find(body, 2)->text, kRoot);
-    const TopLevel* xs = Find(body, 7);
+    const TopLevel *xs = Find(body, 7);
     ASSERT_NE(xs, nullptr);
     id = IdOf(xs->text);
     EXPECT_EQ(xs->text, "<</Filter/FlateDecode/ID[<" + id + "> <" + id +
@@ -135,7 +135,8 @@ TEST_P(CoverSheetForms, WrittenAsFixed) {
       recs.push_back({b(0), b(1) * 256LL + b(2), b(3) * 256 + b(4)});
     }
     startxref = xs->offset;
-    EXPECT_EQ(f.substr(body.end), "startxref" + eol + std::to_string(xs->offset) + eol + "%%EOF" + eol);
+    EXPECT_EQ(f.substr(body.end),
+              "startxref" + eol + std::to_string(xs->offset) + eol + "%%EOF" + eol);
   } else {
     EXPECT_EQ(Numbers(body), (std::vector<int>{1, 5, 4, 3, 2, 6}));
     EXPECT_EQ(Find(body, 2)->text, kRoot);
@@ -148,14 +149,15 @@ TEST_P(CoverSheetForms, WrittenAsFixed) {
     for (size_t i = 0; i < 7; ++i, p += 20) {
       const std::string e = f.substr(p, 20);
       EXPECT_EQ(e.substr(18), entryEnd);
-      recs.push_back({e[17] == 'n' ? 1 : 0, std::stoll(e.substr(0, 10)), std::stoi(e.substr(11, 5))});
+      recs.push_back(
+          {e[17] == 'n' ? 1 : 0, std::stoll(e.substr(0, 10)), std::stoi(e.substr(11, 5))});
     }
     const size_t trailerEnd = f.find(eol + "startxref", p);
     ASSERT_NE(trailerEnd, std::string::npos);
     const std::string trailer = f.substr(p, trailerEnd - p);
     id = IdOf(trailer);
-    EXPECT_EQ(trailer, "trailer" + eol + "<</ID[<" + id + "> <" + id +
-                           ">]/Info 6 0 R/Root 1 0 R/Size 7>>");
+    EXPECT_EQ(trailer,
+              "trailer" + eol + "<</ID[<" + id + "> <" + id + ">]/Info 6 0 R/Root 1 0 R/Size 7>>");
     startxref = body.end;
     EXPECT_EQ(f.substr(trailerEnd + eol.size()),
               "startxref" + eol + std::to_string(body.end) + eol + "%%EOF" + eol);
@@ -167,7 +169,7 @@ TEST_P(CoverSheetForms, WrittenAsFixed) {
   EXPECT_EQ(recs[0].f2, 0);
   EXPECT_EQ(recs[0].f3, 65535);
   for (size_t n = 1; n < recs.size(); ++n) {
-    const TopLevel* top = Find(body, static_cast<int>(n));
+    const TopLevel *top = Find(body, static_cast<int>(n));
     if (top) {
       EXPECT_EQ(recs[n].type, 1) << n;
       EXPECT_EQ(recs[n].f2, static_cast<long long>(top->offset)) << n;
@@ -185,7 +187,7 @@ TEST_P(CoverSheetForms, WrittenAsFixed) {
 
   // Goldens change only on purpose: UPDATE_GOLDEN=1 rewrites them, and the diff is reviewed.
   const std::string golden = std::string(PDF_GOLDEN_DIR) + "/" + c.tag + ".pdf";
-  if (const char* u = std::getenv("UPDATE_GOLDEN"); u && std::string(u) == "1") {
+  if (const char *u = std::getenv("UPDATE_GOLDEN"); u && std::string(u) == "1") {
     std::ofstream(golden, std::ios::binary) << f;
   }
   std::ifstream in(golden, std::ios::binary);
@@ -206,9 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{Form::XRefTable, "\n", "coversheet-table-lf"},
                       Case{Form::XRefTable, "\r", "coversheet-table-cr"},
                       Case{Form::XRefTable, "\r\n", "coversheet-table-crlf"}),
-    [](const auto& param) {
+    [](const auto &param) {
       std::string n = param.param.tag;
-      for (char& ch : n) {
+      for (char &ch : n) {
         if (ch == '-') {
           ch = '_';
         }

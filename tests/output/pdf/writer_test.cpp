@@ -11,7 +11,7 @@
 namespace pagrino::pdf::testing {
 namespace {
 
-Dict& DictOf(Document& doc, Ref r) { return *doc.find(r)->get<Dict>(); }
+Dict &DictOf(Document &doc, Ref r) { return *doc.find(r)->get<Dict>(); }
 
 Configuration TableForm() {
   Configuration conf;
@@ -24,8 +24,8 @@ struct XRefStreamView {
   std::string dict;
   std::string records;
 };
-XRefStreamView LastXRefStream(const ParsedFile& body) {
-  const TopLevel& x = body.objects.back();
+XRefStreamView LastXRefStream(const ParsedFile &body) {
+  const TopLevel &x = body.objects.back();
   EXPECT_NE(x.text.find("/Type/XRef"), std::string::npos) << x.text;
   return {x.text, Inflate(x.data).value()};
 }
@@ -53,7 +53,8 @@ TEST(Write, TwoRunsASecondApartDifferInDatesAndIdentifier) {
 
 TEST(Write, ExistingInformationAndIdentifierAreUpdatedNotReplaced) {
   Document doc = CoverSheet();
-  const Ref info = doc.add(Dict{{"Title", LiteralString{"Cover"}}, {"Producer", LiteralString{"x"}}});
+  const Ref info =
+      doc.add(Dict{{"Title", LiteralString{"Cover"}}, {"Producer", LiteralString{"x"}}});
   doc.setInfo(info);
   doc.id.emplace("00112233445566778899aabbccddeeff", "00112233445566778899aabbccddeeff");
   const std::string f = WriteToString(doc);
@@ -108,10 +109,10 @@ TEST(Write, PageTreeKidsBeforeNodesAndEveryReferencedObject) {
   // entry outside the fixed list; the catalog has outlines and an entry of its own.
   Document doc = CoverSheet(TableForm());
   const Ref root = doc.pageTreeRoot();
-  const Ref node = doc.add(Dict{{"Type", name("Pages")}, {"Parent", root}, {"Count", 1},
-                                {"Kids", Array{Ref{5, 0}}}});
-  const Ref empty = doc.add(Dict{{"Type", name("Pages")}, {"Parent", root}, {"Count", 0},
-                                 {"Kids", Array{}}});
+  const Ref node = doc.add(
+      Dict{{"Type", name("Pages")}, {"Parent", root}, {"Count", 1}, {"Kids", Array{Ref{5, 0}}}});
+  const Ref empty =
+      doc.add(Dict{{"Type", name("Pages")}, {"Parent", root}, {"Count", 0}, {"Kids", Array{}}});
   DictOf(doc, Ref{5, 0}).set("Parent", node);
   DictOf(doc, root).set("Kids", Array{node, empty});
   DictOf(doc, root).set("Count", 1);
@@ -122,7 +123,7 @@ TEST(Write, PageTreeKidsBeforeNodesAndEveryReferencedObject) {
   DictOf(doc, page2).set("Annots", Array{annot});
   DictOf(doc, page2).set("ZExtra", extra);
   const Ref outlines = doc.add(Dict{{"Type", name("Outlines")}, {"Count", 0}}); // 12
-  const Ref own = doc.add(Dict{{"Mine", 1}});                                    // 13
+  const Ref own = doc.add(Dict{{"Mine", 1}});                                   // 13
   DictOf(doc, doc.catalog()).set("Outlines", outlines);
   DictOf(doc, doc.catalog()).set("AMine", own);
   ASSERT_FALSE(Validate(doc, Validation::Strict).failed());
@@ -146,12 +147,12 @@ TEST(Write, StructureTreeGetsAnObjectStreamOfItsOwn) {
   ASSERT_EQ(body.error, "");
   // info 8; object stream 9 (page tree), 10 (structure tree); cross-reference stream 11.
   EXPECT_EQ(Numbers(body), (std::vector<int>{1, 4, 9, 10, 8, 11}));
-  const TopLevel* second = Find(body, 10);
+  const TopLevel *second = Find(body, 10);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second->text.find("/N 2/Type/ObjStm"), std::string::npos);
   const std::string treeForm = "<</K 6 0 R/Type/StructTreeRoot>>";
-  EXPECT_EQ(Inflate(second->data).value(), "7 0 6 " + std::to_string(treeForm.size()) + treeForm +
-                                               "<</S/P/Type/StructElem>>");
+  EXPECT_EQ(Inflate(second->data).value(),
+            "7 0 6 " + std::to_string(treeForm.size()) + treeForm + "<</S/P/Type/StructElem>>");
   EXPECT_QPDF_CLEAN(f, "struct");
 }
 
