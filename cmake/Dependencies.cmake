@@ -9,9 +9,12 @@ if(WENDMARK_SANITIZE OR WENDMARK_FUZZ)
   set(_wm_static OFF)
 endif()
 
+# The cache entry names the kind, so that switching a build folder between static and shared
+# linking (the sanitizer and fuzz builds are shared) does not reuse the other kind's path.
 function(wendmark_find_lib var)
   if(_wm_static)
-    find_library(${var} NAMES ${ARGN} REQUIRED)
+    find_library(${var}_STATIC NAMES ${ARGN} REQUIRED)
+    set(${var} ${${var}_STATIC} PARENT_SCOPE)
   else()
     # Drop the "lib" prefix and ".a" suffix to find the shared object instead.
     set(shared)
@@ -19,7 +22,8 @@ function(wendmark_find_lib var)
       string(REGEX REPLACE "^lib(.*)\\.a$" "\\1" n "${n}")
       list(APPEND shared ${n})
     endforeach()
-    find_library(${var} NAMES ${shared} REQUIRED)
+    find_library(${var}_SHARED NAMES ${shared} REQUIRED)
+    set(${var} ${${var}_SHARED} PARENT_SCOPE)
   endif()
 endfunction()
 
