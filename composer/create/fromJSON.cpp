@@ -6,7 +6,6 @@
 #include "composer/types/utf8.h"
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <charconv>
@@ -25,15 +24,20 @@ namespace {
 
 enum class Kind : uint8_t { Null, False, True, Number, String, Object, Array };
 
+// Keys and texts point into the tree's buffer, which the reader decodes in place.
 struct Node {
   Kind kind = Kind::Null;
-  int32_t first = -1; // first child
-  int32_t next = -1;  // next sibling
-  std::string key;    // member name when the parent is an object
-  std::string text;   // string value or number text
+  int32_t first = -1;    // first child
+  int32_t next = -1;     // next sibling
+  std::string_view key;  // member name when the parent is an object
+  std::string_view text; // string value or number text
 };
 
 struct Tree {
+  Tree() = default;
+  Tree(const Tree&) = delete;
+  Tree& operator=(const Tree&) = delete;
+  std::string buf;
   std::vector<Node> nodes;
   int32_t root = -1;
 };
@@ -46,16 +50,16 @@ public:
   bool Bool(bool b) { return add(b ? Kind::True : Kind::False); }
   bool RawNumber(const char* s, rapidjson::SizeType len, bool) {
     add(Kind::Number);
-    t_.nodes.back().text.assign(s, len);
+    t_.nodes.back().text = std::string_view(s, len);
     return true;
   }
   bool String(const char* s, rapidjson::SizeType len, bool) {
     add(Kind::String);
-    t_.nodes.back().text.assign(s, len);
+    t_.nodes.back().text = std::string_view(s, len);
     return true;
   }
   bool Key(const char* s, rapidjson::SizeType len, bool) {
-    key_.assign(s, len);
+    key_ = std::string_view(s, len);
     return true;
   }
   bool StartObject() { return open(Kind::Object); }
@@ -80,8 +84,7 @@ private:
     }
     Open& parent = stack_.back();
     if (t_.nodes[static_cast<size_t>(parent.node)].kind == Kind::Object) {
-      n.key = std::move(key_);
-      key_.clear();
+      n.key = key_;
     }
     if (parent.last < 0) {
       t_.nodes[static_cast<size_t>(parent.node)].first = idx;
@@ -103,7 +106,7 @@ private:
 
   Tree& t_;
   std::vector<Open> stack_;
-  std::string key_;
+  std::string_view key_;
 };
 
 int hexDigit(char c) {
@@ -181,26 +184,27 @@ bool rewriteLoneSurrogates(std::string_view in, std::string& out) {
   return changed;
 }
 
-Result<Tree> parseTree(std::string_view bytes) {
+// The tree is filled in place: its nodes point into its buffer, which must not move.
+Error parseTree(std::string_view bytes, Tree& t) {
   const Error invalid = Error::msg("pagrino: invalid JSON encoding detected.");
   // A NUL byte is never valid JSON, and the reader would take it for the end of the input.
   if (std::memchr(bytes.data(), 0, bytes.size()) != nullptr) {
     return invalid;
   }
-  std::string rewritten;
-  if (rewriteLoneSurrogates(bytes, rewritten)) {
-    bytes = rewritten;
+  if (!rewriteLoneSurrogates(bytes, t.buf)) {
+    t.buf.assign(bytes);
   }
-  Tree t;
-  t.nodes.reserve(bytes.size() / 16 + 8);
+  t.nodes.reserve(t.buf.size() / 16 + 8);
   TreeBuilder builder(t);
-  rapidjson::MemoryStream ms(bytes.data(), bytes.size());
+  // The buffer ends in NUL (and holds no other), which the in-place stream takes for the end.
+  rapidjson::InsituStringStream ss(t.buf.data());
   rapidjson::Reader reader;
-  constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
-  if (reader.Parse<flags>(ms, builder).IsError()) {
+  constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
+                             rapidjson::kParseNumbersAsStringsFlag;
+  if (reader.Parse<flags>(ss, builder).IsError()) {
     return invalid;
   }
-  return t;
+  return {};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -208,30 +212,37 @@ Result<Tree> parseTree(std::string_view bytes) {
 // besides ASCII, KELVIN SIGN folds to "k" and LONG S to "s"); unknown keys are ignored; a JSON
 // null leaves the member as it is.
 
-// The folded key, or empty when the key holds a character that folds to no ASCII letter (no
-// member can match it then).
-std::string foldKey(std::string_view key) {
-  std::string out;
-  out.reserve(key.size());
+// Member keys are short ASCII words; a key that folds to anything else matches no member.
+struct FoldedKey {
+  char buf[16];
+  size_t len = 0;
+  std::string_view view() const { return {buf, len}; }
+};
+
+bool foldKey(std::string_view key, FoldedKey& out) {
+  out.len = 0;
   for (size_t i = 0; i < key.size();) {
+    if (out.len == sizeof out.buf) {
+      return false;
+    }
     const auto b = static_cast<unsigned char>(key[i]);
     if (b < 0x80) {
-      out.push_back(static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b));
+      out.buf[out.len++] = static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
       ++i;
       continue;
     }
     size_t len = 1;
     const int32_t cp = DecodeRune(key, i, len);
     if (cp == 0x212A) {
-      out.push_back('k');
+      out.buf[out.len++] = 'k'; // KELVIN SIGN
     } else if (cp == 0x017F) {
-      out.push_back('s');
+      out.buf[out.len++] = 's'; // LATIN SMALL LETTER LONG S
     } else {
-      return {};
+      return false;
     }
     i += len;
   }
-  return out;
+  return out.len > 0;
 }
 
 const char* kindName(Kind k) {
@@ -290,7 +301,7 @@ public:
     Result<double> v = ParseNumber(n.text);
     if (!v.ok()) {
       return Error::msg("pagrino: json: cannot read \"" + ToValidUTF8(n.key) + "\": number " +
-                        n.text + " out of range");
+                        std::string(n.text) + " out of range");
     }
     out = *v;
     return {};
@@ -303,15 +314,16 @@ public:
     if (n.kind != Kind::Number) {
       return wrongType(n, "an integer");
     }
-    const std::string& s = n.text;
+    const std::string_view s = n.text;
     const std::string key = ToValidUTF8(n.key);
-    if (s.find_first_of(".eE") != std::string::npos) {
-      return Error::msg("pagrino: json: cannot read \"" + key + "\": want an integer, got " + s);
+    if (s.find_first_of(".eE") != std::string_view::npos) {
+      return Error::msg("pagrino: json: cannot read \"" + key + "\": want an integer, got " +
+                        std::string(s));
     }
     long long v = 0;
     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || ptr != s.data() + s.size() || v < INT_MIN || v > INT_MAX) {
-      return Error::msg("pagrino: json: cannot read \"" + key + "\": number " + s +
+      return Error::msg("pagrino: json: cannot read \"" + key + "\": number " + std::string(s) +
                         " out of range");
     }
     out = static_cast<int>(v);
@@ -325,11 +337,11 @@ public:
     }
     for (int32_t c = n.first; c >= 0; c = node(c).next) {
       const Node& m = node(c);
-      const std::string k = foldKey(m.key);
-      if (k.empty()) {
+      FoldedKey k;
+      if (!foldKey(m.key, k)) {
         continue;
       }
-      if (Error e = f(k, m)) {
+      if (Error e = f(k.view(), m)) {
         return e;
       }
     }
@@ -349,11 +361,11 @@ public:
       if (m.kind == Kind::Null) {
         continue;
       }
-      T value{};
+      // A later entry of the same name replaces an earlier one.
+      T& value = out.insert_or_assign(ToValidUTF8(m.key), T{}).first->second;
       if (Error e = decodeOne(m, value)) {
         return e;
       }
-      out.insert_or_assign(ToValidUTF8(m.key), std::move(value));
     }
     return {};
   }
@@ -382,7 +394,7 @@ public:
   }
 
   Error font(const Node& n, FormFont& f) const {
-    return members(n, [&](const std::string& k, const Node& m) -> Error {
+    return members(n, [&](std::string_view k, const Node& m) -> Error {
       if (k == "name") {
         return text(m, f.Name);
       }
@@ -403,7 +415,7 @@ public:
   }
 
   Error margin(const Node& n, Margin& mg) const {
-    return members(n, [&](const std::string& k, const Node& m) -> Error {
+    return members(n, [&](std::string_view k, const Node& m) -> Error {
       if (k == "width") {
         return number(m, mg.Width);
       }
@@ -471,7 +483,7 @@ public:
         continue;
       }
       std::vector<double> pos;
-      if (Error err = members(e, [&](const std::string& k, const Node& m) -> Error {
+      if (Error err = members(e, [&](std::string_view k, const Node& m) -> Error {
             return k == "pos" ? position(m, pos) : Error{};
           })) {
         return err;
@@ -482,7 +494,7 @@ public:
   }
 
   Error textBox(const Node& n, TextBox& tb) const {
-    return members(n, [&](const std::string& k, const Node& m) -> Error {
+    return members(n, [&](std::string_view k, const Node& m) -> Error {
       if (k == "value") {
         return text(m, tb.Value);
       }
@@ -555,7 +567,7 @@ public:
   }
 
   Error content(const Node& n, Content& c) const {
-    return members(n, [&](const std::string& k, const Node& m) -> Error {
+    return members(n, [&](std::string_view k, const Node& m) -> Error {
       if (k == "text") {
         return textBoxes(m, c.TextBoxes);
       }
@@ -582,7 +594,7 @@ public:
   }
 
   Error page(const Node& n, PDFPage& p) const {
-    return members(n, [&](const std::string& k, const Node& m) -> Error {
+    return members(n, [&](std::string_view k, const Node& m) -> Error {
       if (k == "content") {
         return optionalRecord(m, p.Content, &Decoder::content);
       }
@@ -615,7 +627,7 @@ public:
   }
 
   Error document(const Node& n, PDF& d) const {
-    return members(n, [&](const std::string& k, const Node& m) -> Error {
+    return members(n, [&](std::string_view k, const Node& m) -> Error {
       if (k == "paper") {
         return text(m, d.Paper);
       }
@@ -679,21 +691,21 @@ private:
 } // namespace
 
 Result<std::unique_ptr<PDF>> parseFromJSON(pdf::Document& doc, std::string_view bytes) {
-  Result<Tree> tree = parseTree(bytes);
-  if (!tree.ok()) {
-    return tree.error();
+  Tree tree;
+  if (Error e = parseTree(bytes, tree)) {
+    return e;
   }
   auto d = std::make_unique<PDF>();
   d->Conf = &doc.conf;
   d->XRefTable = &doc;
-  const Node& root = tree->nodes[static_cast<size_t>(tree->root)];
+  const Node& root = tree.nodes[static_cast<size_t>(tree.root)];
   if (root.kind != Kind::Null) {
     if (root.kind != Kind::Object) {
       return Error::msg(std::string("pagrino: json: cannot read the description: want an "
                                     "object, got ") +
                         kindName(root.kind));
     }
-    if (Error e = Decoder(*tree).document(root, *d)) {
+    if (Error e = Decoder(tree).document(root, *d)) {
       return e;
     }
   }
