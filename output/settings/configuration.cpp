@@ -54,7 +54,8 @@ Result<std::string> readSettingsFile(const std::string& settingsDir, const std::
       entries.ok() && contains(*entries, "config.yml")) {
     return text.error();
   }
-  if (Error e = platform::writeFile(path, NewSettingsFileText(platform::now()), kSettingsFileMode)) {
+  if (Error e =
+          platform::writeFile(path, NewSettingsFileText(platform::now()), kSettingsFileMode)) {
     // A half-written settings file would be read, and fail, on every later run.
     (void)platform::removeFile(path);
     return e;

@@ -33,9 +33,7 @@ void putU32(std::string& out, uint32_t v) {
   }
 }
 
-uint16_t getU16(const unsigned char* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+uint16_t getU16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 int16_t getI16(const unsigned char* p) { return static_cast<int16_t>(getU16(p)); }
 
@@ -61,9 +59,8 @@ Error damaged(const std::string& detail) {
 
 std::string EncodePreparedFont(const PreparedFont& font) {
   std::string out;
-  out.reserve(kHeaderSize + font.postScriptName.size() +
-              font.charMap.size() * kCharMapEntrySize + font.advanceWidths.size() * 2 +
-              font.fontData.size());
+  out.reserve(kHeaderSize + font.postScriptName.size() + font.charMap.size() * kCharMapEntrySize +
+              font.advanceWidths.size() * 2 + font.fontData.size());
   out.append(kMagic, sizeof kMagic);
   putU16(out, kPreparedFontVersion);
   putU16(out, static_cast<uint16_t>(font.unitsPerEm));
@@ -110,8 +107,7 @@ Result<PreparedFont> DecodePreparedFont(std::string_view data) {
   const uint16_t version = getU16(p + 8);
   if (version != kPreparedFontVersion) {
     return Error::msg("prepared font version " + std::to_string(version) +
-                      " is not supported (expected " + std::to_string(kPreparedFontVersion) +
-                      ")");
+                      " is not supported (expected " + std::to_string(kPreparedFontVersion) + ")");
   }
 
   if (getU16(p + 26) != 0) {
@@ -139,8 +135,8 @@ Result<PreparedFont> DecodePreparedFont(std::string_view data) {
   }
   // The limits above keep this sum far below 2^64.
   const uint64_t expected = uint64_t{kHeaderSize} + nameLength +
-                            uint64_t{charMapCount} * kCharMapEntrySize +
-                            uint64_t{glyphCount} * 2 + fontLength;
+                            uint64_t{charMapCount} * kCharMapEntrySize + uint64_t{glyphCount} * 2 +
+                            fontLength;
   if (expected != data.size()) {
     return damaged("length: header says " + std::to_string(expected) + " bytes, file has " +
                    std::to_string(data.size()));

@@ -174,8 +174,8 @@ Result<RawSettings> readYAML(std::string_view text) {
       return raw;
     }
     if (!root.IsMap()) {
-      return Error::msg(YAML::Exception(root.Mark(), "settings are not a map of keys to values")
-                            .what());
+      return Error::msg(
+          YAML::Exception(root.Mark(), "settings are not a map of keys to values").what());
     }
     for (const auto& entry : root) {
       if (!entry.first.IsScalar()) {
@@ -248,8 +248,7 @@ Result<Configuration> ParseSettingsFile(std::string_view text, const std::string
     return Error::msg("invalid unit: " + unit);
   }
 
-  if (conf.EncryptKeyLength != 40 && conf.EncryptKeyLength != 128 &&
-      conf.EncryptKeyLength != 256) {
+  if (conf.EncryptKeyLength != 40 && conf.EncryptKeyLength != 128 && conf.EncryptKeyLength != 256) {
     return Error::msg("encryptKeyLength possible values: 40, 128, 256, got: " +
                       std::to_string(conf.EncryptKeyLength));
   }

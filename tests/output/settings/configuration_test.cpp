@@ -1,8 +1,8 @@
 #include "output/settings/configuration.h"
 
 #include "output/settings/builtinFont.h"
-#include "output/settings/settingsFile.h"
 #include "output/settings/preparedFont.h"
+#include "output/settings/settingsFile.h"
 #include "output/settings/userFonts.h"
 #include "testFolder.h"
 
@@ -143,10 +143,16 @@ TEST_F(EnsureDefaultConfig, Failures) {
   const std::vector<Case> cases = {
       {"empty settings file", [&] { prepare(""); }, "invalid validationMode: "},
       {"eol X",
-       [&] { prepare("validationMode: ValidationRelaxed\neol: X\nunit: points\nencryptKeyLength: 256\n"); },
+       [&] {
+         prepare(
+             "validationMode: ValidationRelaxed\neol: X\nunit: points\nencryptKeyLength: 256\n");
+       },
        "invalid eol: X"},
       {"key length 64",
-       [&] { prepare("validationMode: ValidationRelaxed\neol: EolLF\nunit: points\nencryptKeyLength: 64\n"); },
+       [&] {
+         prepare(
+             "validationMode: ValidationRelaxed\neol: EolLF\nunit: points\nencryptKeyLength: 64\n");
+       },
        "encryptKeyLength possible values: 40, 128, 256, got: 64"},
       {"wrong type", [&] { prepare(good + "optimize: [yes]\n"); },
        "yaml-cpp: error at line 67, column 11: bad conversion"},
@@ -168,11 +174,9 @@ TEST_F(EnsureDefaultConfig, Failures) {
          fs::create_directories(fontsDir() / "Dir.pgf");
        },
        "read @/fonts/Dir.pgf: Is a directory"},
-      {"settings file that is a folder",
-       [&] { fs::create_directories(configFile()); },
+      {"settings file that is a folder", [&] { fs::create_directories(configFile()); },
        "read @/config.yml: Is a directory"},
-      {"settings folder that is a file",
-       [&] { spill(settingsDir(), "x"); },
+      {"settings folder that is a file", [&] { spill(settingsDir(), "x"); },
        "mkdir @: Not a directory"},
   };
   for (const auto& c : cases) {

@@ -73,7 +73,8 @@ TEST(PreparedFont, DamagedFilesGiveClearReasons) {
       {"empty", [] { return std::string(); }, "not a prepared font (bad magic)"},
       {"foreign", [] { return std::string("\0\1\0\0\0\x12\x01\0", 8); },
        "not a prepared font (bad magic)"},
-      {"text", [] { return std::string("validationMode: x\n"); }, "not a prepared font (bad magic)"},
+      {"text", [] { return std::string("validationMode: x\n"); },
+       "not a prepared font (bad magic)"},
       {"magic only", [&] { return good.substr(0, 5); },
        "damaged prepared font (truncated: 5 of 48 header bytes)"},
       {"header cut", [&] { return good.substr(0, 30); },
@@ -82,15 +83,40 @@ TEST(PreparedFont, DamagedFilesGiveClearReasons) {
        "damaged prepared font (length: header says 110 bytes, file has 109)"},
       {"trailing byte", [&] { return good + "x"; },
        "damaged prepared font (length: header says 110 bytes, file has 111)"},
-      {"version", [&] { std::string s = good; s[8] = 2; return s; },
+      {"version",
+       [&] {
+         std::string s = good;
+         s[8] = 2;
+         return s;
+       },
        "prepared font version 2 is not supported (expected 1)"},
-      {"huge glyph count", [&] { std::string s = good; putU32(s, 36, 0xFFFFFFFF); return s; },
+      {"huge glyph count",
+       [&] {
+         std::string s = good;
+         putU32(s, 36, 0xFFFFFFFF);
+         return s;
+       },
        "damaged prepared font (4294967295 glyphs, expected 1 to 65535)"},
-      {"huge char map", [&] { std::string s = good; putU32(s, 32, 0x7FFFFFFF); return s; },
+      {"huge char map",
+       [&] {
+         std::string s = good;
+         putU32(s, 32, 0x7FFFFFFF);
+         return s;
+       },
        "damaged prepared font (2147483647 char map entries, at most 1114112)"},
-      {"huge font program", [&] { std::string s = good; putU32(s, 40, 0xFFFFFFF0); return s; },
+      {"huge font program",
+       [&] {
+         std::string s = good;
+         putU32(s, 40, 0xFFFFFFF0);
+         return s;
+       },
        "damaged prepared font (font program of 4294967280 bytes, at most 67108864)"},
-      {"huge name", [&] { std::string s = good; putU32(s, 28, 100000); return s; },
+      {"huge name",
+       [&] {
+         std::string s = good;
+         putU32(s, 28, 100000);
+         return s;
+       },
        "damaged prepared font (name length 100000, expected 1 to 127)"},
       {"counts that fit the size together",
        [&] {
@@ -100,17 +126,26 @@ TEST(PreparedFont, DamagedFilesGiveClearReasons) {
          return s;
        },
        "damaged prepared font (checksum mismatch)"},
-      {"flipped byte", [&] { std::string s = good; s[good.size() - 3] ^= 1; return s; },
+      {"flipped byte",
+       [&] {
+         std::string s = good;
+         s[good.size() - 3] ^= 1;
+         return s;
+       },
        "damaged prepared font (checksum mismatch)"},
-      {"unsorted char map", [&] { return encoded([](PreparedFont& f) { std::swap(f.charMap[0], f.charMap[1]); }); },
+      {"unsorted char map",
+       [&] { return encoded([](PreparedFont& f) { std::swap(f.charMap[0], f.charMap[1]); }); },
        "damaged prepared font (char map not in ascending order)"},
-      {"glyph beyond count", [&] { return encoded([](PreparedFont& f) { f.charMap[1].second = 4; }); },
+      {"glyph beyond count",
+       [&] { return encoded([](PreparedFont& f) { f.charMap[1].second = 4; }); },
        "damaged prepared font (glyph 4 of 4)"},
-      {"code point beyond Unicode", [&] { return encoded([](PreparedFont& f) { f.charMap[3].first = 0x110000; }); },
+      {"code point beyond Unicode",
+       [&] { return encoded([](PreparedFont& f) { f.charMap[3].first = 0x110000; }); },
        "damaged prepared font (code point 1114112 beyond Unicode)"},
       {"units per em", [&] { return encoded([](PreparedFont& f) { f.unitsPerEm = 0; }); },
        "damaged prepared font (units per em 0)"},
-      {"name with a blank", [&] { return encoded([](PreparedFont& f) { f.postScriptName = "A B"; }); },
+      {"name with a blank",
+       [&] { return encoded([](PreparedFont& f) { f.postScriptName = "A B"; }); },
        "damaged prepared font (PostScript name holds a byte outside ! to ~)"},
   };
   for (const auto& c : cases) {
@@ -163,8 +198,8 @@ TEST(PreparedFont, BuiltinFontPrepares) {
 }
 
 TEST(PreparedFont, PreparerRejectsWhatIsNoFont) {
-  for (const std::string& junk : {std::string(), std::string("not a font at all"),
-                                  EncodePreparedFont(smallFont())}) {
+  for (const std::string& junk :
+       {std::string(), std::string("not a font at all"), EncodePreparedFont(smallFont())}) {
     auto font = PrepareTrueType(junk);
     ASSERT_FALSE(font.ok());
     EXPECT_EQ(font.error().message().rfind("pagrino: prepare font: ", 0), 0u)

@@ -53,12 +53,25 @@ TEST(SettingsFile, NewFileHeaderAndLayout) {
 
   // The keys stand in this order, one line each, every one preceded by a comment, a key of
   // the same group or an empty line.
-  const std::vector<std::string> keys = {
-      "checkFileNameExt", "reader15", "decodeAllStreams", "validationMode",
-      "postProcessValidate", "eol", "writeObjectStream", "writeXRefStream", "encryptUsingAES",
-      "encryptKeyLength", "permissions", "unit", "timestampFormat", "dateFormat", "optimize",
-      "optimizeResourceDicts", "optimizeDuplicateContentStreams", "createBookmarks",
-      "needAppearances"};
+  const std::vector<std::string> keys = {"checkFileNameExt",
+                                         "reader15",
+                                         "decodeAllStreams",
+                                         "validationMode",
+                                         "postProcessValidate",
+                                         "eol",
+                                         "writeObjectStream",
+                                         "writeXRefStream",
+                                         "encryptUsingAES",
+                                         "encryptKeyLength",
+                                         "permissions",
+                                         "unit",
+                                         "timestampFormat",
+                                         "dateFormat",
+                                         "optimize",
+                                         "optimizeResourceDicts",
+                                         "optimizeDuplicateContentStreams",
+                                         "createBookmarks",
+                                         "needAppearances"};
   std::vector<std::string> seen;
   for (size_t i = 7; i < ls.size(); ++i) {
     if (ls[i].empty() || ls[i][0] == '#') {
@@ -125,7 +138,8 @@ TEST(SettingsFile, RejectedValues) {
       {"", "invalid validationMode: "},
       {"\n# only a comment\n", "invalid validationMode: "},
       {defaultsWith("validationMode", "Strict"), "invalid validationMode: Strict"},
-      {defaultsWith("validationMode", "validationstrict"), "invalid validationMode: validationstrict"},
+      {defaultsWith("validationMode", "validationstrict"),
+       "invalid validationMode: validationstrict"},
       // Keys match exactly: a key in other case is ignored, so the value is missing.
       {"ValidationMode: ValidationStrict\n", "invalid validationMode: "},
       {defaultsWith("eol", "X"), "invalid eol: X"},
@@ -136,21 +150,28 @@ TEST(SettingsFile, RejectedValues) {
       {defaultsWith("unit", "km"), "invalid unit: km"},
       {defaultsWith("unit", ""), "invalid unit: "},
       {defaultsWith("unit", "") + "units: Points\n", "invalid unit: Points"},
-      {defaultsWith("encryptKeyLength", "64"), "encryptKeyLength possible values: 40, 128, 256, got: 64"},
-      {defaultsWith("encryptKeyLength", ""), "encryptKeyLength possible values: 40, 128, 256, got: 0"},
-      {defaultsWith("encryptKeyLength", "-256"), "encryptKeyLength possible values: 40, 128, 256, got: -256"},
+      {defaultsWith("encryptKeyLength", "64"),
+       "encryptKeyLength possible values: 40, 128, 256, got: 64"},
+      {defaultsWith("encryptKeyLength", ""),
+       "encryptKeyLength possible values: 40, 128, 256, got: 0"},
+      {defaultsWith("encryptKeyLength", "-256"),
+       "encryptKeyLength possible values: 40, 128, 256, got: -256"},
       // yaml-cpp's own messages: a value that does not fit its field, a syntax error.
       {required + "reader15: maybe\n", "yaml-cpp: error at line 5, column 11: bad conversion"},
       {required + "permissions: lots\n", "yaml-cpp: error at line 5, column 14: bad conversion"},
-      {"validationMode: [ValidationStrict]\n", "yaml-cpp: error at line 1, column 17: bad conversion"},
+      {"validationMode: [ValidationStrict]\n",
+       "yaml-cpp: error at line 1, column 17: bad conversion"},
       {"eol: {a: b}\n", "yaml-cpp: error at line 1, column 6: bad conversion"},
       {required + "encryptKeyLength: 99999999999\n",
        "yaml-cpp: error at line 5, column 19: bad conversion"},
-      {"validationMode: [\n", "yaml-cpp: error at line 2, column 1: end of sequence flow not found"},
+      {"validationMode: [\n",
+       "yaml-cpp: error at line 2, column 1: end of sequence flow not found"},
       {"a: b: c\n", "yaml-cpp: error at line 1, column 5: illegal map value"},
       {"a: b\n- c\n", "yaml-cpp: error at line 2, column 1: end of map not found"},
-      {"just text\n", "yaml-cpp: error at line 1, column 1: settings are not a map of keys to values"},
-      {"- a\n- b\n", "yaml-cpp: error at line 1, column 1: settings are not a map of keys to values"},
+      {"just text\n",
+       "yaml-cpp: error at line 1, column 1: settings are not a map of keys to values"},
+      {"- a\n- b\n",
+       "yaml-cpp: error at line 1, column 1: settings are not a map of keys to values"},
   };
   for (const auto& c : cases) {
     auto conf = ParseSettingsFile(c.text, "config.yml");
@@ -210,7 +231,7 @@ TEST(SettingsFile, ArbitraryBytesGiveAReason) {
   const std::vector<std::string> texts = {
       binary,
       std::string("validationMode: ValidationStrict\0\x01\x02", 36),
-      std::string(20000, '[') ,
+      std::string(20000, '['),
       std::string(20000, '{'),
       "a: &x [*x, *x]\n",
       std::string(1 << 20, 'a') + ": b\n",
