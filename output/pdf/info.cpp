@@ -12,7 +12,7 @@
 namespace pagrino::pdf {
 namespace {
 
-void appendPadded(std::string &out, int64_t value, int width) {
+void appendPadded(std::string& out, int64_t value, int width) {
   char buf[24];
   auto res = std::to_chars(buf, buf + sizeof buf, value < 0 ? -value : value);
   if (value < 0) {
@@ -25,7 +25,7 @@ void appendPadded(std::string &out, int64_t value, int width) {
 }
 
 // The moment as the identifier's digest takes it: to the nanosecond, with the zone.
-std::string digestTime(const platform::LocalTime &t) {
+std::string digestTime(const platform::LocalTime& t) {
   std::string s;
   appendPadded(s, t.year, 4);
   s += '-';
@@ -49,12 +49,12 @@ std::string digestTime(const platform::LocalTime &t) {
 }
 
 struct MdCtxFree {
-  void operator()(EVP_MD_CTX *ctx) const { EVP_MD_CTX_free(ctx); }
+  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
 };
 
 } // namespace
 
-std::string PdfDate(const platform::LocalTime &t) {
+std::string PdfDate(const platform::LocalTime& t) {
   std::string s = "D:";
   appendPadded(s, t.year, 4);
   appendPadded(s, t.month, 2);
@@ -71,16 +71,16 @@ std::string PdfDate(const platform::LocalTime &t) {
   return s;
 }
 
-Error SetInfo(Document &doc, const platform::LocalTime &now) {
+Error SetInfo(Document& doc, const platform::LocalTime& now) {
   const std::string date = PdfDate(now);
-  auto fill = [&](Dict &info) {
+  auto fill = [&](Dict& info) {
     info.set("Producer", LiteralString{std::string("pagrino ") + kVersionLabel});
     info.set("CreationDate", LiteralString{date});
     info.set("ModDate", LiteralString{date});
   };
   if (auto ref = doc.info()) {
-    Object *obj = doc.find(*ref);
-    Dict *info = obj ? obj->get<Dict>() : nullptr;
+    Object* obj = doc.find(*ref);
+    Dict* info = obj ? obj->get<Dict>() : nullptr;
     if (!info) {
       return Error::format("pagrino: write: information dictionary %d %d R is missing", ref->number,
                            ref->generation);
@@ -94,14 +94,14 @@ Error SetInfo(Document &doc, const platform::LocalTime &now) {
   return {};
 }
 
-Result<std::string> FileIdDigest(const Document &doc, const platform::LocalTime &now,
+Result<std::string> FileIdDigest(const Document& doc, const platform::LocalTime& now,
                                  int64_t inputLength) {
   std::string text = digestTime(now);
   AppendInteger(text, inputLength);
   if (auto ref = doc.info()) {
-    const Object *obj = doc.find(*ref);
-    if (const Dict *info = obj ? obj->get<Dict>() : nullptr) {
-      for (const auto &entry : *info) {
+    const Object* obj = doc.find(*ref);
+    if (const Dict* info = obj ? obj->get<Dict>() : nullptr) {
+      for (const auto& entry : *info) {
         if (!AppendObject(text, entry.second)) {
           return Error::msg("pagrino: write: information dictionary cannot be written");
         }
@@ -127,7 +127,7 @@ Result<std::string> FileIdDigest(const Document &doc, const platform::LocalTime 
   return hex;
 }
 
-Error SetFileId(Document &doc, const platform::LocalTime &now, int64_t inputLength) {
+Error SetFileId(Document& doc, const platform::LocalTime& now, int64_t inputLength) {
   auto digest = FileIdDigest(doc, now, inputLength);
   if (!digest.ok()) {
     return digest.error();

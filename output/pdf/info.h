@@ -11,17 +11,17 @@
 namespace pagrino::pdf {
 
 // "D:YYYYMMDDHHmmSS+HH'mm'" (a "-" for zones west of UTC).
-std::string PdfDate(const platform::LocalTime &t);
+std::string PdfDate(const platform::LocalTime& t);
 
 // Sets Producer, CreationDate and ModDate, making the dictionary when the document has none.
-[[nodiscard]] Error SetInfo(Document &doc, const platform::LocalTime &now);
+[[nodiscard]] Error SetInfo(Document& doc, const platform::LocalTime& now);
 
 // 32 lower-case hex digits: MD5 of the time with fraction and zone, the decimal input length
 // and the literal forms of the information dictionary's values.
-[[nodiscard]] Result<std::string> FileIdDigest(const Document &doc, const platform::LocalTime &now,
+[[nodiscard]] Result<std::string> FileIdDigest(const Document& doc, const platform::LocalTime& now,
                                                int64_t inputLength);
 
 // Makes (or renews the second half of) the document's file identifier.
-[[nodiscard]] Error SetFileId(Document &doc, const platform::LocalTime &now, int64_t inputLength);
+[[nodiscard]] Error SetFileId(Document& doc, const platform::LocalTime& now, int64_t inputLength);
 
 } // namespace pagrino::pdf

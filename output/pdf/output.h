@@ -16,10 +16,10 @@ class Output {
 public:
   static constexpr size_t kChunk = 64 * 1024;
 
-  explicit Output(platform::Writer &sink) : sink_(sink) { buf_.reserve(2 * kChunk); }
+  explicit Output(platform::Writer& sink) : sink_(sink) { buf_.reserve(2 * kChunk); }
 
   // The text not yet handed on; append to it directly.
-  std::string &buf() { return buf_; }
+  std::string& buf() { return buf_; }
   // Bytes written so far, counting what is still in the buffer.
   int64_t offset() const { return flushed_ + static_cast<int64_t>(buf_.size()); }
 
@@ -32,12 +32,12 @@ public:
   }
   void flush();
   bool failed() const { return err_.failed(); }
-  const Error &error() const { return err_; }
+  const Error& error() const { return err_; }
 
 private:
-  void send(const char *data, size_t n);
+  void send(const char* data, size_t n);
 
-  platform::Writer &sink_;
+  platform::Writer& sink_;
   std::string buf_;
   int64_t flushed_ = 0;
   Error err_;

@@ -8,7 +8,7 @@ namespace {
 
 // A blank goes between a dictionary key and its value (and before an array element) only
 // when the value would otherwise run into what stands before it.
-bool needsBlank(const Object &obj) {
+bool needsBlank(const Object& obj) {
   switch (obj.value().index()) {
   case 0: // Null
   case 1: // bool
@@ -43,10 +43,10 @@ bool isNameByte(unsigned char c) {
   }
 }
 
-bool appendArray(std::string &out, const Array &arr);
-bool appendDict(std::string &out, const Dict &dict);
+bool appendArray(std::string& out, const Array& arr);
+bool appendDict(std::string& out, const Dict& dict);
 
-bool appendEntry(std::string &out, std::string_view key, const Object &value) {
+bool appendEntry(std::string& out, std::string_view key, const Object& value) {
   AppendName(out, key);
   if (needsBlank(value)) {
     out += ' ';
@@ -54,9 +54,9 @@ bool appendEntry(std::string &out, std::string_view key, const Object &value) {
   return AppendObject(out, value);
 }
 
-bool appendDict(std::string &out, const Dict &dict) {
+bool appendDict(std::string& out, const Dict& dict) {
   out += "<<";
-  for (const auto &[key, value] : dict) {
+  for (const auto& [key, value] : dict) {
     if (!appendEntry(out, key, value)) {
       return false;
     }
@@ -65,10 +65,10 @@ bool appendDict(std::string &out, const Dict &dict) {
   return true;
 }
 
-bool appendArray(std::string &out, const Array &arr) {
+bool appendArray(std::string& out, const Array& arr) {
   out += '[';
   bool first = true;
-  for (const Object &el : arr) {
+  for (const Object& el : arr) {
     if (!first && !el.is<Dict>() && !el.is<Array>() && !el.is<Name>()) {
       out += ' ';
     }
@@ -83,13 +83,13 @@ bool appendArray(std::string &out, const Array &arr) {
 
 } // namespace
 
-void AppendInteger(std::string &out, int64_t value) {
+void AppendInteger(std::string& out, int64_t value) {
   char buf[24];
   auto res = std::to_chars(buf, buf + sizeof buf, value);
   out.append(buf, static_cast<size_t>(res.ptr - buf));
 }
 
-bool AppendReal(std::string &out, double value) {
+bool AppendReal(std::string& out, double value) {
   if (!std::isfinite(value)) {
     return false;
   }
@@ -109,11 +109,11 @@ bool AppendReal(std::string &out, double value) {
   // 12 decimals of the largest doubles need about 330 characters.
   char buf[400];
   auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 12);
-  const char *begin = buf;
+  const char* begin = buf;
   if (buf[0] == '-') {
     // "-0.000000000000" (negative zero or a tiny negative number) is written without the sign.
     bool allZero = true;
-    for (const char *p = buf + 1; p != res.ptr; ++p) {
+    for (const char* p = buf + 1; p != res.ptr; ++p) {
       if (*p != '0' && *p != '.') {
         allZero = false;
         break;
@@ -127,7 +127,7 @@ bool AppendReal(std::string &out, double value) {
   return true;
 }
 
-void AppendName(std::string &out, std::string_view name) {
+void AppendName(std::string& out, std::string_view name) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '/';
   for (char ch : name) {
@@ -142,15 +142,15 @@ void AppendName(std::string &out, std::string_view name) {
   }
 }
 
-void AppendRef(std::string &out, Ref ref) {
+void AppendRef(std::string& out, Ref ref) {
   AppendInteger(out, ref.number);
   out += ' ';
   AppendInteger(out, ref.generation);
   out += " R";
 }
 
-bool AppendObject(std::string &out, const Object &obj) {
-  const auto &v = obj.value();
+bool AppendObject(std::string& out, const Object& obj) {
+  const auto& v = obj.value();
   switch (v.index()) {
   case 0:
     out += "null";
@@ -188,7 +188,7 @@ bool AppendObject(std::string &out, const Object &obj) {
   }
 }
 
-bool AppendStreamDict(std::string &out, const Dict &dict, size_t length) {
+bool AppendStreamDict(std::string& out, const Dict& dict, size_t length) {
   static constexpr std::string_view kLength = "Length";
   out += "<<";
   bool lengthDone = false;
@@ -198,7 +198,7 @@ bool AppendStreamDict(std::string &out, const Dict &dict, size_t length) {
     AppendInteger(out, static_cast<int64_t>(length));
     lengthDone = true;
   };
-  for (const auto &[key, value] : dict) {
+  for (const auto& [key, value] : dict) {
     if (!lengthDone && key >= kLength) {
       appendLength();
     }

@@ -79,31 +79,31 @@ constexpr std::array kCatalogEntries = {"Extensions"sv,
                                         "Collection"sv,
                                         "NeedsRendering"sv};
 
-template <size_t N> bool listedIn(const std::array<std::string_view, N> &keys, std::string_view k) {
+template <size_t N> bool listedIn(const std::array<std::string_view, N>& keys, std::string_view k) {
   return std::find(keys.begin(), keys.end(), k) != keys.end();
 }
 
-bool hasType(const Dict &d, std::string_view type) {
-  const Object *t = d.find("Type");
-  const Name *n = t ? t->get<Name>() : nullptr;
+bool hasType(const Dict& d, std::string_view type) {
+  const Object* t = d.find("Type");
+  const Name* n = t ? t->get<Name>() : nullptr;
   return n && n->value == type;
 }
 
 // Every reference in a direct object, in order (dictionaries in key order).
-void collectRefs(const Object &obj, std::vector<Ref> &out) {
-  const auto &v = obj.value();
-  if (const Ref *r = std::get_if<Ref>(&v)) {
+void collectRefs(const Object& obj, std::vector<Ref>& out) {
+  const auto& v = obj.value();
+  if (const Ref* r = std::get_if<Ref>(&v)) {
     out.push_back(*r);
-  } else if (const Array *a = std::get_if<Array>(&v)) {
-    for (const Object &el : *a) {
+  } else if (const Array* a = std::get_if<Array>(&v)) {
+    for (const Object& el : *a) {
       collectRefs(el, out);
     }
-  } else if (const Dict *d = std::get_if<Dict>(&v)) {
-    for (const auto &entry : *d) {
+  } else if (const Dict* d = std::get_if<Dict>(&v)) {
+    for (const auto& entry : *d) {
       collectRefs(entry.second, out);
     }
-  } else if (const Stream *s = std::get_if<Stream>(&v)) {
-    for (const auto &entry : s->dict) {
+  } else if (const Stream* s = std::get_if<Stream>(&v)) {
+    for (const auto& entry : s->dict) {
       collectRefs(entry.second, out);
     }
   }
@@ -111,7 +111,7 @@ void collectRefs(const Object &obj, std::vector<Ref> &out) {
 
 class DocWriter {
 public:
-  DocWriter(Document &doc, platform::Writer &sink, std::string_view eol, std::string_view entryEnd)
+  DocWriter(Document& doc, platform::Writer& sink, std::string_view eol, std::string_view entryEnd)
       : doc_(doc), out_(sink), eol_(eol), entryEnd_(entryEnd),
         useObjStm_(doc.conf.WriteObjectStream && doc.conf.WriteXRefStream),
         nextNumber_(doc.size()) {
@@ -125,35 +125,35 @@ public:
 private:
   enum State : uint8_t { New, InProgress, Written };
 
-  State &state(int num) { return state_[static_cast<size_t>(num)]; }
-  XRefEntry &entry(int num) {
+  State& state(int num) { return state_[static_cast<size_t>(num)]; }
+  XRefEntry& entry(int num) {
     if (static_cast<size_t>(num) >= xref_.size()) {
       xref_.resize(static_cast<size_t>(num) + 1);
     }
     return xref_[static_cast<size_t>(num)];
   }
   // A reference the traversal may still write: in the table, in use and not yet handled.
-  const Object *pending(Ref r) {
-    const Object *obj = doc_.find(r);
+  const Object* pending(Ref r) {
+    const Object* obj = doc_.find(r);
     return obj && state(r.number) == New ? obj : nullptr;
   }
 
   void writeHeader();
-  Error place(int num, const Object &obj);
-  Error writeTopLevel(int num, const Object &obj);
+  Error place(int num, const Object& obj);
+  Error writeTopLevel(int num, const Object& obj);
   void writeStream(int num, std::string_view dictText, std::string_view data);
-  Error addToObjectStream(int num, const Object &obj);
+  Error addToObjectStream(int num, const Object& obj);
   Error closeObjectStream();
-  Error follow(const Object &value);
-  Error pagesNode(Ref ref, const Dict &node);
-  Error page(Ref ref, const Dict &pg);
+  Error follow(const Object& value);
+  Error pagesNode(Ref ref, const Dict& node);
+  Error page(Ref ref, const Dict& pg);
   Error catalog();
   Error writeXRefStream();
   Error writeXRefTable();
   void closing(int64_t xrefOffset);
   Error sinkError() const { return out_.error(); }
 
-  Document &doc_;
+  Document& doc_;
   Output out_;
   std::string_view eol_;
   std::string_view entryEnd_;
@@ -176,7 +176,7 @@ private:
 };
 
 void DocWriter::writeHeader() {
-  std::string &b = out_.buf();
+  std::string& b = out_.buf();
   const bool v2 = doc_.version.rfind("2.", 0) == 0;
   b += v2 ? "%PDF-2.0" : "%PDF-1.7";
   b += eol_;
@@ -184,7 +184,7 @@ void DocWriter::writeHeader() {
   b += eol_;
 }
 
-Error DocWriter::place(int num, const Object &obj) {
+Error DocWriter::place(int num, const Object& obj) {
   state(num) = Written;
   if (objStmOn_ && useObjStm_ && !obj.is<Stream>()) {
     return addToObjectStream(num, obj);
@@ -194,7 +194,7 @@ Error DocWriter::place(int num, const Object &obj) {
 
 void DocWriter::writeStream(int num, std::string_view dictText, std::string_view data) {
   entry(num) = {XRefEntry::Kind::TopLevel, out_.offset(), 0};
-  std::string &b = out_.buf();
+  std::string& b = out_.buf();
   AppendInteger(b, num);
   b += " 0 obj";
   b += eol_;
@@ -213,8 +213,8 @@ void DocWriter::writeStream(int num, std::string_view dictText, std::string_view
   out_.maybeFlush();
 }
 
-Error DocWriter::writeTopLevel(int num, const Object &obj) {
-  if (const Stream *s = obj.get<Stream>()) {
+Error DocWriter::writeTopLevel(int num, const Object& obj) {
+  if (const Stream* s = obj.get<Stream>()) {
     std::string dictText;
     if (!AppendStreamDict(dictText, s->dict, s->data.size())) {
       return Error::format("pagrino: write: object %d holds a value with no written form", num);
@@ -223,7 +223,7 @@ Error DocWriter::writeTopLevel(int num, const Object &obj) {
     return sinkError();
   }
   entry(num) = {XRefEntry::Kind::TopLevel, out_.offset(), 0};
-  std::string &b = out_.buf();
+  std::string& b = out_.buf();
   AppendInteger(b, num);
   b += " 0 obj";
   b += eol_;
@@ -237,7 +237,7 @@ Error DocWriter::writeTopLevel(int num, const Object &obj) {
   return sinkError();
 }
 
-Error DocWriter::addToObjectStream(int num, const Object &obj) {
+Error DocWriter::addToObjectStream(int num, const Object& obj) {
   if (stm_.count == 0) {
     stm_.number = nextNumber_++;
   } else {
@@ -282,14 +282,14 @@ Error DocWriter::closeObjectStream() {
 
 // Writes whatever the value refers to, depth first: each object as it is reached, then
 // everything it refers to, before the next reference of the value.
-Error DocWriter::follow(const Object &value) {
+Error DocWriter::follow(const Object& value) {
   const size_t base = stack_.size();
   collectRefs(value, stack_);
   std::reverse(stack_.begin() + static_cast<std::ptrdiff_t>(base), stack_.end());
   while (stack_.size() > base) {
     const Ref r = stack_.back();
     stack_.pop_back();
-    const Object *obj = pending(r);
+    const Object* obj = pending(r);
     if (!obj) {
       continue;
     }
@@ -303,19 +303,19 @@ Error DocWriter::follow(const Object &value) {
   return {};
 }
 
-Error DocWriter::pagesNode(Ref ref, const Dict &node) {
+Error DocWriter::pagesNode(Ref ref, const Dict& node) {
   state(ref.number) = InProgress;
-  const Object *kids = node.find("Kids");
-  const Array *kidArray = nullptr;
+  const Object* kids = node.find("Kids");
+  const Array* kidArray = nullptr;
   if (kids) {
-    const Object *k = doc_.resolve(*kids);
+    const Object* k = doc_.resolve(*kids);
     kidArray = k ? k->get<Array>() : nullptr;
   }
   if (kidArray) {
-    for (const Object &kid : *kidArray) {
-      const Ref *kr = kid.get<Ref>();
-      const Object *obj = kr ? pending(*kr) : nullptr;
-      const Dict *d = obj ? obj->get<Dict>() : nullptr;
+    for (const Object& kid : *kidArray) {
+      const Ref* kr = kid.get<Ref>();
+      const Object* obj = kr ? pending(*kr) : nullptr;
+      const Dict* d = obj ? obj->get<Dict>() : nullptr;
       Error e;
       if (d && hasType(*d, "Pages")) {
         e = pagesNode(*kr, *d);
@@ -335,7 +335,7 @@ Error DocWriter::pagesNode(Ref ref, const Dict &node) {
     return e;
   }
   for (std::string_view key : kPagesEntries) {
-    if (const Object *v = node.find(key)) {
+    if (const Object* v = node.find(key)) {
       if (Error e = follow(*v)) {
         return e;
       }
@@ -346,7 +346,7 @@ Error DocWriter::pagesNode(Ref ref, const Dict &node) {
       return e;
     }
   }
-  for (const auto &[key, value] : node) {
+  for (const auto& [key, value] : node) {
     if (key == "Kids" || key == "Parent" || listedIn(kPagesEntries, key)) {
       continue;
     }
@@ -357,7 +357,7 @@ Error DocWriter::pagesNode(Ref ref, const Dict &node) {
   return {};
 }
 
-Error DocWriter::page(Ref ref, const Dict &pg) {
+Error DocWriter::page(Ref ref, const Dict& pg) {
   if (Error e = place(ref.number, *doc_.find(ref))) {
     return e;
   }
@@ -366,12 +366,12 @@ Error DocWriter::page(Ref ref, const Dict &pg) {
   // kids, and is not followed.
   struct Ranked {
     size_t rank;
-    const Object *value;
+    const Object* value;
   };
   Ranked ranked[kPageEntries.size() + 8];
   size_t n = 0;
-  std::vector<const Object *> others;
-  for (const auto &[key, value] : pg) {
+  std::vector<const Object*> others;
+  for (const auto& [key, value] : pg) {
     if (key == "Parent") {
       continue;
     }
@@ -384,13 +384,13 @@ Error DocWriter::page(Ref ref, const Dict &pg) {
       ranked[n++] = {static_cast<size_t>(it - kPageEntries.begin()), &value};
     }
   }
-  std::sort(ranked, ranked + n, [](const Ranked &a, const Ranked &b) { return a.rank < b.rank; });
+  std::sort(ranked, ranked + n, [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
   for (size_t i = 0; i < n; ++i) {
     if (Error e = follow(*ranked[i].value)) {
       return e;
     }
   }
-  for (const Object *value : others) {
+  for (const Object* value : others) {
     if (Error e = follow(*value)) {
       return e;
     }
@@ -400,24 +400,24 @@ Error DocWriter::page(Ref ref, const Dict &pg) {
 
 Error DocWriter::catalog() {
   const Ref root = doc_.catalog();
-  const Object *cat = doc_.find(root);
-  const Dict *catDict = cat ? cat->get<Dict>() : nullptr;
+  const Object* cat = doc_.find(root);
+  const Dict* catDict = cat ? cat->get<Dict>() : nullptr;
   if (!catDict) {
     return Error::format("pagrino: write: catalog %d 0 R is not a dictionary", root.number);
   }
   if (Error e = place(root.number, *cat)) {
     return e;
   }
-  if (const Object *v = catDict->find("Version")) {
+  if (const Object* v = catDict->find("Version")) {
     if (Error e = follow(*v)) {
       return e;
     }
   }
-  if (const Object *pages = catDict->find("Pages")) {
+  if (const Object* pages = catDict->find("Pages")) {
     objStmOn_ = true;
-    const Ref *pr = pages->get<Ref>();
-    const Object *obj = pr ? pending(*pr) : nullptr;
-    const Dict *d = obj ? obj->get<Dict>() : nullptr;
+    const Ref* pr = pages->get<Ref>();
+    const Object* obj = pr ? pending(*pr) : nullptr;
+    const Dict* d = obj ? obj->get<Dict>() : nullptr;
     Error e = d ? pagesNode(*pr, *d) : follow(*pages);
     objStmOn_ = false;
     if (e) {
@@ -428,7 +428,7 @@ Error DocWriter::catalog() {
     }
   }
   for (std::string_view key : kCatalogEntries) {
-    const Object *v = catDict->find(key);
+    const Object* v = catDict->find(key);
     if (!v) {
       continue;
     }
@@ -446,7 +446,7 @@ Error DocWriter::catalog() {
       }
     }
   }
-  for (const auto &[key, value] : *catDict) {
+  for (const auto& [key, value] : *catDict) {
     if (key == "Pages" || key == "Version" || listedIn(kCatalogEntries, key)) {
       continue;
     }
@@ -458,7 +458,7 @@ Error DocWriter::catalog() {
 }
 
 void DocWriter::closing(int64_t xrefOffset) {
-  std::string &b = out_.buf();
+  std::string& b = out_.buf();
   b += "startxref";
   b += eol_;
   AppendInteger(b, xrefOffset);
@@ -500,7 +500,7 @@ Error DocWriter::writeXRefStream() {
 Error DocWriter::writeXRefTable() {
   const int64_t offset = out_.offset();
   entry(nextNumber_ - 1); // the table covers every number handed out
-  std::string &b = out_.buf();
+  std::string& b = out_.buf();
   AppendXRefTable(b, xref_, eol_, entryEnd_);
   b += "trailer";
   b += eol_;
@@ -541,9 +541,9 @@ Error DocWriter::run() {
 
 } // namespace
 
-Error Write(Document &doc, platform::Writer &sink, const WriteContext &ctx) {
+Error Write(Document& doc, platform::Writer& sink, const WriteContext& ctx) {
   std::string_view entryEnd;
-  const std::string &eol = doc.conf.Eol;
+  const std::string& eol = doc.conf.Eol;
   if (eol == "\n") {
     entryEnd = " \n";
   } else if (eol == "\r") {

@@ -5,15 +5,15 @@
 namespace pagrino::pdf {
 namespace {
 
-bool listed(const XRefEntry &e) { return e.kind != XRefEntry::Kind::Unlisted; }
+bool listed(const XRefEntry& e) { return e.kind != XRefEntry::Kind::Unlisted; }
 
-void appendBigEndian(std::string &out, uint64_t value, int width) {
+void appendBigEndian(std::string& out, uint64_t value, int width) {
   for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) {
     out += static_cast<char>((value >> shift) & 0xff);
   }
 }
 
-void appendDigits(std::string &out, int64_t value, int width) {
+void appendDigits(std::string& out, int64_t value, int width) {
   char buf[20];
   for (int i = width - 1; i >= 0; --i) {
     buf[i] = static_cast<char>('0' + value % 10);
@@ -23,7 +23,7 @@ void appendDigits(std::string &out, int64_t value, int width) {
 }
 
 // Calls f(first, count) for each run of consecutive listed numbers.
-template <class F> void forEachRun(const std::vector<XRefEntry> &entries, F f) {
+template <class F> void forEachRun(const std::vector<XRefEntry>& entries, F f) {
   size_t i = 0;
   while (i < entries.size()) {
     if (!listed(entries[i])) {
@@ -49,7 +49,7 @@ int FieldWidth(int64_t value) {
   return n;
 }
 
-Array XRefIndex(const std::vector<XRefEntry> &entries) {
+Array XRefIndex(const std::vector<XRefEntry>& entries) {
   Array index;
   forEachRun(entries, [&](size_t first, size_t count) {
     index.emplace_back(static_cast<int64_t>(first));
@@ -58,10 +58,10 @@ Array XRefIndex(const std::vector<XRefEntry> &entries) {
   return index;
 }
 
-std::string XRefStreamRecords(const std::vector<XRefEntry> &entries, int width2) {
+std::string XRefStreamRecords(const std::vector<XRefEntry>& entries, int width2) {
   std::string out;
   out.reserve(entries.size() * static_cast<size_t>(3 + width2));
-  for (const XRefEntry &e : entries) {
+  for (const XRefEntry& e : entries) {
     if (!listed(e)) {
       continue;
     }
@@ -84,7 +84,7 @@ std::string XRefStreamRecords(const std::vector<XRefEntry> &entries, int width2)
   return out;
 }
 
-void AppendXRefTable(std::string &out, const std::vector<XRefEntry> &entries, std::string_view eol,
+void AppendXRefTable(std::string& out, const std::vector<XRefEntry>& entries, std::string_view eol,
                      std::string_view entryEnd) {
   out += "xref";
   out += eol;
@@ -94,7 +94,7 @@ void AppendXRefTable(std::string &out, const std::vector<XRefEntry> &entries, st
     AppendInteger(out, static_cast<int64_t>(count));
     out += eol;
     for (size_t i = first; i < first + count; ++i) {
-      const XRefEntry &e = entries[i];
+      const XRefEntry& e = entries[i];
       appendDigits(out, e.field2, 10);
       out += ' ';
       appendDigits(out, e.field3, 5);

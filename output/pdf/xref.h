@@ -24,15 +24,15 @@ struct XRefEntry {
 int FieldWidth(int64_t value);
 
 // Pairs of first number and count, one per run of consecutive listed numbers.
-Array XRefIndex(const std::vector<XRefEntry> &entries);
+Array XRefIndex(const std::vector<XRefEntry>& entries);
 
 // The cross-reference stream's records, before encoding: per listed entry, big-endian fields
 // of 1, width2 and 2 bytes.
-std::string XRefStreamRecords(const std::vector<XRefEntry> &entries, int width2);
+std::string XRefStreamRecords(const std::vector<XRefEntry>& entries, int width2);
 
 // "xref", then per run a subsection line and its 20-byte entries. entryEnd is the two-byte
 // end of each entry.
-void AppendXRefTable(std::string &out, const std::vector<XRefEntry> &entries, std::string_view eol,
+void AppendXRefTable(std::string& out, const std::vector<XRefEntry>& entries, std::string_view eol,
                      std::string_view entryEnd);
 
 } // namespace pagrino::pdf

@@ -32,13 +32,13 @@ inline std::optional<long long> IntAfter(std::string_view text, std::string_view
   return std::strtoll(std::string(text.substr(at + key.size(), 24)).c_str(), nullptr, 10);
 }
 
-inline ParsedFile ParseBody(const std::string &f, size_t start, const std::string &eol) {
+inline ParsedFile ParseBody(const std::string& f, size_t start, const std::string& eol) {
   ParsedFile r;
   size_t p = start;
   while (p < f.size() && f.compare(p, 4, "xref") != 0 && f.compare(p, 9, "startxref") != 0) {
     TopLevel o;
     o.offset = p;
-    char *endNum = nullptr;
+    char* endNum = nullptr;
     o.number = static_cast<int>(std::strtol(f.c_str() + p, &endNum, 10));
     const std::string objLine = std::to_string(o.number) + " 0 obj" + eol;
     if (f.compare(p, objLine.size(), objLine) != 0) {
@@ -85,16 +85,16 @@ inline ParsedFile ParseBody(const std::string &f, size_t start, const std::strin
   return r;
 }
 
-inline std::vector<int> Numbers(const ParsedFile &f) {
+inline std::vector<int> Numbers(const ParsedFile& f) {
   std::vector<int> n;
-  for (const auto &o : f.objects) {
+  for (const auto& o : f.objects) {
     n.push_back(o.number);
   }
   return n;
 }
 
-inline const TopLevel *Find(const ParsedFile &f, int number) {
-  for (const auto &o : f.objects) {
+inline const TopLevel* Find(const ParsedFile& f, int number) {
+  for (const auto& o : f.objects) {
     if (o.number == number) {
       return &o;
     }

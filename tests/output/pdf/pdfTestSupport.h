@@ -18,7 +18,7 @@ namespace pagrino::pdf::testing {
 // Collects everything written and counts the pieces.
 class StringSink : public platform::Writer {
 public:
-  Error write(const char *data, size_t n) override {
+  Error write(const char* data, size_t n) override {
     text.append(data, n);
     ++writes;
     return {};
@@ -31,7 +31,7 @@ public:
 class FailingSink : public platform::Writer {
 public:
   explicit FailingSink(size_t limit) : limit_(limit) {}
-  Error write(const char *, size_t n) override {
+  Error write(const char*, size_t n) override {
     ++writes;
     if (taken + n > limit_) {
       ++failures;
@@ -56,8 +56,8 @@ inline WriteContext FixedContext() {
 }
 
 inline std::string CoverContentText() {
-  const char *lines[] = {"Name ", "1 High Street ", "Leeds ", "LS1 4HR"};
-  const char *steps[] = {"52.55", "36.37", "20.18", "4.00"};
+  const char* lines[] = {"Name ", "1 High Street ", "Leeds ", "LS1 4HR"};
+  const char* steps[] = {"52.55", "36.37", "20.18", "4.00"};
   std::string t = "q BT /F0 14.00 Tf ET 1.00000 0.00000 0.00000 1.00000 70.00000 588.44800 cm ";
   for (int i = 0; i < 4; ++i) {
     t += "BT 0 Tw 0.00 0.00 0.00 RG 0.00 0.00 0.00 rg 0.00 ";
@@ -78,7 +78,7 @@ inline Dict HelveticaDict() {
 }
 
 // Appends a page the way the composer does: content stream, then the page dictionary.
-inline Ref AppendPage(Document &doc, Ref font, const std::string &content) {
+inline Ref AppendPage(Document& doc, Ref font, const std::string& content) {
   Ref contents = doc.add(Stream{Dict{{"Filter", name("FlateDecode")}}, Deflate(content).value()});
   Ref page = doc.add(Dict{{"Type", name("Page")},
                           {"Parent", doc.pageTreeRoot()},
@@ -86,7 +86,7 @@ inline Ref AppendPage(Document &doc, Ref font, const std::string &content) {
                           {"CropBox", Array{10.0, 10.0, 585.0, 832.0}},
                           {"Resources", Dict{{"Font", Dict{{"F0", font}}}}},
                           {"Contents", contents}});
-  Dict &root = *doc.find(doc.pageTreeRoot())->get<Dict>();
+  Dict& root = *doc.find(doc.pageTreeRoot())->get<Dict>();
   root.find("Kids")->get<Array>()->push_back(page);
   *root.find("Count") = Object(static_cast<int64_t>(root.find("Kids")->get<Array>()->size()));
   ++doc.pageCount;
@@ -94,7 +94,7 @@ inline Ref AppendPage(Document &doc, Ref font, const std::string &content) {
 }
 
 // The cover sheet's objects as the composer makes them: 3 font, 4 content, 5 page.
-inline Document CoverSheet(const Configuration &conf = Configuration{}, int pages = 1) {
+inline Document CoverSheet(const Configuration& conf = Configuration{}, int pages = 1) {
   Document doc = Document::skeleton(conf);
   Ref font = doc.add(HelveticaDict());
   for (int i = 0; i < pages; ++i) {
@@ -103,7 +103,7 @@ inline Document CoverSheet(const Configuration &conf = Configuration{}, int page
   return doc;
 }
 
-inline std::string WriteToString(Document &doc, const WriteContext &ctx = FixedContext()) {
+inline std::string WriteToString(Document& doc, const WriteContext& ctx = FixedContext()) {
   StringSink sink;
   Error e = Write(doc, sink, ctx);
   EXPECT_FALSE(e.failed()) << e.message();
@@ -116,7 +116,7 @@ struct QpdfResult {
 };
 
 // Runs `qpdf --check` on the bytes (written to a temporary file).
-inline QpdfResult QpdfCheck(const std::string &pdf, const std::string &tag) {
+inline QpdfResult QpdfCheck(const std::string& pdf, const std::string& tag) {
   const auto path = std::filesystem::temp_directory_path() /
                     ("wendmark-pdf-" + std::to_string(::getpid()) + "-" + tag + ".pdf");
   {
@@ -125,7 +125,7 @@ inline QpdfResult QpdfCheck(const std::string &pdf, const std::string &tag) {
   }
   QpdfResult r;
   const std::string cmd = "qpdf --check '" + path.string() + "' 2>&1";
-  FILE *p = ::popen(cmd.c_str(), "r");
+  FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) {
     return r;
   }

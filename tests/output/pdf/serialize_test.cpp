@@ -11,7 +11,7 @@
 namespace pagrino::pdf {
 namespace {
 
-std::string Written(const Object &obj) {
+std::string Written(const Object& obj) {
   std::string out;
   EXPECT_TRUE(AppendObject(out, obj));
   return out;
@@ -20,7 +20,7 @@ std::string Written(const Object &obj) {
 TEST(WrittenForm, Scalars) {
   struct Row {
     Object obj;
-    const char *want;
+    const char* want;
   } rows[] = {
       {Object(0), "0"},
       {Object(-17), "-17"},
@@ -42,7 +42,7 @@ TEST(WrittenForm, Scalars) {
       {Object(LiteralString{"a\\(b) c"}), "(a\\(b) c)"}, // as held: no escapes added
       {Object(HexString{"00FFab"}), "<00FFab>"},
   };
-  for (const auto &r : rows) {
+  for (const auto& r : rows) {
     EXPECT_EQ(Written(r.obj), r.want);
   }
 }
@@ -50,7 +50,7 @@ TEST(WrittenForm, Scalars) {
 TEST(WrittenForm, NamesEscapeDelimitersAndBytesOutsidePrintable) {
   struct Row {
     std::string name;
-    const char *want;
+    const char* want;
   } rows[] = {
       {"Type", "/Type"},
       {"", "/"},
@@ -60,7 +60,7 @@ TEST(WrittenForm, NamesEscapeDelimitersAndBytesOutsidePrintable) {
       {"\xc3\xa9", "/#c3#a9"},
       {std::string("\x00\x7f\n", 3), "/#00#7f#0a"},
   };
-  for (const auto &r : rows) {
+  for (const auto& r : rows) {
     EXPECT_EQ(Written(name(r.name)), r.want);
   }
 }
@@ -99,7 +99,7 @@ TEST(WrittenForm, ValuesWithoutWrittenFormAreRefused) {
       Object(Dict{{"S", Stream{}}}),
       Object(Stream{}),
   };
-  for (const auto &obj : bad) {
+  for (const auto& obj : bad) {
     std::string out;
     EXPECT_FALSE(AppendObject(out, obj)) << out;
   }
@@ -108,7 +108,7 @@ TEST(WrittenForm, ValuesWithoutWrittenFormAreRefused) {
 TEST(WrittenForm, StreamDictionaryTakesLengthFromTheData) {
   struct Row {
     Dict dict;
-    const char *want;
+    const char* want;
   } rows[] = {
       {Dict{}, "<</Length 42>>"},
       {Dict{{"Filter", name("FlateDecode")}}, "<</Filter/FlateDecode/Length 42>>"},
@@ -118,7 +118,7 @@ TEST(WrittenForm, StreamDictionaryTakesLengthFromTheData) {
       {Dict{{"Lengthy", 1}}, "<</Length 42/Lengthy 1>>"},
       {Dict{{"LastModified", LiteralString{"x"}}}, "<</LastModified(x)/Length 42>>"},
   };
-  for (const auto &r : rows) {
+  for (const auto& r : rows) {
     std::string out;
     ASSERT_TRUE(AppendStreamDict(out, r.dict, 42));
     EXPECT_EQ(out, r.want);
@@ -129,7 +129,7 @@ TEST(CrossReference, FieldWidthIsTheBytesOfTheValue) {
   const std::pair<int64_t, int> rows[] = {{0, 1},        {9, 1},        {255, 1},
                                           {256, 2},      {65535, 2},    {65536, 3},
                                           {16777215, 3}, {16777216, 4}, {int64_t{1} << 40, 6}};
-  for (const auto &[value, width] : rows) {
+  for (const auto& [value, width] : rows) {
     EXPECT_EQ(FieldWidth(value), width) << value;
   }
 }
@@ -171,14 +171,14 @@ TEST(CrossReference, IndexRecordsAndTableCoverOnlyListedEntries) {
 TEST(InformationDictionary, DateHasZoneOffsetWithSign) {
   struct Row {
     platform::LocalTime t;
-    const char *want;
+    const char* want;
   } rows[] = {
       {{2026, 3, 14, 15, 9, 26, 0, 3600}, "D:20260314150926+01'00'"},
       {{2026, 12, 1, 0, 0, 0, 999, 0}, "D:20261201000000+00'00'"},
       {{2025, 1, 31, 23, 59, 59, 0, -(3 * 3600 + 30 * 60)}, "D:20250131235959-03'30'"},
       {{1999, 7, 4, 8, 5, 3, 0, 5 * 3600 + 45 * 60}, "D:19990704080503+05'45'"},
   };
-  for (const auto &r : rows) {
+  for (const auto& r : rows) {
     EXPECT_EQ(PdfDate(r.t), r.want);
   }
 }

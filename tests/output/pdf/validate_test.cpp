@@ -7,7 +7,7 @@
 namespace pagrino::pdf::testing {
 namespace {
 
-Dict &DictOf(Document &doc, int number) { return *doc.find(Ref{number, 0})->get<Dict>(); }
+Dict& DictOf(Document& doc, int number) { return *doc.find(Ref{number, 0})->get<Dict>(); }
 
 TEST(Validate, CoverSheetPassesBothModes) {
   const Document doc = CoverSheet();
@@ -17,8 +17,8 @@ TEST(Validate, CoverSheetPassesBothModes) {
 
 TEST(Validate, InheritedMediaBoxAndResourcesAreAccepted) {
   Document doc = CoverSheet();
-  Dict &page = DictOf(doc, 5);
-  Dict &root = DictOf(doc, 2);
+  Dict& page = DictOf(doc, 5);
+  Dict& root = DictOf(doc, 2);
   root.set("Resources", page.find("Resources") ? *page.find("Resources") : Object());
   page.erase("MediaBox");
   page.erase("Resources");
@@ -58,137 +58,137 @@ TEST(Validate, NestedPageTreeCountsLeavesAndChecksParents) {
 
 TEST(Validate, BrokenShapesAreCaughtWithWhatAndWhere) {
   struct Row {
-    const char *what;
-    std::function<void(Document &)> breakIt;
+    const char* what;
+    std::function<void(Document&)> breakIt;
     std::string message;
   } rows[] = {
-      {"catalog type", [](Document &d) { DictOf(d, 1).set("Type", name("Katalog")); },
+      {"catalog type", [](Document& d) { DictOf(d, 1).set("Type", name("Katalog")); },
        "catalog: Type is not Catalog"},
-      {"catalog pages", [](Document &d) { DictOf(d, 1).set("Pages", Dict{}); },
+      {"catalog pages", [](Document& d) { DictOf(d, 1).set("Pages", Dict{}); },
        "catalog: Pages is not a reference"},
       {"pages not a node",
-       [](Document &d) {
+       [](Document& d) {
          DictOf(d, 1).set("Pages", Ref{3, 0});
        },
        "catalog: Pages 3 0 R is not a pages node"},
-      {"count", [](Document &d) { DictOf(d, 2).set("Count", 2); },
+      {"count", [](Document& d) { DictOf(d, 2).set("Count", 2); },
        "page tree: Count 2 but 1 page in Kids of 2 0 R"},
-      {"count type", [](Document &d) { DictOf(d, 2).set("Count", 1.0); },
+      {"count type", [](Document& d) { DictOf(d, 2).set("Count", 1.0); },
        "page tree: Count of 2 0 R is not an integer"},
       {"kids",
-       [](Document &d) {
+       [](Document& d) {
          DictOf(d, 2).set("Kids", Ref{5, 0});
        },
        "page tree: Kids of 2 0 R is not an array"},
-      {"kid direct", [](Document &d) { DictOf(d, 2).set("Kids", Array{Dict{}}); },
+      {"kid direct", [](Document& d) { DictOf(d, 2).set("Kids", Array{Dict{}}); },
        "page tree: Kids of 2 0 R: element 0 is not a reference"},
       {"kid twice",
-       [](Document &d) {
+       [](Document& d) {
          DictOf(d, 2).set("Kids", Array{Ref{5, 0}, Ref{5, 0}});
        },
        "page tree: 5 0 R appears more than once"},
       {"kid cycle",
-       [](Document &d) {
+       [](Document& d) {
          DictOf(d, 2).set("Kids", Array{Ref{2, 0}});
        },
        "page tree: 2 0 R appears more than once"},
-      {"kid type", [](Document &d) { DictOf(d, 5).set("Type", name("Annot")); },
+      {"kid type", [](Document& d) { DictOf(d, 5).set("Type", name("Annot")); },
        "page tree: kid 5 0 R is neither a page nor a pages node"},
       {"kid stream",
-       [](Document &d) {
+       [](Document& d) {
          DictOf(d, 2).set("Kids", Array{Ref{4, 0}});
        },
        "page tree: kid 4 0 R is not a dictionary"},
       {"parent",
-       [](Document &d) {
+       [](Document& d) {
          DictOf(d, 5).set("Parent", Ref{1, 0});
        },
        "page tree: Parent of 5 0 R is not 2 0 R"},
-      {"no parent", [](Document &d) { DictOf(d, 5).erase("Parent"); },
+      {"no parent", [](Document& d) { DictOf(d, 5).erase("Parent"); },
        "page tree: Parent of 5 0 R is not 2 0 R"},
       {"dangling kid",
-       [](Document &d) {
+       [](Document& d) {
          DictOf(d, 2).set("Kids", Array{Ref{40, 0}});
        },
        "object 2: reference 40 0 R at /Kids/0 does not resolve"},
       {"dangling font",
-       [](Document &d) {
+       [](Document& d) {
          DictOf(d, 5).set("Resources", Dict{{"Font", Dict{{"F0", Ref{9, 0}}}}});
        },
        "object 5: reference 9 0 R at /Resources/Font/F0 does not resolve"},
       {"generation",
-       [](Document &d) {
+       [](Document& d) {
          DictOf(d, 5).set("Contents", Ref{4, 1});
        },
        "object 5: reference 4 1 R at /Contents does not resolve"},
-      {"nested stream", [](Document &d) { DictOf(d, 3).set("X", Array{Stream{}}); },
+      {"nested stream", [](Document& d) { DictOf(d, 3).set("X", Array{Stream{}}); },
        "object 3: stream held directly at /X/0"},
       {"nan",
-       [](Document &d) {
+       [](Document& d) {
          DictOf(d, 5).set("CropBox", Array{0.0, 0.0, 1.0, std::nan("")});
        },
        "object 5: number out of range at /CropBox/3"},
       {"no media box",
-       [](Document &d) {
+       [](Document& d) {
          DictOf(d, 5).erase("MediaBox");
          DictOf(d, 2).erase("MediaBox");
        },
        "page 1 (5 0 R): no MediaBox"},
       {"media box short",
-       [](Document &d) {
+       [](Document& d) {
          DictOf(d, 5).set("MediaBox", Array{0, 0, 595});
        },
        "page 1 (5 0 R): MediaBox is not an array of 4 numbers"},
       {"media box names",
-       [](Document &d) {
+       [](Document& d) {
          DictOf(d, 5).set("MediaBox", Array{0, 0, 595, name("x")});
        },
        "page 1 (5 0 R): MediaBox is not an array of 4 numbers"},
-      {"node media box", [](Document &d) { DictOf(d, 2).set("MediaBox", 5); },
+      {"node media box", [](Document& d) { DictOf(d, 2).set("MediaBox", 5); },
        "page tree: 2 0 R: MediaBox is not an array of 4 numbers"},
       {"contents dict",
-       [](Document &d) {
+       [](Document& d) {
          DictOf(d, 5).set("Contents", Ref{3, 0});
        },
        "page 1 (5 0 R): Contents is neither a stream reference nor an array of them"},
       {"contents array",
-       [](Document &d) {
+       [](Document& d) {
          DictOf(d, 5).set("Contents", Array{Ref{4, 0}, Ref{3, 0}});
        },
        "page 1 (5 0 R): Contents is neither a stream reference nor an array of them"},
-      {"resources", [](Document &d) { DictOf(d, 5).set("Resources", Array{}); },
+      {"resources", [](Document& d) { DictOf(d, 5).set("Resources", Array{}); },
        "page 1 (5 0 R): Resources is not a dictionary"},
       {"font map",
-       [](Document &d) {
+       [](Document& d) {
          DictOf(d, 5).set("Resources", Dict{{"Font", 1}});
        },
        "page 1 (5 0 R): Resources Font is not a dictionary"},
-      {"font type", [](Document &d) { DictOf(d, 3).erase("Type"); },
+      {"font type", [](Document& d) { DictOf(d, 3).erase("Type"); },
        "page 1 (5 0 R): font F0: Type is not Font"},
-      {"font subtype", [](Document &d) { DictOf(d, 3).erase("Subtype"); },
+      {"font subtype", [](Document& d) { DictOf(d, 3).erase("Subtype"); },
        "page 1 (5 0 R): font F0: no Subtype"},
-      {"font base", [](Document &d) { DictOf(d, 3).erase("BaseFont"); },
+      {"font base", [](Document& d) { DictOf(d, 3).erase("BaseFont"); },
        "page 1 (5 0 R): font F0: no BaseFont"},
       {"font not dict",
-       [](Document &d) {
+       [](Document& d) {
          DictOf(d, 5).set("Resources", Dict{{"Font", Dict{{"F0", 7}}}});
        },
        "page 1 (5 0 R): font F0 is not a dictionary"},
       {"length",
-       [](Document &d) {
+       [](Document& d) {
          d.find(Ref{4, 0})->get<Stream>()->dict.set("Length", 3);
        },
        "object 4: stream Length 3 but " + std::to_string(Deflate(CoverContentText())->size()) +
            " bytes of data"},
       {"length type",
-       [](Document &d) {
+       [](Document& d) {
          d.find(Ref{4, 0})->get<Stream>()->dict.set("Length", name("L"));
        },
        "object 4: stream Length is not an integer"},
-      {"info", [](Document &d) { d.setInfo(d.add(Object(1))); },
+      {"info", [](Document& d) { d.setInfo(d.add(Object(1))); },
        "information dictionary 6 0 R is not a dictionary"},
   };
-  for (const auto &r : rows) {
+  for (const auto& r : rows) {
     Document doc = CoverSheet();
     r.breakIt(doc);
     for (Validation mode : {Validation::Strict, Validation::Relaxed}) {
@@ -199,7 +199,7 @@ TEST(Validate, BrokenShapesAreCaughtWithWhatAndWhere) {
 
 TEST(Validate, Type3FontNeedsNoBaseFont) {
   Document doc = CoverSheet();
-  Dict &font = DictOf(doc, 3);
+  Dict& font = DictOf(doc, 3);
   font.set("Subtype", name("Type3"));
   font.erase("BaseFont");
   EXPECT_FALSE(Validate(doc, Validation::Strict).failed());

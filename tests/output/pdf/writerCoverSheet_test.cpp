@@ -16,8 +16,8 @@ enum class Form { ObjectAndXRefStream, XRefStreamOnly, XRefTable };
 
 struct Case {
   Form form;
-  const char *eol;
-  const char *tag; // golden file name
+  const char* eol;
+  const char* tag; // golden file name
 };
 
 const char kPage[] = "<</Contents 4 0 R/CropBox[10.000000000000 10.000000000000 585.000000000000 "
@@ -30,9 +30,9 @@ const char kCatalog[] = "<</Pages 2 0 R/Type/Catalog>>";
 const char kInfo[] = "<</CreationDate(D:20260314150926+01'00')/ModDate(D:20260314150926+01'00')"
                      "/Producer(pagrino v0.9.0 dev)>>";
 
-void PrintTo(const Case &c, std::ostream *os) { *os << c.tag; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.tag; }
 
-Configuration ConfFor(const Case &c) {
+Configuration ConfFor(const Case& c) {
   Configuration conf;
   conf.Eol = c.eol;
   conf.WriteObjectStream = c.form == Form::ObjectAndXRefStream;
@@ -41,7 +41,7 @@ Configuration ConfFor(const Case &c) {
 }
 
 // The identifier from a dictionary text "…/ID[<a> <b>]…": both halves must agree.
-std::string IdOf(const std::string &dict) {
+std::string IdOf(const std::string& dict) {
   const size_t at = dict.find("/ID[<");
   if (at == std::string::npos || dict.size() < at + 5 + 32 + 3 + 32 + 2) {
     ADD_FAILURE() << "no ID in " << dict;
@@ -73,12 +73,12 @@ TEST_P(CoverSheetForms, WrittenAsFixed) {
   EXPECT_EQ(body.objects[0].offset, header.size());
   EXPECT_EQ(body.objects[0].text, kCatalog);
 
-  const TopLevel *content = Find(body, 4);
+  const TopLevel* content = Find(body, 4);
   ASSERT_NE(content, nullptr);
   EXPECT_EQ(content->text,
             "<</Filter/FlateDecode/Length " + std::to_string(content->data.size()) + ">>");
   EXPECT_EQ(Inflate(content->data).value(), CoverContentText());
-  const TopLevel *info = Find(body, 6);
+  const TopLevel* info = Find(body, 6);
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->text, kInfo);
 
@@ -94,7 +94,7 @@ TEST_P(CoverSheetForms, WrittenAsFixed) {
 
   if (c.form == Form::ObjectAndXRefStream) {
     EXPECT_EQ(Numbers(body), (std::vector<int>{1, 4, 7, 6, 8}));
-    const TopLevel *stm = Find(body, 7);
+    const TopLevel* stm = Find(body, 7);
     ASSERT_NE(stm, nullptr);
     EXPECT_EQ(stm->text, "<</Filter/FlateDecode/First 15/Length " +
                              std::to_string(stm->data.size()) + "/N 3/Type/ObjStm>>");
@@ -102,7 +102,7 @@ TEST_P(CoverSheetForms, WrittenAsFixed) {
     EXPECT_EQ(decoded, std::string("5 0 3 223 2 295") + kPage + kFont + kRoot);
     EXPECT_EQ(decoded.size(), 419u);
 
-    const TopLevel *xs = Find(body, 8);
+    const TopLevel* xs = Find(body, 8);
     ASSERT_NE(xs, nullptr);
     id = IdOf(xs->text);
     EXPECT_EQ(xs->text, "<</Filter/FlateDecode/ID[<" + id + "> <" + id +
@@ -122,7 +122,7 @@ TEST_P(CoverSheetForms, WrittenAsFixed) {
     EXPECT_EQ(Find(body, 5)->text, kPage);
     EXPECT_EQ(Find(body, 3)->text, kFont);
     EXPECT_EQ(Find(body, 2)->text, kRoot);
-    const TopLevel *xs = Find(body, 7);
+    const TopLevel* xs = Find(body, 7);
     ASSERT_NE(xs, nullptr);
     id = IdOf(xs->text);
     EXPECT_EQ(xs->text, "<</Filter/FlateDecode/ID[<" + id + "> <" + id +
@@ -169,7 +169,7 @@ TEST_P(CoverSheetForms, WrittenAsFixed) {
   EXPECT_EQ(recs[0].f2, 0);
   EXPECT_EQ(recs[0].f3, 65535);
   for (size_t n = 1; n < recs.size(); ++n) {
-    const TopLevel *top = Find(body, static_cast<int>(n));
+    const TopLevel* top = Find(body, static_cast<int>(n));
     if (top) {
       EXPECT_EQ(recs[n].type, 1) << n;
       EXPECT_EQ(recs[n].f2, static_cast<long long>(top->offset)) << n;
@@ -187,7 +187,7 @@ TEST_P(CoverSheetForms, WrittenAsFixed) {
 
   // Goldens change only on purpose: UPDATE_GOLDEN=1 rewrites them, and the diff is reviewed.
   const std::string golden = std::string(PDF_GOLDEN_DIR) + "/" + c.tag + ".pdf";
-  if (const char *u = std::getenv("UPDATE_GOLDEN"); u && std::string(u) == "1") {
+  if (const char* u = std::getenv("UPDATE_GOLDEN"); u && std::string(u) == "1") {
     std::ofstream(golden, std::ios::binary) << f;
   }
   std::ifstream in(golden, std::ios::binary);
@@ -208,9 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{Form::XRefTable, "\n", "coversheet-table-lf"},
                       Case{Form::XRefTable, "\r", "coversheet-table-cr"},
                       Case{Form::XRefTable, "\r\n", "coversheet-table-crlf"}),
-    [](const auto &param) {
+    [](const auto& param) {
       std::string n = param.param.tag;
-      for (char &ch : n) {
+      for (char& ch : n) {
         if (ch == '-') {
           ch = '_';
         }

@@ -11,7 +11,7 @@
 namespace pagrino::pdf::testing {
 namespace {
 
-Dict &DictOf(Document &doc, Ref r) { return *doc.find(r)->get<Dict>(); }
+Dict& DictOf(Document& doc, Ref r) { return *doc.find(r)->get<Dict>(); }
 
 Configuration TableForm() {
   Configuration conf;
@@ -24,8 +24,8 @@ struct XRefStreamView {
   std::string dict;
   std::string records;
 };
-XRefStreamView LastXRefStream(const ParsedFile &body) {
-  const TopLevel &x = body.objects.back();
+XRefStreamView LastXRefStream(const ParsedFile& body) {
+  const TopLevel& x = body.objects.back();
   EXPECT_NE(x.text.find("/Type/XRef"), std::string::npos) << x.text;
   return {x.text, Inflate(x.data).value()};
 }
@@ -137,6 +137,17 @@ TEST(Write, PageTreeKidsBeforeNodesAndEveryReferencedObject) {
   EXPECT_QPDF_CLEAN(f, "tree");
 }
 
+TEST(Write, EmptyPageTreeIsStillWritten) {
+  // The catalog refers to the root whatever its Count: leaving it out would leave the
+  // catalog's Pages pointing at nothing.
+  Document doc = Document::skeleton(Configuration{});
+  const std::string f = WriteToString(doc);
+  const ParsedFile body = ParseBody(f, 15, "\n");
+  ASSERT_EQ(body.error, "");
+  EXPECT_EQ(Numbers(body), (std::vector<int>{1, 4, 3, 5})); // 2 in object stream 4
+  EXPECT_QPDF_CLEAN(f, "empty");
+}
+
 TEST(Write, StructureTreeGetsAnObjectStreamOfItsOwn) {
   Document doc = CoverSheet();
   const Ref elem = doc.add(Dict{{"Type", name("StructElem")}, {"S", name("P")}}); // 6
@@ -147,7 +158,7 @@ TEST(Write, StructureTreeGetsAnObjectStreamOfItsOwn) {
   ASSERT_EQ(body.error, "");
   // info 8; object stream 9 (page tree), 10 (structure tree); cross-reference stream 11.
   EXPECT_EQ(Numbers(body), (std::vector<int>{1, 4, 9, 10, 8, 11}));
-  const TopLevel *second = Find(body, 10);
+  const TopLevel* second = Find(body, 10);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second->text.find("/N 2/Type/ObjStm"), std::string::npos);
   const std::string treeForm = "<</K 6 0 R/Type/StructTreeRoot>>";
