@@ -7,6 +7,7 @@
 namespace wendmark {
 namespace {
 
+// clang-format off
 constexpr std::string_view kHead =
     "{\n"
     "\t\"paper\": \"A4\",\n"
@@ -49,6 +50,7 @@ constexpr std::string_view kTail =
     "\t\t}\n"
     "\t}\n"
     "}";
+// clang-format on
 
 static_assert(kHead.size() == kDescriptionHeadSize);
 static_assert(kTail.size() == kDescriptionTailSize);

@@ -14,8 +14,17 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // Ends a bare token (number or literal).
 bool isDelimiter(char c) {
   switch (c) {
-  case ',': case ':': case '{': case '}': case '[': case ']': case '"':
-  case ' ': case '\t': case '\n': case '\r':
+  case ',':
+  case ':':
+  case '{':
+  case '}':
+  case '[':
+  case ']':
+  case '"':
+  case ' ':
+  case '\t':
+  case '\n':
+  case '\r':
     return true;
   default:
     return false;
@@ -23,9 +32,15 @@ bool isDelimiter(char c) {
 }
 
 int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
   return -1;
 }
 
@@ -107,13 +122,27 @@ public:
       }
       const char e = s_[pos++];
       switch (e) {
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case 'u': appendUtf8(out, readUnicodeEscape()); break;
-      default: out += e; break; // \" \\ \/, and any other character stands for itself
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'u':
+        appendUtf8(out, readUnicodeEscape());
+        break;
+      default: // \" \\ \/, and any other character stands for itself
+        out += e;
+        break;
       }
     }
   }

@@ -1,6 +1,6 @@
 // The path query on arbitrary bytes, with the escaping and upper-casing that follow it.
-#include "driver/address.h"
 #include "driver/jsonPath.h"
+#include "driver/address.h"
 #include "driver/upper.h"
 
 #include <cstdint>

@@ -52,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (r.outcome == wendmark::OptionSet::Outcome::Ok && ods != "QVX") {
     bool found = false;
     for (const auto& a : args) {
-      found = found || a == ods || (a.size() > ods.size() && a.compare(a.size() - ods.size(), ods.size(), ods) == 0 &&
-                                    a[a.size() - ods.size() - 1] == '=');
+      found = found || a == ods ||
+              (a.size() > ods.size() && a.compare(a.size() - ods.size(), ods.size(), ods) == 0 &&
+               a[a.size() - ods.size() - 1] == '=');
     }
     check(found);
   }

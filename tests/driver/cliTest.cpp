@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 constexpr const char* kStamp = "[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} WARN: ";
 
 std::string usageFor(const std::string& program) {
-  return "Usage of " + program + ":\n"
+  return "Usage of " + program +
+         ":\n"
          "  -address string\n"
          "    \tADDRESS OVERRIDE\n"
          "  -ods string\n"

@@ -1,6 +1,6 @@
+#include "driver/descriptionFile.h"
 #include "driver/address.h"
 #include "driver/application.h"
-#include "driver/descriptionFile.h"
 #include "output/platform/file.h"
 #include "tests/driver/tempDir.h"
 #include "tests/driver/warningCapture.h"
@@ -136,16 +136,16 @@ TEST_F(DescriptionFileSteps, FailuresWarnWithOperationAndName) {
   app_.tempFileWrite();
   app_.tempFileDelete();
   EXPECT_TRUE(app_.hasError);
-  EXPECT_THAT(warnings_.text(), MatchesRegex(std::string(kStamp) +
-                                             "open temp__.json: Is a directory\n" + kStamp +
-                                             "remove temp__.json: Is a directory\n"));
+  EXPECT_THAT(warnings_.text(),
+              MatchesRegex(std::string(kStamp) + "open temp__.json: Is a directory\n" + kStamp +
+                           "remove temp__.json: Is a directory\n"));
 }
 
 TEST_F(DescriptionFileSteps, DeleteOfAMissingFileFails) {
   app_.tempFileDelete();
   EXPECT_TRUE(app_.hasError);
-  EXPECT_THAT(warnings_.text(),
-              MatchesRegex(std::string(kStamp) + "remove temp__.json: No such file or directory\n"));
+  EXPECT_THAT(warnings_.text(), MatchesRegex(std::string(kStamp) +
+                                             "remove temp__.json: No such file or directory\n"));
 }
 
 TEST_F(DescriptionFileSteps, WriteFailureIsReported) {

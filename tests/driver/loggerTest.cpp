@@ -1,5 +1,5 @@
-#include "driver/application.h"
 #include "driver/logger.h"
+#include "driver/application.h"
 #include "tests/driver/warningCapture.h"
 
 #include <gmock/gmock.h>
@@ -21,7 +21,8 @@ TEST(WarningLine, LocalTimePrefixAndClosingLineFeed) {
   t.nanosecond = 999999999;
   EXPECT_EQ(warningLine(t, "open temp__.json: Permission denied"),
             "2024/03/05 09:07:02 WARN: open temp__.json: Permission denied\n");
-  EXPECT_EQ(warningLine(t, "ends in a line feed\n"), "2024/03/05 09:07:02 WARN: ends in a line feed\n\n");
+  EXPECT_EQ(warningLine(t, "ends in a line feed\n"),
+            "2024/03/05 09:07:02 WARN: ends in a line feed\n\n");
   EXPECT_EQ(warningLine(t, ""), "2024/03/05 09:07:02 WARN: \n");
   t = {};
   t.year = 2026;
