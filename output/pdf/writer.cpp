@@ -141,6 +141,8 @@ private:
   void writeHeader();
   Error place(int num, const Object& obj);
   Error writeTopLevel(int num, const Object& obj);
+  void beginObject(int num);
+  void streamData(std::string_view data);
   void writeStream(int num, std::string_view dictText, std::string_view data);
   Error addToObjectStream(int num, const Object& obj);
   Error closeObjectStream();
@@ -192,13 +194,17 @@ Error DocWriter::place(int num, const Object& obj) {
   return writeTopLevel(num, obj);
 }
 
-void DocWriter::writeStream(int num, std::string_view dictText, std::string_view data) {
+void DocWriter::beginObject(int num) {
   entry(num) = {XRefEntry::Kind::TopLevel, out_.offset(), 0};
   std::string& b = out_.buf();
   AppendInteger(b, num);
   b += " 0 obj";
   b += eol_;
-  b += dictText;
+}
+
+// After the stream's dictionary: the keyword, the data and the closing lines.
+void DocWriter::streamData(std::string_view data) {
+  std::string& b = out_.buf();
   b += eol_;
   b += "stream";
   // A reader takes the stream's data to start after CR LF or LF; a lone CR is not allowed
@@ -213,20 +219,22 @@ void DocWriter::writeStream(int num, std::string_view dictText, std::string_view
   out_.maybeFlush();
 }
 
+void DocWriter::writeStream(int num, std::string_view dictText, std::string_view data) {
+  beginObject(num);
+  out_.buf() += dictText;
+  streamData(data);
+}
+
 Error DocWriter::writeTopLevel(int num, const Object& obj) {
+  beginObject(num);
+  std::string& b = out_.buf();
   if (const Stream* s = obj.get<Stream>()) {
-    std::string dictText;
-    if (!AppendStreamDict(dictText, s->dict, s->data.size())) {
+    if (!AppendStreamDict(b, s->dict, s->data.size())) {
       return Error::format("pagrino: write: object %d holds a value with no written form", num);
     }
-    writeStream(num, dictText, s->data);
+    streamData(s->data);
     return sinkError();
   }
-  entry(num) = {XRefEntry::Kind::TopLevel, out_.offset(), 0};
-  std::string& b = out_.buf();
-  AppendInteger(b, num);
-  b += " 0 obj";
-  b += eol_;
   if (!AppendObject(b, obj)) {
     return Error::format("pagrino: write: object %d holds a value with no written form", num);
   }
