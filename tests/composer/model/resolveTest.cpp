@@ -206,6 +206,16 @@ TEST(Drawing, OriginTurnsOffsets) {
             "50.00000 403.00000");
 }
 
+TEST(Drawing, DebugAddsTheDrawingAids) {
+  const std::string plain = Stream(Desc());
+  const std::string debug = Stream(Desc(R"("debug": true)"));
+  EXPECT_EQ(plain.find(" re s "), std::string::npos) << plain;
+  // The line box, the hair cross through the anchor point and the position marker.
+  EXPECT_NE(debug.find(" re s "), std::string::npos) << debug;
+  EXPECT_NE(debug.find("60.00 417.00 m 535.00 417.00 l s"), std::string::npos) << debug;
+  EXPECT_NE(debug.find("1.00 0.00 0.00 rg"), std::string::npos) << debug;
+}
+
 TEST(Drawing, PositionedBoxUsesTheOriginRule) {
   // "pos" [100, 50] from the upper left of the box [60 60 535 782] is the page point
   // (160, 732), where the block's bottom-aligned box starts.
@@ -270,6 +280,14 @@ TEST(Drawing, PageLoop) {
   EXPECT_EQ(d.pages->pages[2]->MediaBox, Rect(0, 0, 595, 842));
   EXPECT_EQ(d.pages->pages[2]->Buf,
             "q 0.00 0.00 1.00 RG 0.00 0.00 1.00 rg 0.00 0.00 595.00 842.00 re B Q ");
+
+  // A content background fills the content area less the margin, under the text; a text box
+  // without a background of its own takes the content's.
+  const std::string bg = Stream(Desc("", "", R"("bgCol": "red")"));
+  EXPECT_EQ(bg.rfind("q 1.00 0.00 0.00 RG 1.00 0.00 0.00 rg 60.00 60.00 475.00 722.00 re B Q q ", 0),
+            0u)
+      << bg;
+  EXPECT_NE(bg.find("1.00 0.00 0.00 rg", 60), std::string::npos) << bg;
 
   // Page number and count.
   const std::string s = Stream(R"({"pages": {"2": {"content": {"text": [{"value": "%p/%P",
