@@ -8,9 +8,9 @@
 
 namespace pagrino {
 
-// A box specification in its one-value forms ("10", "10 abs", "0.1 rel", "10%"): the margin
+// A crop value in its one-value forms ("10", "10 abs", "0.1 rel", "10%"): the margin
 // on all four sides. A fraction (strictly between -1 and 1, not 0) is relative to the box it
-// is applied to. Nothing when the specification is only white space.
+// is applied to. Nothing when the value is only white space.
 Result<std::optional<double>> ParseBox(std::string_view spec);
 
 // Insets media by the margin into a crop box; a crop box that reaches beyond the media box
