@@ -28,9 +28,14 @@ bool colorByName(std::string_view lower, SimpleColor& c) {
     SimpleColor col;
   };
   static constexpr Row rows[] = {
-      {"black", {0, 0, 0}},         {"white", {1, 1, 1}},         {"gray", {0.5f, 0.5f, 0.5f}},
-      {"lightgray", {0.9f, 0.9f, 0.9f}}, {"darkgray", {0.3f, 0.3f, 0.3f}},
-      {"red", {1, 0, 0}},           {"green", {0, 1, 0}},         {"blue", {0, 0, 1}},
+      {"black", {0, 0, 0}},
+      {"white", {1, 1, 1}},
+      {"gray", {0.5f, 0.5f, 0.5f}},
+      {"lightgray", {0.9f, 0.9f, 0.9f}},
+      {"darkgray", {0.3f, 0.3f, 0.3f}},
+      {"red", {1, 0, 0}},
+      {"green", {0, 1, 0}},
+      {"blue", {0, 0, 1}},
   };
   for (const Row& r : rows) {
     if (lower == r.name) {
@@ -96,9 +101,9 @@ Result<SimpleColor> ParseColor(std::string_view s, const ColorTable* named) {
     return Error::msg("pagrino: invalid color constant");
   }
   if (parts.size() == 3) {
-    static constexpr const char* notFloat[] = {"red must be a float value: ",
-                                               "pagrino: green must be a float value: ",
-                                               "pagrino: blue must be a float value: "};
+    static constexpr const char* notFloat[] = {
+        "red must be a float value: ", "pagrino: green must be a float value: ",
+        "pagrino: blue must be a float value: "};
     static constexpr const char* outOfRange[] = {
         "pagrino: red: a color value is an intensity between 0.0 and 1.0",
         "pagrino: green: a color value is an intensity between 0.0 and 1.0",

@@ -247,13 +247,19 @@ bool foldKey(std::string_view key, FoldedKey& out) {
 
 const char* kindName(Kind k) {
   switch (k) {
-  case Kind::Null: return "null";
+  case Kind::Null:
+    return "null";
   case Kind::False:
-  case Kind::True: return "a boolean";
-  case Kind::Number: return "a number";
-  case Kind::String: return "a string";
-  case Kind::Object: return "an object";
-  case Kind::Array: return "a list";
+  case Kind::True:
+    return "a boolean";
+  case Kind::Number:
+    return "a number";
+  case Kind::String:
+    return "a string";
+  case Kind::Object:
+    return "an object";
+  case Kind::Array:
+    return "a list";
   }
   return "";
 }
@@ -349,7 +355,8 @@ public:
   }
 
   // A table: name to record; null entries are skipped, a later entry replaces an earlier one.
-  template <class T, class Table, class F> Error table(const Node& n, Table& out, F decodeOne) const {
+  template <class T, class Table, class F>
+  Error table(const Node& n, Table& out, F decodeOne) const {
     if (n.kind == Kind::Null) {
       return {};
     }
@@ -438,7 +445,8 @@ public:
     });
   }
 
-  template <class T, class F> Error optionalRecord(const Node& m, std::optional<T>& out, F f) const {
+  template <class T, class F>
+  Error optionalRecord(const Node& m, std::optional<T>& out, F f) const {
     if (m.kind == Kind::Null) {
       return {};
     }
@@ -647,9 +655,8 @@ public:
         return boolean(m, d.Guides);
       }
       if (k == "colors") {
-        return table<std::string>(m, d.Colors, [&](const Node& e, std::string& s) {
-          return text(e, s);
-        });
+        return table<std::string>(m, d.Colors,
+                                  [&](const Node& e, std::string& s) { return text(e, s); });
       }
       if (k == "fonts") {
         return fonts(m, d.Fonts);

@@ -68,6 +68,7 @@ struct PDF {
 };
 
 // Reads and checks a page description.
-[[nodiscard]] Result<std::unique_ptr<PDF>> parseFromJSON(pdf::Document& doc, std::string_view bytes);
+[[nodiscard]] Result<std::unique_ptr<PDF>> parseFromJSON(pdf::Document& doc,
+                                                         std::string_view bytes);
 
 } // namespace pagrino

@@ -96,10 +96,14 @@ Result<Anchor> ParseAnchor(std::string_view s) {
     Anchor a;
   };
   static constexpr Row rows[] = {
-      {"tl", "topleft", Anchor::TopLeft},         {"tc", "topcenter", Anchor::TopCenter},
-      {"tr", "topright", Anchor::TopRight},       {"l", "left", Anchor::Left},
-      {"c", "center", Anchor::Center},            {"r", "right", Anchor::Right},
-      {"bl", "bottomleft", Anchor::BottomLeft},   {"bc", "bottomcenter", Anchor::BottomCenter},
+      {"tl", "topleft", Anchor::TopLeft},
+      {"tc", "topcenter", Anchor::TopCenter},
+      {"tr", "topright", Anchor::TopRight},
+      {"l", "left", Anchor::Left},
+      {"c", "center", Anchor::Center},
+      {"r", "right", Anchor::Right},
+      {"bl", "bottomleft", Anchor::BottomLeft},
+      {"bc", "bottomcenter", Anchor::BottomCenter},
       {"br", "bottomright", Anchor::BottomRight},
   };
   const std::string l = LowerName(s);
@@ -125,8 +129,8 @@ Result<HAlignment> ParseHorAlignment(std::string_view s) {
   if (l == "j" || l == "justify") {
     return HAlignment::AlignJustify;
   }
-  return Error::msg(
-      "pagrino: unknown textfield alignment (left, center, right, justify): " + std::string(s));
+  return Error::msg("pagrino: unknown textfield alignment (left, center, right, justify): " +
+                    std::string(s));
 }
 
 } // namespace pagrino

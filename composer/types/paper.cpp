@@ -8,9 +8,7 @@ namespace pagrino {
 
 namespace {
 
-Dim mm(double w, double h) {
-  return Dim{std::round(w * 72 / 25.4), std::round(h * 72 / 25.4)};
-}
+Dim mm(double w, double h) { return Dim{std::round(w * 72 / 25.4), std::round(h * 72 / 25.4)}; }
 
 Dim in(double w, double h) { return Dim{std::round(w * 72), std::round(h * 72)}; }
 

@@ -82,8 +82,6 @@ inline std::unique_ptr<Parsed> Parse(const std::string& json) {
 }
 
 // The message of a rejected description, or "" when it is accepted.
-inline std::string Message(const std::string& json) {
-  return Parse(json)->err.message();
-}
+inline std::string Message(const std::string& json) { return Parse(json)->err.message(); }
 
 } // namespace pagrino::testing

@@ -85,7 +85,8 @@ TEST(Description, RejectedWithMessage) {
        "pagrino: json: cannot read \"size\": want an integer, got a string"},
       {Desc("", R"("font": {"name": "$label", "size": 3000000000})"),
        "pagrino: json: cannot read \"size\": number 3000000000 out of range"},
-      {Desc("", R"("dy": "-200")"), "pagrino: json: cannot read \"dy\": want a number, got a string"},
+      {Desc("", R"("dy": "-200")"),
+       "pagrino: json: cannot read \"dy\": want a number, got a string"},
       // The reader takes no number beyond the range of a 64-bit float.
       {Desc("", R"("dy": 1e400)"), "pagrino: invalid JSON encoding detected."},
       {Desc("", R"("dy": 1e-400)"), ""},
@@ -105,7 +106,8 @@ TEST(Description, RejectedWithMessage) {
       {Desc(R"("crop": "60%")"), "pagrino: invalid margin percentage: 60 must be < 50%"},
       {Desc(R"("crop": "1 2 3")"), "pagrino: invalid box definition: 1 2 3"},
       {Desc(R"("origin": "top")"), "pagrino: unknown origin (ll, lr, ul, ur): top"},
-      {Desc(R"("colors": {"x": "#12345"})"), "pagrino: invalid hex color string: #FFFFFF, #12345\n"},
+      {Desc(R"("colors": {"x": "#12345"})"),
+       "pagrino: invalid hex color string: #FFFFFF, #12345\n"},
       {Desc(R"("colors": {"x": "red"})"), "pagrino: invalid hex color string: #FFFFFF, red\n"},
       {Desc(R"("bgCol": "purple")"), "pagrino: invalid color constant"},
       // Fonts
@@ -117,7 +119,8 @@ TEST(Description, RejectedWithMessage) {
        "pagrino: font helvetica is unsupported, please refer to \"pagrino fonts list\".\n"},
       {R"({"fonts": {"f": {"name": "$"}}, "pages": {"1": {"content": {}}}})",
        "pagrino: invalid font reference $"},
-      {Desc("", R"("font": {"name": "$label", "col": "$nope"})"), "pagrino: invalid color constant"},
+      {Desc("", R"("font": {"name": "$label", "col": "$nope"})"),
+       "pagrino: invalid color constant"},
       {Desc("", "", R"("fonts": {"f": {"name": "Courier", "size": -1}})"),
        "pagrino: invalid font size: -1"},
       {Desc("", "", "", R"("fonts": {"f": {"name": "Times", "size": 9}})"),
@@ -238,7 +241,7 @@ TEST(Description, AcceptedValues) {
 
   // Colours: case of hex digits does not matter; an empty value defines nothing.
   auto cols = Parse(Desc(R"("colors": {"Lo": "#ff8c00", "Up": "#FF8C00", "none": ""})",
-                         R"("font": {"name": "$label", "col": "$DARKORANGE"})") );
+                         R"("font": {"name": "$label", "col": "$DARKORANGE"})"));
   EXPECT_EQ(cols->err.message(), "pagrino: invalid color constant");
   cols = Parse(Desc(R"("colors": {"Lo": "#ff8c00", "Up": "#FF8C00", "none": ""})",
                     R"("font": {"name": "$label", "col": "$lo"})"));
@@ -279,7 +282,9 @@ TEST(Description, TextDecoding) {
       {R"(\ude00\ud83d)", "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {R"(\\ud800)", "\\ud800"},
       {R"(\u0000)", std::string(1, '\0')},
-      {"\xFF" "ok\xC3", "\xEF\xBF\xBDok\xEF\xBF\xBD"},
+      {"\xFF"
+       "ok\xC3",
+       "\xEF\xBF\xBDok\xEF\xBF\xBD"},
       {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
@@ -299,7 +304,8 @@ TEST(Description, DeepNestingIsNoCrash) {
   std::string deep(200000, '[');
   deep += std::string(200000, ']');
   EXPECT_EQ(Message(R"({"x": )" + deep + R"(, "pages": {"1": {"content": {}}}})"), "");
-  EXPECT_EQ(Message(deep), "pagrino: json: cannot read the description: want an object, got a list");
+  EXPECT_EQ(Message(deep),
+            "pagrino: json: cannot read the description: want an object, got a list");
   EXPECT_EQ(Message(std::string(100000, '[')), "pagrino: invalid JSON encoding detected.");
 }
 

@@ -93,9 +93,11 @@ TEST(Drawing, FontLookupAndInheritance) {
       {Desc("", "", "", R"("fonts": {"label": {"size": 20}})"), "/F0 20.00"},
       {Desc("", "", R"("fonts": {"label": {"size": 22}})", R"("fonts": {"label": {"size": 20}})"),
        "/F0 22.00"},
-      {Desc("", R"("font": {"name": "$own"})", R"("fonts": {"own": {"name": "Courier", "size": 9}})"),
+      {Desc("", R"("font": {"name": "$own"})",
+            R"("fonts": {"own": {"name": "Courier", "size": 9}})"),
        "/F0 9.00"},
-      {Desc("", R"("font": {"name": "$pg"})", "", R"("fonts": {"pg": {"name": "Courier", "size": 8}})"),
+      {Desc("", R"("font": {"name": "$pg"})", "",
+            R"("fonts": {"pg": {"name": "Courier", "size": 8}})"),
        "/F0 8.00"},
       // A document font named "$label" takes everything it lacks from "label".
       {Desc(R"("fonts": {"label": {"name": "Helvetica", "size": 14},
@@ -114,8 +116,7 @@ TEST(Drawing, FontLookupAndInheritance) {
 TEST(Drawing, FontColour) {
   const std::string red = Stream(Desc("", R"("font": {"name": "$label", "col": "red"})"));
   EXPECT_NE(red.find("1.00 0.00 0.00 RG 1.00 0.00 0.00 rg"), std::string::npos) << red;
-  const std::string orange =
-      Stream(Desc(R"("colors": {"DarkOrange": "#FF8C00"},
+  const std::string orange = Stream(Desc(R"("colors": {"DarkOrange": "#FF8C00"},
                     "fonts": {"label": {"name": "Helvetica", "size": 14, "col": "$darkorange"}})"));
   EXPECT_NE(orange.find("1.00 0.55 0.00 rg"), std::string::npos) << orange;
   // A font without colour anywhere is black.
@@ -256,9 +257,8 @@ TEST(Drawing, GuidesAndOutlines) {
        "q 0.00 w 0.00 0.00 0.00 RG 70.00 70.00 m 70.00 772.00 l s Q "},
       {desc("false", "false", R"({"pos": [0, 0]})"), ""},
       {desc("true", "false", ""), ""},
-      {desc("false", "true", ""),
-       "q 0.00 w 0.00 1.00 0.00 RG 10.00 10.00 575.00 822.00 re s Q "
-       "q 0.00 w 1.00 0.00 0.00 RG 70.00 70.00 455.00 702.00 re s Q "},
+      {desc("false", "true", ""), "q 0.00 w 0.00 1.00 0.00 RG 10.00 10.00 575.00 822.00 re s Q "
+                                  "q 0.00 w 1.00 0.00 0.00 RG 70.00 70.00 455.00 702.00 re s Q "},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Stream(c.json), c.want) << c.json;
@@ -284,14 +284,15 @@ TEST(Drawing, PageLoop) {
   // A content background fills the content area less the margin, under the text; a text box
   // without a background of its own takes the content's.
   const std::string bg = Stream(Desc("", "", R"("bgCol": "red")"));
-  EXPECT_EQ(bg.rfind("q 1.00 0.00 0.00 RG 1.00 0.00 0.00 rg 60.00 60.00 475.00 722.00 re B Q q ", 0),
-            0u)
+  EXPECT_EQ(
+      bg.rfind("q 1.00 0.00 0.00 RG 1.00 0.00 0.00 rg 60.00 60.00 475.00 722.00 re B Q q ", 0), 0u)
       << bg;
   EXPECT_NE(bg.find("1.00 0.00 0.00 rg", 60), std::string::npos) << bg;
 
   // Page number and count.
   const std::string s = Stream(R"({"pages": {"2": {"content": {"text": [{"value": "%p/%P",
-      "anchor": "c", "font": {"name": "Times-Roman", "size": 10}}]}}}})", 1);
+      "anchor": "c", "font": {"name": "Times-Roman", "size": 10}}]}}}})",
+                               1);
   EXPECT_NE(s.find("(2/2) Tj"), std::string::npos) << s;
   // A text whose expansion is empty still makes the page.
   Drawn empty = Draw(Desc("", R"("value": "%")"));

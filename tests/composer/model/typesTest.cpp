@@ -20,26 +20,25 @@ struct Ref {
 };
 
 constexpr Ref isoAndUS[] = {
-    {"4A0", 1682, 2378, false}, {"2A0", 1189, 1682, false}, {"A0", 841, 1189, false},
-    {"A1", 594, 841, false},    {"A2", 420, 594, false},    {"A3", 297, 420, false},
-    {"A4", 210, 297, false},    {"A5", 148, 210, false},    {"A6", 105, 148, false},
-    {"A7", 74, 105, false},     {"A8", 52, 74, false},      {"A9", 37, 52, false},
-    {"A10", 26, 37, false},     {"B0", 1000, 1414, false},  {"B1", 707, 1000, false},
-    {"B2", 500, 707, false},    {"B3", 353, 500, false},    {"B4", 250, 353, false},
-    {"B5", 176, 250, false},    {"B6", 125, 176, false},    {"B7", 88, 125, false},
-    {"B8", 62, 88, false},      {"B9", 44, 62, false},      {"B10", 31, 44, false},
-    {"C0", 917, 1297, false},   {"C1", 648, 917, false},    {"C2", 458, 648, false},
-    {"C3", 324, 458, false},    {"C4", 229, 324, false},    {"C5", 162, 229, false},
-    {"C6", 114, 162, false},    {"C7", 81, 114, false},     {"C8", 57, 81, false},
-    {"C9", 40, 57, false},      {"C10", 28, 40, false},     {"RA4", 215, 305, false},
-    {"SRA4", 225, 320, false},  {"JIS-B4", 257, 364, false}, {"JIS-B5", 182, 257, false},
-    {"Letter", 8.5, 11, true},  {"Legal", 8.5, 14, true},   {"Tabloid", 11, 17, true},
-    {"Ledger", 17, 11, true},   {"Executive", 7.25, 10.5, true},
-    {"HalfLetter", 5.5, 8.5, true}, {"JuniorLegal", 5, 8, true},
-    {"ANSIA", 8.5, 11, true},   {"ANSIB", 11, 17, true},    {"ANSIC", 17, 22, true},
-    {"ANSID", 22, 34, true},    {"ANSIE", 34, 44, true},    {"ARCHA", 9, 12, true},
-    {"ARCHB", 12, 18, true},    {"ARCHC", 18, 24, true},    {"ARCHD", 24, 36, true},
-    {"ARCHE", 36, 48, true},    {"F4", 8.25, 13, true},
+    {"4A0", 1682, 2378, false},  {"2A0", 1189, 1682, false},      {"A0", 841, 1189, false},
+    {"A1", 594, 841, false},     {"A2", 420, 594, false},         {"A3", 297, 420, false},
+    {"A4", 210, 297, false},     {"A5", 148, 210, false},         {"A6", 105, 148, false},
+    {"A7", 74, 105, false},      {"A8", 52, 74, false},           {"A9", 37, 52, false},
+    {"A10", 26, 37, false},      {"B0", 1000, 1414, false},       {"B1", 707, 1000, false},
+    {"B2", 500, 707, false},     {"B3", 353, 500, false},         {"B4", 250, 353, false},
+    {"B5", 176, 250, false},     {"B6", 125, 176, false},         {"B7", 88, 125, false},
+    {"B8", 62, 88, false},       {"B9", 44, 62, false},           {"B10", 31, 44, false},
+    {"C0", 917, 1297, false},    {"C1", 648, 917, false},         {"C2", 458, 648, false},
+    {"C3", 324, 458, false},     {"C4", 229, 324, false},         {"C5", 162, 229, false},
+    {"C6", 114, 162, false},     {"C7", 81, 114, false},          {"C8", 57, 81, false},
+    {"C9", 40, 57, false},       {"C10", 28, 40, false},          {"RA4", 215, 305, false},
+    {"SRA4", 225, 320, false},   {"JIS-B4", 257, 364, false},     {"JIS-B5", 182, 257, false},
+    {"Letter", 8.5, 11, true},   {"Legal", 8.5, 14, true},        {"Tabloid", 11, 17, true},
+    {"Ledger", 17, 11, true},    {"Executive", 7.25, 10.5, true}, {"HalfLetter", 5.5, 8.5, true},
+    {"JuniorLegal", 5, 8, true}, {"ANSIA", 8.5, 11, true},        {"ANSIB", 11, 17, true},
+    {"ANSIC", 17, 22, true},     {"ANSID", 22, 34, true},         {"ANSIE", 34, 44, true},
+    {"ARCHA", 9, 12, true},      {"ARCHB", 12, 18, true},         {"ARCHC", 18, 24, true},
+    {"ARCHD", 24, 36, true},     {"ARCHE", 36, 48, true},         {"F4", 8.25, 13, true},
 };
 
 TEST(PaperSizes, MatchStandardSizes) {
@@ -56,8 +55,9 @@ TEST(PaperSizes, TellingRowsAndTheWholeNameList) {
   const struct {
     const char* name;
     double w, h;
-  } telling[] = {{"A4", 595, 842},    {"A3", 842, 1191},   {"A5", 420, 595}, {"Letter", 612, 792},
-                 {"Legal", 612, 1008}, {"Ledger", 1224, 792}, {"F4", 594, 936}};
+  } telling[] = {{"A4", 595, 842},     {"A3", 842, 1191},    {"A5", 420, 595},
+                 {"Letter", 612, 792}, {"Legal", 612, 1008}, {"Ledger", 1224, 792},
+                 {"F4", 594, 936}};
   for (const auto& t : telling) {
     const Dim* d = LookupPaperSize(t.name);
     ASSERT_NE(d, nullptr) << t.name;
@@ -75,7 +75,7 @@ TEST(PaperSizes, TellingRowsAndTheWholeNameList) {
       "DoublePott DoublePost Foolscap DoubleFoolscap F4 D0 D1 D2 D3 D4 D5 D6 RD0 RD1 RD2 RD3 RD4 "
       "RD5 RD6 JIS-B0 JIS-B1 JIS-B2 JIS-B3 JIS-B4 JIS-B5 JIS-B6 JIS-B7 JIS-B8 JIS-B9 JIS-B10 "
       "JIS-B11 JIS-B12 Shirokuban4 Shirokuban5 Shirokuban6 Kiku4 Kiku5 AB B40 Shikisen";
-  const std::set<std::string> wide = {"Ledger", "Bond",      "Book",   "Cover", "Index",
+  const std::set<std::string> wide = {"Ledger",    "Bond",   "Book",   "Cover", "Index",
                                       "Newsprint", "Tissue", "Offset", "Text"};
   std::set<std::string> listed;
   size_t start = 0;
@@ -180,11 +180,16 @@ TEST(Names, OriginsAnchorsAlignments) {
   const struct {
     const char* in;
     Anchor a;
-  } anchors[] = {{"L", Anchor::Left},          {"left", Anchor::Left},
-                 {"tl", Anchor::TopLeft},      {"TopCenter", Anchor::TopCenter},
-                 {"tr", Anchor::TopRight},     {"C", Anchor::Center},
-                 {"right", Anchor::Right},     {"bl", Anchor::BottomLeft},
-                 {"bottomCenter", Anchor::BottomCenter}, {"BR", Anchor::BottomRight}};
+  } anchors[] = {{"L", Anchor::Left},
+                 {"left", Anchor::Left},
+                 {"tl", Anchor::TopLeft},
+                 {"TopCenter", Anchor::TopCenter},
+                 {"tr", Anchor::TopRight},
+                 {"C", Anchor::Center},
+                 {"right", Anchor::Right},
+                 {"bl", Anchor::BottomLeft},
+                 {"bottomCenter", Anchor::BottomCenter},
+                 {"BR", Anchor::BottomRight}};
   for (const auto& c : anchors) {
     Result<Anchor> a = ParseAnchor(c.in);
     ASSERT_TRUE(a.ok()) << c.in;
@@ -234,7 +239,8 @@ TEST(Colors, Syntax) {
       {"0 0 2", {}, "pagrino: blue: a color value is an intensity between 0.0 and 1.0"},
       {"2 y 0", {}, "pagrino: red: a color value is an intensity between 0.0 and 1.0"},
       {"1 0", {}, "pagrino: illegal color string: 3 intensities 0.0 <= i <= 1.0 or #FFFFFF, 1 0\n"},
-      {"1  0 0", {},
+      {"1  0 0",
+       {},
        "pagrino: illegal color string: 3 intensities 0.0 <= i <= 1.0 or #FFFFFF, 1  0 0\n"},
   };
   for (const auto& c : cases) {
