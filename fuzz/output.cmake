@@ -4,5 +4,5 @@ target_link_libraries(fuzz_settings PRIVATE output)
 wendmark_warnings(fuzz_settings)
 
 wendmark_fuzzer(fuzz_prepared_font ${CMAKE_CURRENT_LIST_DIR}/output/preparedFont_fuzz.cpp)
-target_link_libraries(fuzz_prepared_font PRIVATE output)
+target_link_libraries(fuzz_prepared_font PRIVATE output wm_deps_zlib)
 wendmark_warnings(fuzz_prepared_font)
