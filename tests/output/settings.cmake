@@ -7,13 +7,13 @@ add_executable(output_settings_tests
 target_link_libraries(output_settings_tests PRIVATE output GTest::gtest_main)
 wendmark_warnings(output_settings_tests)
 gtest_discover_tests(output_settings_tests TEST_PREFIX output.settings.)
-# File modes do not bind root: run the unreadable-file case once more as an unprivileged user.
-add_test(NAME output.settings.unreadable_file_unprivileged
+# File modes do not bind root: run the cases that need them once more as an unprivileged user.
+add_test(NAME output.settings.file_modes_unprivileged
          COMMAND bash -c "[ \"$(id -u)\" -eq 0 ] && command -v setpriv >/dev/null || exit 77; \
 exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$0\" \
---gtest_filter=EnsureDefaultConfig.UnreadableSettingsFileIsNotRewritten"
+--gtest_filter=EnsureDefaultConfig.UnreadableSettingsFileIsNotRewritten:EnsureDefaultConfig.FontInstallFailureIsNoFailure"
                  $<TARGET_FILE:output_settings_tests>)
-set_tests_properties(output.settings.unreadable_file_unprivileged PROPERTIES SKIP_RETURN_CODE 77)
+set_tests_properties(output.settings.file_modes_unprivileged PROPERTIES SKIP_RETURN_CODE 77)
 
 # The composition run over real files, and its write buffer.
 add_executable(output_run_tests ${CMAKE_CURRENT_LIST_DIR}/run/createFile_test.cpp)

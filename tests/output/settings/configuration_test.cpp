@@ -205,5 +205,20 @@ TEST_F(EnsureDefaultConfig, UnreadableSettingsFileIsNotRewritten) {
   EXPECT_EQ(slurp(configFile()), "validationMode: ValidationRelaxed\n# the user's own file\n");
 }
 
+TEST_F(EnsureDefaultConfig, FontInstallFailureIsNoFailure) {
+  prepare(NewSettingsFileText(platform::now()));
+  fs::permissions(fontsDir(), fs::perms::owner_read | fs::perms::owner_exec);
+  spill(fontsDir() / "probe", "x");
+  if (fs::exists(fontsDir() / "probe")) {
+    fs::permissions(fontsDir(), fs::perms::owner_all);
+    GTEST_SKIP() << "running with rights that ignore folder modes";
+  }
+  const Error e = EnsureDefaultConfigAt(base.str());
+  fs::permissions(fontsDir(), fs::perms::owner_all);
+  EXPECT_FALSE(e.failed()) << e.message();
+  EXPECT_TRUE(fs::is_empty(fontsDir()));
+  EXPECT_TRUE(userfonts::Names().empty());
+}
+
 } // namespace
 } // namespace pagrino
