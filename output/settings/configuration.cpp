@@ -63,6 +63,18 @@ Result<std::string> readSettingsFile(const std::string& settingsDir, const std::
   return platform::readFile(path);
 }
 
+// Tells apart the temporary files of processes that install at the same moment.
+std::string uniqueSuffix() {
+  uint64_t n = static_cast<uint64_t>(platform::now().nanosecond);
+  try {
+    std::random_device random;
+    n = n * 4294967296u + random();
+  } catch (const std::exception&) {
+    // Without a source of randomness the clock alone has to do.
+  }
+  return std::to_string(n);
+}
+
 // Prepares the built-in font and writes it into the fonts folder, under a temporary name
 // first, so that a half-written file never carries the prepared-font extension: another
 // process loading the folder meanwhile, or a run after a full disk, would fail on it.
@@ -76,8 +88,7 @@ Error installBuiltinFont(const std::string& fontsDir) {
     return check.error();
   }
   const std::string name = platform::joinPath(fontsDir, font->postScriptName + kPreparedFontExt);
-  std::random_device random;
-  const std::string temp = name + ".part" + std::to_string(random());
+  const std::string temp = name + ".part" + uniqueSuffix();
 
   Error e = platform::writeFile(temp, data, kFontFileMode);
   if (!e) {
