@@ -8,10 +8,12 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pagrino {
@@ -40,6 +42,9 @@ struct Tree {
   std::string buf;
   std::vector<Node> nodes;
   int32_t root = -1;
+  // Numbers the reader cannot take (beyond the range of a 64-bit float) stand in the buffer as
+  // "0" and blanks; their offsets and texts as written, for the messages of their members.
+  std::unordered_map<size_t, std::string_view> bigNumbers;
 };
 
 class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
@@ -51,6 +56,12 @@ public:
   bool RawNumber(const char* s, rapidjson::SizeType len, bool) {
     add(Kind::Number);
     t_.nodes.back().text = std::string_view(s, len);
+    if (!t_.bigNumbers.empty()) {
+      auto it = t_.bigNumbers.find(static_cast<size_t>(s - t_.buf.data()));
+      if (it != t_.bigNumbers.end()) {
+        t_.nodes.back().text = it->second;
+      }
+    }
     return true;
   }
   bool String(const char* s, rapidjson::SizeType len, bool) {
@@ -184,6 +195,98 @@ bool rewriteLoneSurrogates(std::string_view in, std::string& out) {
   return changed;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isNumberChar(char c) {
+  return isDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// The length of the JSON number at s[i], or 0 when none starts there; intDigits and expValue
+// (capped) tell its size.
+size_t jsonNumber(std::string_view s, size_t i, size_t& intDigits, int& expValue) {
+  const size_t start = i;
+  if (i < s.size() && s[i] == '-') {
+    ++i;
+  }
+  if (i >= s.size() || !isDigit(s[i])) {
+    return 0;
+  }
+  const size_t intStart = i;
+  if (s[i] == '0') {
+    ++i;
+  } else {
+    while (i < s.size() && isDigit(s[i])) {
+      ++i;
+    }
+  }
+  intDigits = i - intStart;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    if (i >= s.size() || !isDigit(s[i])) {
+      return 0;
+    }
+    while (i < s.size() && isDigit(s[i])) {
+      ++i;
+    }
+  }
+  expValue = 0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+      ++i;
+    }
+    if (i >= s.size() || !isDigit(s[i])) {
+      return 0;
+    }
+    while (i < s.size() && isDigit(s[i])) {
+      expValue = std::min(expValue * 10 + (s[i] - '0'), 100000);
+      ++i;
+    }
+  }
+  return i - start;
+}
+
+// The reader refuses numbers with a large exponent or a very long integer part although they
+// are valid JSON. Each such number is replaced by "0" and blanks of the same length, which
+// keeps the text valid and every offset in place; its members read the text as written.
+void hideBigNumbers(std::string& buf, std::string_view original, Tree& t) {
+  bool inString = false;
+  for (size_t i = 0; i < buf.size(); ++i) {
+    const char c = buf[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+      continue;
+    }
+    if (c != '-' && !isDigit(c)) {
+      continue;
+    }
+    size_t intDigits = 0;
+    int expValue = 0;
+    const size_t len = jsonNumber(buf, i, intDigits, expValue);
+    if (len == 0) {
+      continue;
+    }
+    // Only a whole token: replacing part of a malformed one could make it valid.
+    const bool whole = (i == 0 || !isNumberChar(buf[i - 1])) &&
+                       (i + len == buf.size() || !isNumberChar(buf[i + len]));
+    if (whole && (intDigits > 300 || expValue > 300)) {
+      t.bigNumbers.emplace(i, original.substr(i, len));
+      buf[i] = '0';
+      std::fill(buf.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                buf.begin() + static_cast<std::ptrdiff_t>(i + len), ' ');
+    }
+    i += len - 1;
+  }
+}
+
 // The tree is filled in place: its nodes point into its buffer, which must not move.
 Error parseTree(std::string_view bytes, Tree& t) {
   const Error invalid = Error::msg("pagrino: invalid JSON encoding detected.");
@@ -194,6 +297,7 @@ Error parseTree(std::string_view bytes, Tree& t) {
   if (!rewriteLoneSurrogates(bytes, t.buf)) {
     t.buf.assign(bytes);
   }
+  hideBigNumbers(t.buf, bytes, t);
   t.nodes.reserve(t.buf.size() / 16 + 8);
   TreeBuilder builder(t);
   // The buffer ends in NUL (and holds no other), which the in-place stream takes for the end.
