@@ -42,6 +42,15 @@ Error CreateFile(const std::string& inFile, const std::string& inFileJSON,
   }
   const std::string target = inPlace ? inFile + ".tmp" : outFile;
 
+  // The settings are prepared before the output is opened: when they cannot be, the process
+  // ends inside NewDefaultConfiguration, and an older file under the output name must not be
+  // left behind truncated.
+  std::optional<Configuration> defaults;
+  if (conf == nullptr) {
+    defaults = NewDefaultConfiguration();
+    conf = &*defaults;
+  }
+
   auto out = platform::File::create(target, kOutputMode);
   if (!out.ok()) {
     if (input) {

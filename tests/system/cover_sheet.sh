@@ -90,13 +90,16 @@ fi
 
 # 5. Settings that cannot be prepared end the process inside the composition run.
 mkdir -p "$work/e/cfg/pagrino" && cd "$work/e"
+echo older >QVX1.pdf
 printf 'validationMode: ValidationRelaxed\neol: X\nunit: points\nencryptKeyLength: 256\n' \
   >"$work/e/cfg/pagrino/config.yml"
 XDG_CONFIG_HOME="$work/e/cfg" "$wendmark" -address 'X' >/dev/null 2>err.txt
 rc=$?
 check "settings failure exits 1" test "$rc" -eq 1
 check "settings failure line" test "$(cat err.txt)" = "pagrino: config dir problem: invalid eol: X"
-check "empty PDF left behind" bash -c 'test -e QVX.pdf && test ! -s QVX.pdf'
+check "no PDF made" test ! -e QVX.pdf
+XDG_CONFIG_HOME="$work/e/cfg" "$wendmark" -ods QVX1 -address 'X' >/dev/null 2>&1
+check "an older PDF of the same name is untouched" test "$(cat QVX1.pdf)" = older
 check "temp__.json left behind" test -e temp__.json
 
 # 6. pagrino create on the same kind of description: silent success, same checks.

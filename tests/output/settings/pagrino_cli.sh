@@ -88,7 +88,7 @@ settings_failure() { # what, expected reason, config.yml text, [extra set-up]
   check "$what: status 1" test "$rc" -eq 1
   check "$what: the line" test "$(cat "$work/err")" = "pagrino: config dir problem: $reason"
   check "$what: nothing on stdout" test ! -s "$work/out"
-  check "$what: empty output left behind" bash -c "test -e '$work/left.pdf' && test ! -s '$work/left.pdf'"
+  check "$what: older output untouched" test "$(cat "$work/left.pdf")" = older
   XDG_CONFIG_HOME="$work/cfg" "$pagrino" fonts list >"$work/out" 2>"$work/err"
   check "$what: fonts list fails alike" bash -c "test $? -eq 1 && test ! -s '$work/out' && test \"\$(cat '$work/err')\" = 'pagrino: config dir problem: $reason'"
 }
