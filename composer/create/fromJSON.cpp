@@ -826,16 +826,28 @@ Result<std::unique_ptr<PDF>> parseFromJSON(pdf::Document& doc, std::string_view 
   return d;
 }
 
-Error FromJSON(pdf::Document& doc, platform::Reader& rd) {
-  Result<std::string> bytes = platform::readAll(rd);
-  if (!bytes.ok()) {
-    return bytes.error();
-  }
-  Result<std::unique_ptr<PDF>> d = parseFromJSON(doc, *bytes);
+namespace {
+
+// Reading, checking and drawing. The description's text and records end with this call, so
+// that they are gone before the page objects of a large document are made.
+Result<RenderedPages> drawDescription(pdf::Document& doc, platform::Reader& rd) {
+  Result<std::unique_ptr<PDF>> d = [&]() -> Result<std::unique_ptr<PDF>> {
+    Result<std::string> bytes = platform::readAll(rd);
+    if (!bytes.ok()) {
+      return bytes.error();
+    }
+    return parseFromJSON(doc, *bytes);
+  }();
   if (!d.ok()) {
     return d.error();
   }
-  Result<RenderedPages> rendered = (*d)->RenderPages();
+  return (*d)->RenderPages();
+}
+
+} // namespace
+
+Error FromJSON(pdf::Document& doc, platform::Reader& rd) {
+  Result<RenderedPages> rendered = drawDescription(doc, rd);
   if (!rendered.ok()) {
     return rendered.error();
   }

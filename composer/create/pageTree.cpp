@@ -148,6 +148,8 @@ Result<std::vector<pdf::Object>> UpdatePageTree(pdf::Document& doc,
       return err;
     }
     fields.insert(fields.end(), pages[i]->Fields.begin(), pages[i]->Fields.end());
+    // The drawn page ends here: its text is now the content stream.
+    pages[i].reset();
   }
   return fields;
 }
