@@ -3,7 +3,10 @@
 #include "output/pdf/serialize.h"
 #include "output/version.h"
 
-#include <openssl/evp.h>
+// The one-shot MD5 of libcrypto: the EVP interface would first set up OpenSSL's provider and
+// name tables, which costs more than the rest of a one-page run.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/md5.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -47,10 +50,6 @@ std::string digestTime(const platform::LocalTime& t) {
   appendPadded(s, off / 60 % 60, 2);
   return s;
 }
-
-struct MdCtxFree {
-  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
 
 } // namespace
 
@@ -109,14 +108,9 @@ Result<std::string> FileIdDigest(const Document& doc, const platform::LocalTime&
     }
   }
 
-  std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int mdLen = 0;
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1 ||
-      EVP_DigestUpdate(ctx.get(), text.data(), text.size()) != 1 ||
-      EVP_DigestFinal_ex(ctx.get(), md, &mdLen) != 1) {
-    return Error::msg("pagrino: write: cannot compute the file identifier");
-  }
+  unsigned char md[MD5_DIGEST_LENGTH];
+  const unsigned int mdLen = MD5_DIGEST_LENGTH;
+  MD5(reinterpret_cast<const unsigned char*>(text.data()), text.size(), md);
   static constexpr char kHex[] = "0123456789abcdef";
   std::string hex;
   hex.reserve(2 * mdLen);
