@@ -5,6 +5,7 @@
 #include "composer/font/coreFonts.h"
 
 #include <algorithm>
+#include <mutex>
 #include <cstring>
 
 namespace pagrino {
@@ -22,8 +23,11 @@ int glyphWidth(const corefont::FontData& f, const char* glyph) {
   return f.widths[it - begin];
 }
 
+// Names and boxes are set up once; a font's per-code width table is built the first time the
+// font is looked up, so a run pays only for the fonts it uses.
 struct CoreFontSet {
   std::array<CoreFontMetrics, corefont::kFontCount> fonts;
+  std::array<std::once_flag, corefont::kFontCount> widthsBuilt;
   std::vector<std::string> names;
 
   CoreFontSet() {
@@ -32,31 +36,51 @@ struct CoreFontSet {
       CoreFontMetrics& m = fonts[static_cast<size_t>(i)];
       m.name = f.name;
       m.fbox = Rect(f.fbox[0], f.fbox[1], f.fbox[2], f.fbox[3]);
-      for (int code = 0; code < 256; ++code) {
-        const char* glyph = f.encoding[code];
-        m.codeWidths[static_cast<size_t>(code)] =
-            static_cast<std::uint16_t>(glyph ? glyphWidth(f, glyph) : 1000);
-      }
       names.emplace_back(f.name);
+    }
+  }
+
+  void buildWidths(size_t i) {
+    const corefont::FontData& f = corefont::kFonts[i];
+    CoreFontMetrics& m = fonts[i];
+    for (int code = 0; code < 256; ++code) {
+      const char* glyph = f.encoding[code];
+      m.codeWidths[static_cast<size_t>(code)] =
+          static_cast<std::uint16_t>(glyph ? glyphWidth(f, glyph) : 1000);
     }
   }
 };
 
-const CoreFontSet& coreFonts() {
-  static const CoreFontSet set;
+CoreFontSet& coreFonts() {
+  static CoreFontSet set;
   return set;
+}
+
+// Index of a standard font in the set, or kFontCount.
+size_t coreFontIndex(const CoreFontSet& set, std::string_view fontName) {
+  auto it = std::lower_bound(set.fonts.begin(), set.fonts.end(), fontName,
+                             [](const CoreFontMetrics& m, std::string_view n) { return m.name < n; });
+  if (it == set.fonts.end() || it->name != fontName) {
+    return corefont::kFontCount;
+  }
+  return static_cast<size_t>(it - set.fonts.begin());
 }
 
 } // namespace
 
 const CoreFontMetrics* FindCoreFont(std::string_view fontName) {
-  const auto& fonts = coreFonts().fonts;
-  auto it = std::lower_bound(fonts.begin(), fonts.end(), fontName,
-                             [](const CoreFontMetrics& m, std::string_view n) { return m.name < n; });
-  return it != fonts.end() && it->name == fontName ? &*it : nullptr;
+  CoreFontSet& set = coreFonts();
+  const size_t i = coreFontIndex(set, fontName);
+  if (i == corefont::kFontCount) {
+    return nullptr;
+  }
+  std::call_once(set.widthsBuilt[i], [&set, i] { set.buildWidths(i); });
+  return &set.fonts[i];
 }
 
-bool IsCoreFont(std::string_view fontName) { return FindCoreFont(fontName) != nullptr; }
+bool IsCoreFont(std::string_view fontName) {
+  return coreFontIndex(coreFonts(), fontName) != corefont::kFontCount;
+}
 
 const std::vector<std::string>& CoreFontNames() { return coreFonts().names; }
 
