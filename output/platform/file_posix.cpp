@@ -144,14 +144,34 @@ Result<std::string> readFile(const std::string& name) {
   if (!f.ok()) {
     return f.error();
   }
-  auto data = readAll(*f);
-  if (!data.ok()) {
-    return data.error();
+  // One buffer of the file's size: growing it while reading would copy a large file
+  // several times over.
+  std::string data;
+  if (auto size = f->size(); size.ok() && *size > 0) {
+    data.resize(static_cast<size_t>(*size));
+    size_t got = 0;
+    while (got < data.size()) {
+      auto n = f->read(data.data() + got, data.size() - got);
+      if (!n.ok()) {
+        return n.error();
+      }
+      if (*n == 0) {
+        break;
+      }
+      got += *n;
+    }
+    data.resize(got);
   }
+  // Whatever is there beyond the size seen (a file that grows, or one without a size).
+  auto rest = readAll(*f);
+  if (!rest.ok()) {
+    return rest.error();
+  }
+  data += *rest;
   if (Error e = f->close()) {
     return e;
   }
-  return std::move(data.value());
+  return data;
 }
 
 Error writeFile(const std::string& name, const std::string& data, unsigned mode) {

@@ -119,7 +119,7 @@ Error loadUserFonts(const std::string& fontsDir, const std::vector<std::string>&
     if (!data.ok()) {
       return data.error();
     }
-    auto font = DecodePreparedFont(*data);
+    auto font = DecodePreparedFont(std::move(*data));
     if (!font.ok()) {
       return Error::msg(path + ": " + font.error().message());
     }

@@ -94,7 +94,11 @@ std::string EncodePreparedFont(const PreparedFont& font) {
   return out;
 }
 
-Result<PreparedFont> DecodePreparedFont(std::string_view data) {
+namespace {
+
+// Decodes everything; the font program, which ends the file, is copied only when asked.
+// programStart receives its offset.
+Result<PreparedFont> decode(std::string_view data, bool copyProgram, size_t& programStart) {
   const auto* p = reinterpret_cast<const unsigned char*>(data.data());
   const size_t magicSeen = std::min(data.size(), sizeof kMagic);
   if (magicSeen == 0 || std::memcmp(data.data(), kMagic, magicSeen) != 0) {
@@ -188,7 +192,28 @@ Result<PreparedFont> DecodePreparedFont(std::string_view data) {
     font.advanceWidths[i] = getU16(p + at);
   }
 
-  font.fontData.assign(data.substr(at, fontLength));
+  programStart = at;
+  if (copyProgram) {
+    font.fontData.assign(data.substr(at, fontLength));
+  }
+  return font;
+}
+
+} // namespace
+
+Result<PreparedFont> DecodePreparedFont(std::string_view data) {
+  size_t programStart = 0;
+  return decode(data, true, programStart);
+}
+
+Result<PreparedFont> DecodePreparedFont(std::string&& data) {
+  size_t programStart = 0;
+  auto font = decode(data, false, programStart);
+  if (font.ok()) {
+    // The program is the file's tail: keep the file's own buffer rather than copy 100s of KB.
+    data.erase(0, programStart);
+    font->fontData = std::move(data);
+  }
   return font;
 }
 

@@ -35,5 +35,7 @@ std::string EncodePreparedFont(const PreparedFont& font);
 // Reads a prepared-font file's bytes. The failure text is the reason alone, e.g.
 // "not a prepared font (bad magic)"; the caller puts the file name in front.
 Result<PreparedFont> DecodePreparedFont(std::string_view data);
+// The same, taking over the buffer for the font program instead of copying it.
+Result<PreparedFont> DecodePreparedFont(std::string&& data);
 
 } // namespace pagrino
