@@ -115,16 +115,32 @@ Error loadUserFonts(const std::string& fontsDir, const std::vector<std::string>&
       continue;
     }
     const std::string path = platform::joinPath(fontsDir, entry);
-    auto data = platform::readFile(path);
-    if (!data.ok()) {
-      return data.error();
+    // Only the header is read here; the font itself is read when a description uses it.
+    auto file = platform::File::openRead(path);
+    if (!file.ok()) {
+      return file.error();
     }
-    auto font = DecodePreparedFont(std::move(*data));
-    if (!font.ok()) {
-      return Error::msg(path + ": " + font.error().message());
+    auto size = file->size();
+    if (!size.ok()) {
+      return size.error();
     }
-    userfonts::Register(entry.substr(0, entry.size() - ext.size()),
-                        std::make_shared<const PreparedFont>(std::move(*font)));
+    char header[kPreparedFontHeaderSize];
+    size_t got = 0;
+    while (got < sizeof header) {
+      auto n = file->read(header + got, sizeof header - got);
+      if (!n.ok()) {
+        return n.error();
+      }
+      if (*n == 0) {
+        break;
+      }
+      got += *n;
+    }
+    if (Error e = CheckPreparedFontHeader(std::string_view(header, got),
+                                          static_cast<uint64_t>(*size))) {
+      return Error::msg(path + ": " + e.message());
+    }
+    userfonts::RegisterFile(entry.substr(0, entry.size() - ext.size()), path);
   }
   return {};
 }

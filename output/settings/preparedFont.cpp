@@ -96,9 +96,9 @@ std::string EncodePreparedFont(const PreparedFont& font) {
 
 namespace {
 
-// Decodes everything; the font program, which ends the file, is copied only when asked.
-// programStart receives its offset.
-Result<PreparedFont> decode(std::string_view data, bool copyProgram, size_t& programStart) {
+} // namespace
+
+Error CheckPreparedFontHeader(std::string_view data, uint64_t fileSize) {
   const auto* p = reinterpret_cast<const unsigned char*>(data.data());
   const size_t magicSeen = std::min(data.size(), sizeof kMagic);
   if (magicSeen == 0 || std::memcmp(data.data(), kMagic, magicSeen) != 0) {
@@ -141,10 +141,26 @@ Result<PreparedFont> decode(std::string_view data, bool copyProgram, size_t& pro
   const uint64_t expected = uint64_t{kHeaderSize} + nameLength +
                             uint64_t{charMapCount} * kCharMapEntrySize + uint64_t{glyphCount} * 2 +
                             fontLength;
-  if (expected != data.size()) {
+  if (expected != fileSize) {
     return damaged("length: header says " + std::to_string(expected) + " bytes, file has " +
-                   std::to_string(data.size()));
+                   std::to_string(fileSize));
   }
+  return {};
+}
+
+namespace {
+
+// Decodes everything; the font program, which ends the file, is copied only when asked.
+// programStart receives its offset.
+Result<PreparedFont> decode(std::string_view data, bool copyProgram, size_t& programStart) {
+  if (Error e = CheckPreparedFontHeader(data, data.size())) {
+    return e;
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+  const uint32_t nameLength = getU32(p + 28);
+  const uint32_t charMapCount = getU32(p + 32);
+  const uint32_t glyphCount = getU32(p + 36);
+  const uint32_t fontLength = getU32(p + 40);
   if (getU32(p + kCrcOffset) != checksum(data)) {
     return damaged("checksum mismatch");
   }

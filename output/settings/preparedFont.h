@@ -28,9 +28,15 @@ namespace pagrino {
 
 inline constexpr const char* kPreparedFontExt = ".pgf";
 inline constexpr uint16_t kPreparedFontVersion = 1;
+inline constexpr size_t kPreparedFontHeaderSize = 48;
 
 // The file's bytes for a font. The font must be one that DecodePreparedFont accepts.
 std::string EncodePreparedFont(const PreparedFont& font);
+
+// Checks what the start of a prepared-font file can tell: magic, version and the lengths,
+// which must add up to the file's size. data is the file's first kPreparedFontHeaderSize
+// bytes (fewer when the file is shorter). The failure text is the reason alone.
+Error CheckPreparedFontHeader(std::string_view data, uint64_t fileSize);
 
 // Reads a prepared-font file's bytes. The failure text is the reason alone, e.g.
 // "not a prepared font (bad magic)"; the caller puts the file name in front.

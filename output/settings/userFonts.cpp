@@ -1,14 +1,22 @@
 #include "output/settings/userFonts.h"
 
+#include "output/platform/file.h"
+#include "output/settings/preparedFont.h"
+
 #include <mutex>
 #include <shared_mutex>
 
 namespace pagrino::userfonts {
 namespace {
 
+struct Entry {
+  std::shared_ptr<const PreparedFont> font; // null until read from path
+  std::string path;
+};
+
 struct Registry {
   std::shared_mutex lock;
-  std::map<std::string, std::shared_ptr<const PreparedFont>, std::less<>> fonts;
+  std::map<std::string, Entry, std::less<>> fonts;
   std::string folder;
 };
 
@@ -22,7 +30,13 @@ Registry& registry() {
 void Register(const std::string& name, std::shared_ptr<const PreparedFont> font) {
   Registry& r = registry();
   std::unique_lock guard(r.lock);
-  r.fonts[name] = std::move(font);
+  r.fonts[name] = Entry{std::move(font), {}};
+}
+
+void RegisterFile(const std::string& name, const std::string& path) {
+  Registry& r = registry();
+  std::unique_lock guard(r.lock);
+  r.fonts[name] = Entry{nullptr, path};
 }
 
 bool Has(const std::string& name) {
@@ -31,11 +45,44 @@ bool Has(const std::string& name) {
   return r.fonts.find(name) != r.fonts.end();
 }
 
-std::shared_ptr<const PreparedFont> Get(const std::string& name) {
+Result<std::shared_ptr<const PreparedFont>> Load(const std::string& name) {
   Registry& r = registry();
-  std::shared_lock guard(r.lock);
+  std::string path;
+  {
+    std::shared_lock guard(r.lock);
+    const auto it = r.fonts.find(name);
+    if (it == r.fonts.end()) {
+      return std::shared_ptr<const PreparedFont>();
+    }
+    if (it->second.font) {
+      return it->second.font;
+    }
+    path = it->second.path;
+  }
+  // Read outside the lock; two threads asking at once read the file twice, harmlessly.
+  auto data = platform::readFile(path);
+  if (!data.ok()) {
+    return data.error();
+  }
+  auto font = DecodePreparedFont(std::move(*data));
+  if (!font.ok()) {
+    return Error::msg(path + ": " + font.error().message());
+  }
+  auto loaded = std::make_shared<const PreparedFont>(std::move(*font));
+  std::unique_lock guard(r.lock);
   const auto it = r.fonts.find(name);
-  return it == r.fonts.end() ? nullptr : it->second;
+  if (it != r.fonts.end() && it->second.path == path) {
+    if (!it->second.font) {
+      it->second.font = loaded;
+    }
+    return it->second.font;
+  }
+  return loaded;
+}
+
+std::shared_ptr<const PreparedFont> Get(const std::string& name) {
+  auto font = Load(name);
+  return font.ok() ? *font : nullptr;
 }
 
 std::vector<std::string> Names() {

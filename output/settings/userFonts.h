@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/error.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -29,7 +31,15 @@ namespace userfonts {
 
 // Registers (or replaces) a font under a name.
 void Register(const std::string& name, std::shared_ptr<const PreparedFont> font);
+// Registers a prepared-font file whose header was checked. The file is read, and checked
+// whole, the first time the font is asked for: every run loads the fonts folder, few runs
+// use a user font.
+void RegisterFile(const std::string& name, const std::string& path);
 bool Has(const std::string& name);
+// The font, read from its file on first use; the failure names the file and the reason.
+// A name that is not registered gives a null pointer.
+Result<std::shared_ptr<const PreparedFont>> Load(const std::string& name);
+// As Load, with nullptr for a font that cannot be read.
 std::shared_ptr<const PreparedFont> Get(const std::string& name);
 // Registered names in byte order.
 std::vector<std::string> Names();

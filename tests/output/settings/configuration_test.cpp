@@ -128,6 +128,29 @@ TEST_F(EnsureDefaultConfig, PreparedFontsLoadUnderTheirFileNames) {
   EXPECT_EQ(userfonts::Get("Other")->advanceWidths, f.advanceWidths);
 }
 
+// The settings check a font file's header; the rest is read, and checked, when the font is
+// first asked for.
+TEST_F(EnsureDefaultConfig, DamageBehindTheHeaderShowsWhenTheFontIsRead) {
+  prepare(NewSettingsFileText(platform::now()));
+  PreparedFont f;
+  f.postScriptName = "Small-Font";
+  f.charMap = {{65, 1}};
+  f.advanceWidths = {0, 500};
+  f.fontData = "font program";
+  std::string bytes = EncodePreparedFont(f);
+  bytes.back() ^= 0x20; // a flipped bit in the font program
+  spill(fontsDir() / "Bent.pgf", bytes);
+
+  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+  EXPECT_TRUE(userfonts::Has("Bent"));
+  auto font = userfonts::Load("Bent");
+  ASSERT_FALSE(font.ok());
+  EXPECT_EQ(font.error().message(),
+            (fontsDir() / "Bent.pgf").string() + ": damaged prepared font (checksum mismatch)");
+  EXPECT_EQ(userfonts::Get("Bent"), nullptr);
+  EXPECT_EQ(userfonts::Get("Unknown"), nullptr);
+}
+
 TEST_F(EnsureDefaultConfig, Failures) {
   struct Case {
     const char* what;
