@@ -1,5 +1,7 @@
 #include "driver/jsonPath.h"
 
+#include "composer/types/utf8.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -28,37 +30,6 @@ bool isDelimiter(char c) {
     return true;
   default:
     return false;
-  }
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
 
@@ -138,7 +109,7 @@ public:
         out += '\t';
         break;
       case 'u':
-        appendUtf8(out, readUnicodeEscape());
+        pagrino::AppendRune(out, static_cast<int32_t>(readUnicodeEscape()));
         break;
       default: // \" \\ \/, and any other character stands for itself
         out += e;
@@ -232,7 +203,7 @@ private:
     }
     int v = 0;
     for (size_t k = 0; k < 4; ++k) {
-      const int h = hexValue(s_[pos + k]);
+      const int h = pagrino::HexDigit(s_[pos + k]);
       if (h < 0) {
         return -1;
       }

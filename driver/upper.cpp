@@ -1,5 +1,7 @@
 #include "driver/upper.h"
 
+#include "composer/types/utf8.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -17,66 +19,6 @@ struct UpperRange {
 constexpr UpperRange kUpperRanges[] = {
 #include "driver/upperTable.inc"
 };
-
-// Decodes one well-formed UTF-8 sequence at s[i]; returns its length, or 0 when the bytes
-// there do not form one (stray continuation byte, overlong form, surrogate, beyond U+10FFFF,
-// truncated sequence).
-size_t decodeUtf8(std::string_view s, size_t i, char32_t& cp) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  size_t len = 0;
-  char32_t min = 0;
-  if (b0 < 0x80) {
-    cp = b0;
-    return 1;
-  }
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2;
-    cp = b0 & 0x1Fu;
-    min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3;
-    cp = b0 & 0x0Fu;
-    min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4;
-    cp = b0 & 0x07u;
-    min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (s.size() - i < len) {
-    return 0;
-  }
-  for (size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0u) != 0x80u) {
-      return 0;
-    }
-    cp = (cp << 6) | (b & 0x3Fu);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return 0;
-  }
-  return len;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 } // namespace
 
@@ -105,17 +47,19 @@ std::string upperCase(std::string_view text) {
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
-    char32_t cp = 0;
-    const size_t len = decodeUtf8(text, i, cp);
-    if (len == 0) {
+    size_t len = 0;
+    const int32_t rune = pagrino::DecodeRune(text, i, len);
+    if (rune < 0) {
+      // Not UTF-8: the byte stays as it is.
       out += text[i++];
       continue;
     }
+    const auto cp = static_cast<char32_t>(rune);
     const char32_t up = toUpperSimple(cp);
     if (up == cp) {
       out.append(text.substr(i, len));
     } else {
-      appendUtf8(out, up);
+      pagrino::AppendRune(out, static_cast<int32_t>(up));
     }
     i += len;
   }

@@ -1,5 +1,7 @@
 #include "composer/color/parseColor.h"
 
+#include "composer/types/utf8.h"
+
 #include "composer/types/names.h"
 #include "composer/types/number.h"
 
@@ -8,19 +10,6 @@
 namespace pagrino {
 
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
 
 bool colorByName(std::string_view lower, SimpleColor& c) {
   struct Row {
@@ -71,8 +60,8 @@ Result<SimpleColor> ParseHexColor(std::string_view s) {
   }
   float v[3];
   for (size_t i = 0; i < 3; ++i) {
-    const int hi = hexValue(s[1 + 2 * i]);
-    const int lo = hexValue(s[2 + 2 * i]);
+    const int hi = HexDigit(s[1 + 2 * i]);
+    const int lo = HexDigit(s[2 + 2 * i]);
     if (hi < 0 || lo < 0) {
       return bad();
     }

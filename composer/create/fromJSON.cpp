@@ -120,19 +120,6 @@ private:
   std::string_view key_;
 };
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
-
 // The code unit of "\uXXXX" at s[i], or -1.
 int escapeUnit(std::string_view s, size_t i) {
   if (i + 6 > s.size() || s[i] != '\\' || s[i + 1] != 'u') {
@@ -140,7 +127,7 @@ int escapeUnit(std::string_view s, size_t i) {
   }
   int v = 0;
   for (size_t k = 2; k < 6; ++k) {
-    const int d = hexDigit(s[i + k]);
+    const int d = HexDigit(s[i + k]);
     if (d < 0) {
       return -1;
     }

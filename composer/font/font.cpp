@@ -3,6 +3,7 @@
 #include "composer/create/pageTree.h"
 #include "composer/font/coreFontTables.h"
 #include "composer/font/coreFonts.h"
+#include "composer/types/utf8.h"
 
 #include <algorithm>
 #include <mutex>
@@ -139,43 +140,6 @@ unsigned char highCodeByte(char32_t cp) {
   return it != std::end(kHighCodes) && it->cp == cp ? it->byte : 0x20;
 }
 
-// Decodes one UTF-8 sequence at s[i]; false for an invalid one (bad lead or continuation
-// byte, truncation, overlong form, surrogate, or beyond U+10FFFF).
-bool decodeRune(std::string_view s, size_t& i, char32_t& cp) {
-  auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    cp = b0;
-    ++i;
-    return true;
-  }
-  size_t len;
-  char32_t min;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2, cp = b0 & 0x1Fu, min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3, cp = b0 & 0x0Fu, min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4, cp = b0 & 0x07u, min = 0x10000;
-  } else {
-    return false;
-  }
-  if (s.size() - i < len) {
-    return false;
-  }
-  for (size_t k = 1; k < len; ++k) {
-    auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      return false;
-    }
-    cp = (cp << 6) | (b & 0x3Fu);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return false;
-  }
-  i += len;
-  return true;
-}
-
 } // namespace
 
 std::string DecodeUTF8ToByte(std::string_view text) {
@@ -183,11 +147,14 @@ std::string DecodeUTF8ToByte(std::string_view text) {
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
-    char32_t cp;
-    if (!decodeRune(text, i, cp)) {
+    size_t len = 0;
+    const int32_t rune = DecodeRune(text, i, len);
+    if (rune < 0) {
       // Not UTF-8: the text is used byte for byte.
       return std::string(text);
     }
+    i += len;
+    const auto cp = static_cast<char32_t>(rune);
     out += static_cast<char>(cp <= 0xFF ? static_cast<unsigned char>(cp) : highCodeByte(cp));
   }
   return out;

@@ -40,6 +40,19 @@ int32_t DecodeRune(std::string_view s, size_t i, size_t& len) {
   return cp;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  return -1;
+}
+
 void AppendRune(std::string& out, int32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));

@@ -10,6 +10,8 @@ namespace pagrino {
 // valid sequence (overlong forms and surrogates included); len is the bytes taken (1 for -1).
 int32_t DecodeRune(std::string_view s, size_t i, size_t& len);
 void AppendRune(std::string& out, int32_t cp);
+// The value of a hexadecimal digit (either case), or -1.
+int HexDigit(char c);
 // s with every byte that starts no valid sequence replaced by U+FFFD.
 std::string ToValidUTF8(std::string_view s);
 
