@@ -35,6 +35,8 @@ std::string_view scheme(std::string_view address) {
   return colon == std::string_view::npos ? std::string_view() : address.substr(0, colon);
 }
 
+} // namespace
+
 bool equalsFolded(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) {
     return false;
@@ -47,8 +49,6 @@ bool equalsFolded(std::string_view a, std::string_view b) {
   }
   return true;
 }
-
-} // namespace
 
 pagrino::Error checkEscapes(std::string_view address) {
   for (size_t i = 0; i < address.size(); ++i) {

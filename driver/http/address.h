@@ -33,4 +33,7 @@ bool isRedirectStatus(int status);
 // "404 Not Found").
 std::string_view statusText(std::string_view statusLine);
 
+// ASCII case-insensitive equality, as schemes and header names compare.
+bool equalsFolded(std::string_view a, std::string_view b);
+
 } // namespace wendmark::http
