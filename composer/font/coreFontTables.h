@@ -12,6 +12,7 @@ struct FontData {
   const std::uint16_t* widths;     // advance widths, parallel to glyphNames
   int glyphCount;
   const char* const* encoding;     // 256 entries: code to glyph name, nullptr for none
+  const std::uint16_t* codeWidths; // 256 entries: width of each code's glyph, 1000 for none
 };
 
 inline constexpr int kFontCount = 14;

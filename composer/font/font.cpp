@@ -6,29 +6,13 @@
 #include "composer/types/utf8.h"
 
 #include <algorithm>
-#include <mutex>
-#include <cstring>
 
 namespace pagrino {
 
 namespace {
 
-int glyphWidth(const corefont::FontData& f, const char* glyph) {
-  const char* const* begin = f.glyphNames;
-  const char* const* end = f.glyphNames + f.glyphCount;
-  auto it = std::lower_bound(begin, end, glyph,
-                             [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
-  if (it == end || std::strcmp(*it, glyph) != 0) {
-    return 1000;
-  }
-  return f.widths[it - begin];
-}
-
-// Names and boxes are set up once; a font's per-code width table is built the first time the
-// font is looked up, so a run pays only for the fonts it uses.
 struct CoreFontSet {
   std::array<CoreFontMetrics, corefont::kFontCount> fonts;
-  std::array<std::once_flag, corefont::kFontCount> widthsBuilt;
   std::vector<std::string> names;
 
   CoreFontSet() {
@@ -37,23 +21,14 @@ struct CoreFontSet {
       CoreFontMetrics& m = fonts[static_cast<size_t>(i)];
       m.name = f.name;
       m.fbox = Rect(f.fbox[0], f.fbox[1], f.fbox[2], f.fbox[3]);
+      std::copy(f.codeWidths, f.codeWidths + 256, m.codeWidths.begin());
       names.emplace_back(f.name);
-    }
-  }
-
-  void buildWidths(size_t i) {
-    const corefont::FontData& f = corefont::kFonts[i];
-    CoreFontMetrics& m = fonts[i];
-    for (int code = 0; code < 256; ++code) {
-      const char* glyph = f.encoding[code];
-      m.codeWidths[static_cast<size_t>(code)] =
-          static_cast<std::uint16_t>(glyph ? glyphWidth(f, glyph) : 1000);
     }
   }
 };
 
-CoreFontSet& coreFonts() {
-  static CoreFontSet set;
+const CoreFontSet& coreFonts() {
+  static const CoreFontSet set;
   return set;
 }
 
@@ -70,13 +45,9 @@ size_t coreFontIndex(const CoreFontSet& set, std::string_view fontName) {
 } // namespace
 
 const CoreFontMetrics* FindCoreFont(std::string_view fontName) {
-  CoreFontSet& set = coreFonts();
+  const CoreFontSet& set = coreFonts();
   const size_t i = coreFontIndex(set, fontName);
-  if (i == corefont::kFontCount) {
-    return nullptr;
-  }
-  std::call_once(set.widthsBuilt[i], [&set, i] { set.buildWidths(i); });
-  return &set.fonts[i];
+  return i == corefont::kFontCount ? nullptr : &set.fonts[i];
 }
 
 bool IsCoreFont(std::string_view fontName) {

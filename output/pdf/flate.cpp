@@ -20,7 +20,11 @@ public:
     if (!ok_) {
       return Error::msg("pagrino: flate: cannot initialise zlib");
     }
-    deflateReset(&zs_);
+    // deflateInit leaves the state ready for the first stream; later ones reset it.
+    if (used_) {
+      deflateReset(&zs_);
+    }
+    used_ = true;
     std::string out;
     out.resize(deflateBound(&zs_, static_cast<uLong>(data.size())));
     zs_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
@@ -37,6 +41,7 @@ public:
 private:
   z_stream zs_{};
   bool ok_ = false;
+  bool used_ = false;
 };
 
 } // namespace
