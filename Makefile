@@ -1,5 +1,6 @@
 # Thin wrapper over CMake. `make run ARGS='...'` and `make test` work on a fresh Debian 12.
 BUILD ?= build
+MAKEFLAGS += --no-print-directory
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
