@@ -41,10 +41,9 @@ void appendJoin(std::string& buf, LineJoinStyle j) {
   buf += " j ";
 }
 
-} // namespace
-
-void DrawLine(std::string& buf, std::optional<SimpleColor> col, std::optional<LineJoinStyle> join,
-              double x1, double y1, double x2, double y2, double width) {
+// "q", the line width, and the stroke colour and line join where given.
+void beginStroke(std::string& buf, std::optional<SimpleColor> col,
+                 std::optional<LineJoinStyle> join, double width) {
   buf += "q ";
   appendNums(buf, {width});
   buf += "w ";
@@ -54,6 +53,13 @@ void DrawLine(std::string& buf, std::optional<SimpleColor> col, std::optional<Li
   if (join) {
     appendJoin(buf, *join);
   }
+}
+
+} // namespace
+
+void DrawLine(std::string& buf, std::optional<SimpleColor> col, std::optional<LineJoinStyle> join,
+              double x1, double y1, double x2, double y2, double width) {
+  beginStroke(buf, col, join, width);
   appendNums(buf, {x1, y1});
   buf += "m ";
   appendNums(buf, {x2, y2});
@@ -67,15 +73,7 @@ void DrawRectSimple(std::string& buf, const Rectangle& r) {
 
 void DrawRect(std::string& buf, const Rectangle& r, std::optional<SimpleColor> col,
               std::optional<LineJoinStyle> join, double width) {
-  buf += "q ";
-  appendNums(buf, {width});
-  buf += "w ";
-  if (col) {
-    appendColor(buf, *col, "RG");
-  }
-  if (join) {
-    appendJoin(buf, *join);
-  }
+  beginStroke(buf, col, join, width);
   DrawRectSimple(buf, r);
   buf += "Q ";
 }
