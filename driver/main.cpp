@@ -4,6 +4,7 @@
 #include "driver/run.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,11 @@ int main(int argc, char** argv) {
     std::fflush(stderr);
     return parsed.outcome == wendmark::OptionSet::Outcome::Help ? 0 : 2;
   }
-  return wendmark::runSteps(app);
+  const int status = wendmark::runSteps(app);
+  // Every file is closed by now. Flush the two streams and end here: tearing down the static
+  // state of the libraries (the settings reader's tables, the font registry) costs a run a
+  // noticeable share of its time and leaves nothing behind that matters.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
 }
