@@ -11,8 +11,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 deps:
 	@bash scripts/install-deps.sh
 
+# The benchmarks are built with everything else (so they keep compiling) but only run by `make bench`.
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DWENDMARK_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -32,13 +33,11 @@ fuzz: deps
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-bench: deps
-	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DWENDMARK_BENCH=ON >/dev/null
-	@cmake --build build-bench -j $(JOBS)
-	@bash bench/run.sh build-bench
+bench: build
+	@bash bench/run.sh $(BUILD)
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-bench
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,9 +1,12 @@
-// The composer's per-page work at the scale of a 10,000-page description: laying out the
-// cover sheet's four-line text box and turning the drawn pages into page objects.
+// The composer's per-page work at the scale of a 10,000-page description: reading and
+// checking the description, laying out the cover sheet's four-line text box, turning the
+// drawn pages into page objects, and writing the file.
 #include "composer/create/pageTree.h"
 #include "composer/font/font.h"
+#include "composer/primitives/pdf.h"
 #include "composer/text/text.h"
 #include "output/pdf/flate.h"
+#include "output/pdf/writer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,5 +103,78 @@ void BM_DeflateContentStreams(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPages);
 }
 BENCHMARK(BM_DeflateContentStreams)->Unit(benchmark::kMillisecond);
+
+// The description of kPages pages, each with the cover sheet's text box.
+std::string manyPagesDescription() {
+  std::string d = R"({"paper": "A4", "crop": "10", "origin": "UpperLeft",
+    "fonts": {"label": {"name": "Helvetica", "size": 14, "col": "#000000"}},
+    "margin": {"width": 60}, "pages": {)";
+  for (int i = 1; i <= kPages; ++i) {
+    d += (i > 1 ? "," : "");
+    d += "\"" + std::to_string(i) + R"(": {"content": {"text": [{"value": "Page )" +
+         std::to_string(i) +
+         R"( line 1\nLine 2\nLine 3\nLine 4", "anchor": "l", "dy": -200,
+         "font": {"name": "$label"}}]}})";
+  }
+  return d + "}}";
+}
+
+void BM_ReadAndCheck(benchmark::State& state) {
+  const std::string text = manyPagesDescription();
+  for (auto _ : state) {
+    pdf::Document doc = pdf::Document::skeleton(Configuration{});
+    auto d = parseFromJSON(doc, text);
+    if (!d.ok()) {
+      state.SkipWithError(d.error().message().c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(d->get());
+  }
+  state.SetItemsProcessed(state.iterations() * kPages);
+}
+BENCHMARK(BM_ReadAndCheck)->Unit(benchmark::kMillisecond);
+
+class CountingSink final : public platform::Writer {
+public:
+  Error write(const char*, size_t n) override {
+    bytes += n;
+    return {};
+  }
+  size_t bytes = 0;
+};
+
+void BM_WriteFile(benchmark::State& state) {
+  pdf::Document doc = pdf::Document::skeleton(Configuration{});
+  FontMap docFm;
+  std::vector<std::optional<Page>> pages;
+  for (int i = 1; i <= kPages; ++i) {
+    Page p;
+    p.MediaBox = Rect(0, 0, 595, 842);
+    p.CropBox = Rect(10, 10, 585, 832);
+    if (!WriteMultiLineAnchored(doc, p.Buf, kArea, Anchor::Left, descriptor(i, p.Fm, docFm))
+             .ok()) {
+      state.SkipWithError("layout failed");
+      return;
+    }
+    pages.emplace_back(std::move(p));
+  }
+  if (!UpdatePageTree(doc, pages, docFm).ok()) {
+    state.SkipWithError("page tree failed");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    pdf::Document copy = doc; // the writer adds the information dictionary
+    CountingSink sink;
+    state.ResumeTiming();
+    if (Error e = pdf::Write(copy, sink, pdf::WriteContext{platform::now(), 0})) {
+      state.SkipWithError(e.message().c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(sink.bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * kPages);
+}
+BENCHMARK(BM_WriteFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
