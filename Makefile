@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 .PHONY: deps build run test asan-test fuzz bench clean format
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install_deps.sh
 
 # The benchmarks are built with everything else (so they keep compiling) but only run by `make bench`.
 build: deps
@@ -17,7 +17,7 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@./$(BUILD)/driver/wendmark $(ARGS)
+	@./$(BUILD)/bin/wendmark $(ARGS)
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -31,7 +31,7 @@ fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DWENDMARK_FUZZ=ON -DWENDMARK_TESTS=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	@bash scripts/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build
 	@bash bench/run.sh $(BUILD)

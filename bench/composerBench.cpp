@@ -1,12 +1,14 @@
 // The composer's per-page work at the scale of a 10,000-page description: reading and
 // checking the description, laying out the cover sheet's four-line text box, turning the
 // drawn pages into page objects, and writing the file.
-#include "composer/create/pageTree.h"
-#include "composer/font/font.h"
-#include "composer/primitives/pdf.h"
-#include "composer/text/text.h"
-#include "output/pdf/flate.h"
-#include "output/pdf/writer.h"
+#include "composer/fonts/fontResources.h"
+#include "composer/layout/placeholders.h"
+#include "composer/layout/textLayout.h"
+#include "composer/model/description.h"
+#include "composer/objects/pageTree.h"
+#include "composer/reader/fromJSON.h"
+#include "pdf/flate.h"
+#include "pdf/writer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,16 +25,15 @@ const char kValue[] = "Page %p line 1\\nLine 2\\nLine 3\\nLine 4";
 
 TextDescriptor descriptor(int pageNr, FontMap& pageFm, FontMap& docFm) {
   TextDescriptor td;
-  td.Text = Text(kValue, "", pageNr, kPages);
+  td.Text = ExpandPlaceholders(kValue, "", platform::Now(), pageNr, kPages);
   td.FontName = "Helvetica";
-  td.FontKey = idForFontName("Helvetica", "", pageFm, docFm, pageNr);
+  td.FontKey = IdForFontName("Helvetica", "", pageFm, docFm);
   td.FontSize = 14;
   td.Dy = 200;
   return td;
 }
 
 void BM_LayoutFourLines(benchmark::State& state) {
-  pdf::Document doc = pdf::Document::skeleton(Configuration{});
   FontMap docFm;
   std::string buf;
   for (auto _ : state) {
@@ -40,7 +41,7 @@ void BM_LayoutFourLines(benchmark::State& state) {
       FontMap pageFm;
       buf.clear();
       Result<Rectangle> r =
-          WriteMultiLineAnchored(doc, buf, kArea, Anchor::Left, descriptor(i, pageFm, docFm));
+          WriteMultiLineAnchored(buf, kArea, Anchor::Left, descriptor(i, pageFm, docFm));
       if (!r.ok()) {
         state.SkipWithError(r.error().message().c_str());
         return;
@@ -56,16 +57,16 @@ void BM_UpdatePageTree(benchmark::State& state) {
   // One drawn page as the page loop leaves it; every page a copy with its own page number.
   for (auto _ : state) {
     state.PauseTiming();
-    pdf::Document doc = pdf::Document::skeleton(Configuration{});
+    pdf::Document doc = pdf::Document::skeleton();
     FontMap docFm;
-    std::vector<std::optional<Page>> pages;
+    std::vector<DrawnPage> pages;
     pages.reserve(kPages);
     for (int i = 1; i <= kPages; ++i) {
-      Page p;
+      DrawnPage p;
       p.MediaBox = Rect(0, 0, 595, 842);
       p.CropBox = Rect(10, 10, 585, 832);
-      Result<Rectangle> r = WriteMultiLineAnchored(doc, p.Buf, kArea, Anchor::Left,
-                                                   descriptor(i, p.Fm, docFm));
+      Result<Rectangle> r =
+          WriteMultiLineAnchored(p.Buf, kArea, Anchor::Left, descriptor(i, p.Fm, docFm));
       if (!r.ok()) {
         state.SkipWithError(r.error().message().c_str());
         return;
@@ -74,9 +75,8 @@ void BM_UpdatePageTree(benchmark::State& state) {
     }
     state.ResumeTiming();
 
-    Result<std::vector<pdf::Object>> r = UpdatePageTree(doc, pages, docFm);
-    if (!r.ok()) {
-      state.SkipWithError(r.error().message().c_str());
+    if (Error e = UpdatePageTree(doc, pages, docFm)) {
+      state.SkipWithError(e.message().c_str());
       return;
     }
     benchmark::DoNotOptimize(doc.size());
@@ -87,10 +87,9 @@ BENCHMARK(BM_UpdatePageTree)->Unit(benchmark::kMillisecond);
 
 // The share of the above that compressing the content streams takes.
 void BM_DeflateContentStreams(benchmark::State& state) {
-  pdf::Document doc = pdf::Document::skeleton(Configuration{});
   FontMap docFm, pageFm;
   std::string buf;
-  if (!WriteMultiLineAnchored(doc, buf, kArea, Anchor::Left, descriptor(1, pageFm, docFm)).ok()) {
+  if (!WriteMultiLineAnchored(buf, kArea, Anchor::Left, descriptor(1, pageFm, docFm)).ok()) {
     state.SkipWithError("layout failed");
     return;
   }
@@ -122,8 +121,9 @@ std::string manyPagesDescription() {
 void BM_ReadAndCheck(benchmark::State& state) {
   const std::string text = manyPagesDescription();
   for (auto _ : state) {
-    pdf::Document doc = pdf::Document::skeleton(Configuration{});
-    auto d = parseFromJSON(doc, text);
+    pdf::Document doc = pdf::Document::skeleton();
+    const ComposeContext ctx{"%Y-%m-%d %H:%M", platform::Now()};
+    auto d = ParseFromJSON(doc, ctx, text);
     if (!d.ok()) {
       state.SkipWithError(d.error().message().c_str());
       return;
@@ -144,15 +144,14 @@ public:
 };
 
 void BM_WriteFile(benchmark::State& state) {
-  pdf::Document doc = pdf::Document::skeleton(Configuration{});
+  pdf::Document doc = pdf::Document::skeleton();
   FontMap docFm;
-  std::vector<std::optional<Page>> pages;
+  std::vector<DrawnPage> pages;
   for (int i = 1; i <= kPages; ++i) {
-    Page p;
+    DrawnPage p;
     p.MediaBox = Rect(0, 0, 595, 842);
     p.CropBox = Rect(10, 10, 585, 832);
-    if (!WriteMultiLineAnchored(doc, p.Buf, kArea, Anchor::Left, descriptor(i, p.Fm, docFm))
-             .ok()) {
+    if (!WriteMultiLineAnchored(p.Buf, kArea, Anchor::Left, descriptor(i, p.Fm, docFm)).ok()) {
       state.SkipWithError("layout failed");
       return;
     }
@@ -167,7 +166,7 @@ void BM_WriteFile(benchmark::State& state) {
     pdf::Document copy = doc; // the writer adds the information dictionary
     CountingSink sink;
     state.ResumeTiming();
-    if (Error e = pdf::Write(copy, sink, pdf::WriteContext{platform::now(), 0})) {
+    if (Error e = pdf::Write(copy, sink, {}, platform::Now())) {
       state.SkipWithError(e.message().c_str());
       return;
     }

@@ -3,7 +3,7 @@
 // "request: <text>" or "read: <text>" for a failure.
 //
 //   httpsGetProbe <address> <body file> [overall ms] [header ms]
-#include "driver/http/httpsClient.h"
+#include "https/httpsClient.h"
 
 #include <chrono>
 #include <cstdio>
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   if (argc > 4) {
     settings.headerLimit = std::chrono::milliseconds(std::atol(argv[4]));
   }
-  auto client = wendmark::http::makeHttpsClient(settings);
+  auto client = wendmark::http::MakeHttpsClient(settings);
   std::string body;
   auto printStatus = [](std::string_view line) {
     std::printf("status: %.*s\n", static_cast<int>(line.size()), line.data());

@@ -104,7 +104,7 @@ check "temp__.json left behind" test -e temp__.json
 
 # 6. pagrino create on the same kind of description: silent success, same checks.
 mkdir "$work/f" && cd "$work/f"
-cp "$here/cover_sheet.json" desc.json
+cp "$here/../fixtures/cover_sheet.json" desc.json
 "$pagrino" create desc.json out.pdf >out.txt 2>err.txt
 check "pagrino create exits 0 silently" bash -c "test $? -eq 0 && test ! -s out.txt && test ! -s err.txt"
 check "pagrino output passes qpdf" bash -c 'qpdf --check out.pdf >/dev/null 2>&1'

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs every fuzz program in a build folder for a bounded time each.
+set -euo pipefail
+build=${1:-build-fuzz}
+seconds=${2:-20}
+found=0
+for f in "$build"/fuzz/fuzz_*; do
+  [ -x "$f" ] || continue
+  found=1
+  name=$(basename "$f")
+  corpus="$build/corpus/$name"
+  mkdir -p "$corpus"
+  unit=${name#fuzz_}
+  dirs=("$corpus")
+  [ -d "fuzz/seeds/$unit" ] && dirs+=("fuzz/seeds/$unit")
+  # Descriptions also start from the shared fixture and the goldens' descriptions.
+  if [ "$unit" = description ]; then
+    shared="$build/seeds/$unit"
+    mkdir -p "$shared"
+    cp tests/fixtures/*.json tests/golden/*.json "$shared"/
+    dirs+=("$shared")
+  fi
+  echo "== $name (${seconds}s)"
+  "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${dirs[@]}" 2>&1 | tail -n 4
+done
+[ "$found" -eq 1 ] || { echo "no fuzz programs in $build" >&2; exit 1; }

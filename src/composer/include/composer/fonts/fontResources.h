@@ -1,0 +1,36 @@
+#pragma once
+
+#include "base/error.h"
+#include "pdf/document.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+// The fonts of a run: their resource names on the pages and their font objects.
+namespace pagrino {
+
+struct Resource {
+  std::string ID;                 // resource name on the page: "F0", "F1", ...
+  std::optional<pdf::Ref> IndRef; // the font object, once made
+};
+
+struct FontResource {
+  Resource Res;
+  std::string Lang;
+};
+
+// Font name to resource: one per drawn page (the fonts its content uses) and one per run
+// (every font used anywhere, with its one font object).
+using FontMap = std::map<std::string, FontResource>;
+
+// The page's resource name for a font, entering it in the page's and the document's map.
+std::string IdForFontName(const std::string& fontName, const std::string& lang, FontMap& pageFm,
+                          FontMap& docFm);
+
+// The font object of a font: existing when given, else a new font dictionary.
+Result<pdf::Ref> EnsureFontDict(pdf::Document& doc, const std::string& fontName,
+                                std::optional<pdf::Ref> existing);
+pdf::Dict CoreFontDict(const std::string& fontName);
+
+} // namespace pagrino

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "base/error.h"
+
+#include <string_view>
+
+// The composer's messages about a description, in one place. Several keep quirks that callers
+// match on: a trailing line feed, "red must be a float value" without the "pagrino: " of its
+// two siblings, "%%" printed as one "%".
+namespace pagrino::msg {
+
+// Reading.
+Error InvalidJSON();
+Error JsonWrongType(std::string_view key, std::string_view want, std::string_view got);
+Error JsonNotInteger(std::string_view key, std::string_view number);
+Error JsonNumberOutOfRange(std::string_view key, std::string_view number);
+Error JsonDescriptionNotObject(std::string_view got);
+
+// Values.
+Error CannotReadNumber(std::string_view text);
+Error NumberOutOfRange(std::string_view text);
+Error InvalidBox(std::string_view spec);
+Error InvalidMarginPercentage(std::string_view number);
+Error InvalidRelativeBoxMargin(double value);
+Error UnsupportedPageFormat(std::string_view name);
+Error UnknownOrigin(std::string_view name);
+Error UnknownAnchor(std::string_view name);
+Error UnknownAlignment(std::string_view name);
+Error InvalidHexColor(std::string_view text);
+Error InvalidColorConstant();
+// part: 0 red, 1 green, 2 blue.
+Error IntensityNotFloat(int part, std::string_view text);
+Error IntensityOutOfRange(int part);
+Error IllegalColorString(std::string_view text);
+
+// Checks of the records.
+Error PagesMissing();
+Error InvalidPageNumber(std::string_view key);
+Error PageNumberOverLimit(std::string_view key, int limit);
+Error MarginAndMargins();
+Error PageMarginAndMargins();
+Error ContentMarginAndMargins();
+Error PageContentMissing();
+Error InvalidTextReference();
+Error PosAndAnchor();
+Error TextBoxWithoutFont();
+Error InvalidFontReference();
+Error UnsupportedFont(std::string_view name);
+Error InvalidFontSize(int size);
+Error InvalidMarginReference();
+Error IndividualMarginsWithWidth(double width);
+
+// Resolution and drawing.
+Error UnknownFontName(std::string_view name);
+Error UnknownNamedMargin(std::string_view name);
+Error UnknownNamedText(std::string_view name);
+Error UserFontNotDrawable(std::string_view name);
+
+// Page objects.
+Error MissingGlobalFont(std::string_view name);
+Error MultipleFontObjects(std::string_view name);
+Error CorruptPageTreeRoot();
+
+} // namespace pagrino::msg

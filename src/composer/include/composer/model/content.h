@@ -1,0 +1,62 @@
+#pragma once
+
+#include "base/error.h"
+#include "composer/fonts/fontResources.h"
+#include "composer/layout/drawnPage.h"
+#include "composer/model/fontSpec.h"
+#include "composer/model/guide.h"
+#include "composer/model/margin.h"
+#include "composer/model/namedTable.h"
+#include "composer/model/textBox.h"
+#include "composer/values/geometry.h"
+#include "composer/values/simpleColor.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pagrino {
+
+struct PageSpec;
+
+// What a page shows.
+struct Content {
+  // As read from the description.
+  std::vector<TextBox> TextBoxes; // "text", drawn in list order
+  NamedTable<FontSpec> Fonts;
+  std::optional<pagrino::Margin> Margin;
+  NamedTable<pagrino::Margin> Margins;
+  std::vector<Guide> Guides;
+  NamedTable<TextBox> TextBoxPool; // "texts"
+  std::string BgCol;
+
+  // Derived by the checks and the drawing.
+  struct Derived {
+    std::optional<SimpleColor> bgCol;
+    Rectangle area; // the content area, set by the page loop
+    std::optional<Rectangle> borderRect;
+    std::optional<Rectangle> box;
+  } derived;
+
+  PageSpec* page = nullptr;
+  Content* parent = nullptr; // the enclosing content of a region part
+
+  [[nodiscard]] Error validate();
+
+  // Named resources visible from here: own table, enclosing contents, page, document.
+  FontSpec* namedFont(std::string_view name);
+  pagrino::Margin* namedMargin(std::string_view name);
+  TextBox* namedTextBox(std::string_view name);
+
+  // The content area less margin, border and padding; computed once.
+  Rectangle box();
+  // The content area less margin and half the border; computed once.
+  Rectangle borderRect();
+
+  [[nodiscard]] Error render(DrawnPage& p, int pageNr, FontMap& docFm);
+  [[nodiscard]] Error renderTextBoxes(DrawnPage& p, int pageNr, FontMap& docFm);
+  void renderBoxesAndGuides(DrawnPage& p);
+};
+
+} // namespace pagrino

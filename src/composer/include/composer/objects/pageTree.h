@@ -1,0 +1,23 @@
+#pragma once
+
+#include "base/error.h"
+#include "composer/fonts/fontResources.h"
+#include "composer/layout/drawnPage.h"
+#include "pdf/document.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// Drawn pages become page objects of the document.
+namespace pagrino {
+
+// Makes each drawn page's font objects, content stream and page dictionary and appends the
+// page to the page tree. Each drawn page is emptied once its objects are made.
+[[nodiscard]] Error UpdatePageTree(pdf::Document& doc, std::vector<DrawnPage>& pages,
+                                   FontMap& docFm);
+
+// Adds a stream of the bytes, Flate-compressed, as a new object.
+Result<pdf::Ref> AddFlateStream(pdf::Document& doc, std::string_view bytes);
+
+} // namespace pagrino

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "base/error.h"
+#include "composer/values/geometry.h"
+
+#include <optional>
+#include <string_view>
+
+namespace pagrino {
+
+// A crop value in its one-value forms ("10", "10 abs", "0.1 rel", "10%"): the margin
+// on all four sides. A fraction (strictly between -1 and 1, not 0) is relative to the box it
+// is applied to. Nothing when the value is only white space.
+Result<std::optional<double>> ParseBox(std::string_view spec);
+
+// Insets media by the margin into a crop box; a crop box that reaches beyond the media box
+// widens the media box to it.
+Rectangle ApplyBox(double margin, Rectangle& media);
+
+// ParseBox and ApplyBox together: crop is media (possibly widened) inset by the margin.
+Error ApplyCropSpec(std::string_view spec, Rectangle& media, Rectangle& crop);
+
+} // namespace pagrino

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "base/error.h"
+#include "composer/values/geometry.h"
+
+#include <string_view>
+#include <vector>
+
+namespace pagrino {
+
+struct PaperSize {
+  const char* Name;
+  Dim Size; // whole points, as stored (most upright, a few wider than tall)
+};
+
+// Every named paper format in table order.
+const std::vector<PaperSize>& PaperSizes();
+
+// The stored size of a paper name (exact case), or nullptr.
+const Dim* LookupPaperSize(std::string_view name);
+
+// A paper name with an optional "L" (landscape) or "P" (portrait) suffix to its size.
+Result<Dim> ParsePageFormat(std::string_view name);
+
+} // namespace pagrino

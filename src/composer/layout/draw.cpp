@@ -1,0 +1,141 @@
+#include "composer/layout/draw.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace pagrino {
+
+void AppendFixed(std::string& buf, double v, int decimals) {
+  // std::to_chars in fixed form rounds correctly from the exact binary value (ties to even),
+  // exactly like printf("%.*f"), without printf's locale and format parsing.
+  char tmp[400];
+  auto res = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, decimals);
+  if (res.ec != std::errc{}) {
+    // Only a value beyond any page coordinate gets here; printf handles every double.
+    int n = std::snprintf(tmp, sizeof tmp, "%.*f", decimals, v);
+    buf.append(tmp, n > 0 ? static_cast<size_t>(n) : 0);
+    return;
+  }
+  buf.append(tmp, res.ptr);
+}
+
+namespace {
+
+// "%.2f " for each value.
+void appendNums(std::string& buf, std::initializer_list<double> vs) {
+  for (double v : vs) {
+    AppendFixed(buf, v, 2);
+    buf += ' ';
+  }
+}
+
+void appendColor(std::string& buf, SimpleColor c, const char* op) {
+  appendNums(buf, {static_cast<double>(c.R), static_cast<double>(c.G), static_cast<double>(c.B)});
+  buf += op;
+  buf += ' ';
+}
+
+void appendJoin(std::string& buf, LineJoinStyle j) {
+  buf += static_cast<char>('0' + static_cast<int>(j));
+  buf += " j ";
+}
+
+// "q", the line width, and the stroke colour and line join where given.
+void beginStroke(std::string& buf, std::optional<SimpleColor> col,
+                 std::optional<LineJoinStyle> join, double width) {
+  buf += "q ";
+  appendNums(buf, {width});
+  buf += "w ";
+  if (col) {
+    appendColor(buf, *col, "RG");
+  }
+  if (join) {
+    appendJoin(buf, *join);
+  }
+}
+
+} // namespace
+
+void DrawLine(std::string& buf, std::optional<SimpleColor> col, std::optional<LineJoinStyle> join,
+              double x1, double y1, double x2, double y2, double width) {
+  beginStroke(buf, col, join, width);
+  appendNums(buf, {x1, y1});
+  buf += "m ";
+  appendNums(buf, {x2, y2});
+  buf += "l s Q ";
+}
+
+void DrawRectSimple(std::string& buf, const Rectangle& r) {
+  appendNums(buf, {r.LL.X, r.LL.Y, r.Width(), r.Height()});
+  buf += "re s ";
+}
+
+void DrawRect(std::string& buf, const Rectangle& r, std::optional<SimpleColor> col,
+              std::optional<LineJoinStyle> join, double width) {
+  beginStroke(buf, col, join, width);
+  DrawRectSimple(buf, r);
+  buf += "Q ";
+}
+
+void FillRectNoBorder(std::string& buf, const Rectangle& r, SimpleColor col) {
+  buf += "q ";
+  appendColor(buf, col, "RG");
+  appendColor(buf, col, "rg");
+  appendNums(buf, {r.LL.X, r.LL.Y, r.Width(), r.Height()});
+  buf += "re B Q ";
+}
+
+void DrawHairCross(std::string& buf, const Rectangle& r, double x, double y) {
+  if (x == 0) {
+    x = r.LL.X + r.Width() / 2;
+  }
+  if (y == 0) {
+    y = r.LL.Y + r.Height() / 2;
+  }
+  DrawLine(buf, Black, std::nullopt, r.LL.X, y, r.UR.X, y, 0);
+  DrawLine(buf, Black, std::nullopt, x, r.LL.Y, x, r.UR.Y, 0);
+}
+
+namespace {
+
+// A circle of radius r about the origin as four cubic Bezier arcs, counter-clockwise from (r, 0).
+void circlePath(std::string& buf, double r) {
+  const double k = 0.5523 * r;
+  appendNums(buf, {r, 0});
+  buf += "m ";
+  appendNums(buf, {r, k, k, r, 0, r});
+  buf += "c ";
+  appendNums(buf, {-k, r, -r, k, -r, 0});
+  buf += "c ";
+  appendNums(buf, {-r, -k, -k, -r, 0, -r});
+  buf += "c ";
+  appendNums(buf, {k, -r, r, -k, r, 0});
+  buf += "c ";
+}
+
+void translate(std::string& buf, double x, double y) {
+  buf += "1 0 0 1 ";
+  appendNums(buf, {x, y});
+  buf += "cm ";
+}
+
+} // namespace
+
+void DrawCircle(std::string& buf, double x, double y, double radius, SimpleColor strokeCol,
+                std::optional<SimpleColor> fillCol) {
+  if (fillCol) {
+    buf += "q ";
+    appendColor(buf, *fillCol, "rg");
+    translate(buf, x, y);
+    circlePath(buf, radius);
+    buf += "f Q ";
+  }
+  buf += "q ";
+  appendColor(buf, strokeCol, "RG");
+  translate(buf, x, y);
+  circlePath(buf, radius - 0.1);
+  buf += "s Q ";
+}
+
+} // namespace pagrino

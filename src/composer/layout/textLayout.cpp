@@ -1,0 +1,262 @@
+#include "composer/layout/textLayout.h"
+
+#include "composer/fonts/standardFonts.h"
+#include "composer/messages.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pagrino {
+
+std::vector<std::string> SplitMultilineStr(const std::string& s) {
+  std::vector<std::string> lines;
+  if (s.empty()) {
+    return lines;
+  }
+  // The two characters backslash and "n" stand for a line feed too.
+  std::string text;
+  text.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == 'n') {
+      text += '\n';
+      ++i;
+    } else {
+      text += s[i];
+    }
+  }
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t lf = text.find('\n', start);
+    if (lf == std::string::npos) {
+      lf = text.size();
+    }
+    lines.emplace_back(text, start, lf - start);
+    start = lf + 1;
+  }
+  // A final line feed ends its line and starts no new one.
+  return lines;
+}
+
+Result<Rectangle> WriteMultiLineAnchored(std::string& buf, const Rectangle& area, Anchor a,
+                                         TextDescriptor td) {
+  const double w = area.Width();
+  const double h = area.Height();
+  HAlignment ha = HAlignment::AlignLeft;
+  VAlignment va = VAlignment::AlignMiddle;
+  double x = 0, y = -1;
+  switch (a) {
+  case Anchor::TopLeft:
+    ha = HAlignment::AlignLeft, va = VAlignment::AlignTop, x = 0, y = h;
+    break;
+  case Anchor::TopCenter:
+    ha = HAlignment::AlignCenter, va = VAlignment::AlignTop, x = -1, y = h;
+    break;
+  case Anchor::TopRight:
+    ha = HAlignment::AlignRight, va = VAlignment::AlignTop, x = w, y = h;
+    break;
+  case Anchor::Left:
+    ha = HAlignment::AlignLeft, va = VAlignment::AlignMiddle, x = 0, y = -1;
+    break;
+  case Anchor::Center:
+    ha = HAlignment::AlignCenter, va = VAlignment::AlignMiddle, x = -1, y = -1;
+    break;
+  case Anchor::Right:
+    ha = HAlignment::AlignRight, va = VAlignment::AlignMiddle, x = w, y = -1;
+    break;
+  case Anchor::BottomLeft:
+    ha = HAlignment::AlignLeft, va = VAlignment::AlignBottom, x = 0, y = 0;
+    break;
+  case Anchor::BottomCenter:
+    ha = HAlignment::AlignCenter, va = VAlignment::AlignBottom, x = -1, y = 0;
+    break;
+  case Anchor::BottomRight:
+    ha = HAlignment::AlignRight, va = VAlignment::AlignBottom, x = w, y = 0;
+    break;
+  case Anchor::Full:
+    // A block that fills the area starts at its top left corner.
+    ha = HAlignment::AlignLeft, va = VAlignment::AlignTop, x = 0, y = h;
+    break;
+  }
+  td.HAlign = ha;
+  td.VAlign = va;
+  td.X = x;
+  td.Y = y;
+  return WriteColumn(buf, area, 0, td);
+}
+
+namespace {
+
+void appendNum(std::string& buf, double v, int decimals) {
+  AppendFixed(buf, v, decimals);
+  buf += ' ';
+}
+
+void appendColor(std::string& buf, SimpleColor c, const char* op) {
+  appendNum(buf, static_cast<double>(c.R), 2);
+  appendNum(buf, static_cast<double>(c.G), 2);
+  appendNum(buf, static_cast<double>(c.B), 2);
+  buf += op;
+  buf += ' ';
+}
+
+// The shift of a line within the block for its horizontal alignment.
+double alignShift(HAlignment ha, double lineWidth) {
+  switch (ha) {
+  case HAlignment::AlignCenter:
+    return lineWidth / 2;
+  case HAlignment::AlignRight:
+    return lineWidth;
+  default:
+    return 0;
+  }
+}
+
+} // namespace
+
+Result<Rectangle> WriteColumn(std::string& buf, const Rectangle& area, double width,
+                              const TextDescriptor& td) {
+  // Anchor point: a negative coordinate stands for the centre of the area.
+  double x = td.X >= 0 ? area.LL.X + td.X : area.LL.X + (area.UR.X - area.LL.X) * 0.5;
+  double y = td.Y >= 0 ? area.LL.Y + td.Y : area.LL.Y + 0.5 * (area.UR.Y - area.LL.Y);
+  x += td.Dx;
+  y += td.Dy;
+
+  const CoreFontMetrics* font = FindCoreFont(td.FontName);
+  std::string text = font ? DecodeUTF8ToByte(td.Text) : td.Text;
+  std::vector<std::string> lines = SplitMultilineStr(text);
+  if (lines.empty()) {
+    return Rectangle{};
+  }
+  if (!font) {
+    return msg::UserFontNotDrawable(td.FontName);
+  }
+
+  const int size = td.FontSize;
+  auto lineWidth = [font, size](const std::string& line) {
+    unsigned w = 0;
+    for (char c : line) {
+      w += font->codeWidths[static_cast<unsigned char>(c)];
+    }
+    return static_cast<double>(w) / 1000 * size;
+  };
+
+  const Rectangle fbox = font->fbox;
+  const double lh = (fbox.UR.Y - fbox.LL.Y) / 1000 * size;
+  const double ascent = (fbox.LL.Y + (fbox.UR.Y - fbox.LL.Y)) / 1000 * size;
+  const double descent = std::ceil(-fbox.LL.Y / 1000 * size);
+  const auto n = static_cast<double>(lines.size());
+
+  // First baseline.
+  double d = 0;
+  switch (td.VAlign) {
+  case VAlignment::AlignMiddle:
+    d = lh * n * 0.5 - ascent;
+    break;
+  case VAlignment::AlignTop:
+    d = -ascent;
+    break;
+  case VAlignment::AlignBottom:
+    d = lh * n - ascent;
+    break;
+  case VAlignment::AlignBaseline:
+    d = 0;
+    break;
+  }
+  y += std::ceil(d);
+
+  // Block box: the union of the line boxes, one line height apart.
+  std::vector<double> widths;
+  widths.reserve(lines.size());
+  double maxW = 0;
+  for (const std::string& l : lines) {
+    widths.push_back(lineWidth(l));
+    maxW = std::max(maxW, widths.back());
+  }
+  const double lastBaseline = y - (n - 1) * lh;
+  Rectangle box = Rect(x, lastBaseline - descent, x + maxW, y - descent + lh);
+  if (width > 0) {
+    box.UR.X = x + width;
+  }
+  // A right-aligned block ends at x, a centred one is centred on x.
+  if (td.HAlign == HAlignment::AlignRight) {
+    box.LL.X -= box.Width(), box.UR.X = x;
+  } else if (td.HAlign == HAlignment::AlignCenter) {
+    double half = box.Width() / 2;
+    box.LL.X = x - half, box.UR.X = x + half;
+  }
+
+  // Edge correction. The offset enters the shift once more although the anchor point
+  // already holds it, so a shift is the offset less the excess.
+  double shift = 0;
+  if (box.Width() > area.UR.X - box.LL.X) {
+    shift = td.Dx - (box.UR.X - area.UR.X);
+  } else if (box.LL.X < area.LL.X) {
+    shift = td.Dx + (area.LL.X - box.LL.X);
+  }
+  if (shift != 0) {
+    x += shift, box.LL.X += shift, box.UR.X += shift;
+  }
+  shift = 0;
+  if (box.Height() > area.UR.Y - box.LL.Y) {
+    shift = td.Dy - (box.UR.Y - area.UR.Y);
+  } else if (box.LL.Y < area.LL.Y) {
+    shift = td.Dy + (area.LL.Y - box.LL.Y);
+  }
+  if (shift != 0) {
+    y += shift, box.LL.Y += shift, box.UR.Y += shift;
+  }
+
+  buf.reserve(buf.size() + 96 + lines.size() * 96);
+  buf += "q BT /";
+  buf += td.FontKey;
+  buf += ' ';
+  appendNum(buf, size, 2);
+  buf += "Tf ET ";
+
+  // Turns the block about its box's centre.
+  const double r = td.Rotation * 0.017453292519943295;
+  const double sinR = std::sin(r), cosR = std::cos(r);
+  const double bW = box.Width(), bH = box.Height();
+  const double tx = box.LL.X + 0.5 * bW + sinR * 0.5 * bH - cosR * bW * 0.5;
+  const double ty = box.LL.Y + 0.5 * bH - 0.5 * bH * cosR - bW * sinR * 0.5;
+  // Adding 0.0 turns -0.0 (from -sin 0) into 0.0, so no "-0.00000" is written.
+  for (double m : {cosR, sinR, -sinR + 0.0, cosR, tx, ty}) {
+    appendNum(buf, m, 5);
+  }
+  buf += "cm ";
+
+  // From here on positions are relative to the block box.
+  const double rx = x - box.LL.X;
+  double ry = y - box.LL.Y;
+  if (td.BackgroundCol) {
+    FillRectNoBorder(buf, Rect(0, 0, bW, bH), *td.BackgroundCol);
+  }
+
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const double lx = rx - alignShift(td.HAlign, widths[i]);
+    if (td.ShowLineBB) {
+      appendColor(buf, Black, "RG");
+      DrawRectSimple(buf, Rect(lx, ry - descent, lx + widths[i], ry - descent + lh));
+    }
+    buf += "BT 0 Tw ";
+    appendColor(buf, td.StrokeCol, "RG");
+    appendColor(buf, td.FillCol, "rg");
+    appendNum(buf, lx, 2);
+    appendNum(buf, ry, 2);
+    buf += "Td 0 Tr (";
+    buf += Escape(lines[i]);
+    buf += ") Tj ET ";
+    ry -= lh;
+  }
+  buf += "Q ";
+
+  if (td.HairCross) {
+    DrawHairCross(buf, area, x, y);
+  }
+  if (td.ShowPosition) {
+    DrawCircle(buf, x, y, 5, Black, Red);
+  }
+  return box;
+}
+
+} // namespace pagrino

@@ -1,0 +1,168 @@
+#include "composer/messages.h"
+
+#include "base/utf8.h"
+
+#include <string>
+
+namespace pagrino::msg {
+namespace {
+
+std::string s(std::string_view v) { return std::string(v); }
+
+const char* const kParts[] = {"red", "green", "blue"};
+
+} // namespace
+
+Error InvalidJSON() { return Error::msg("pagrino: invalid JSON encoding detected."); }
+
+Error JsonWrongType(std::string_view key, std::string_view want, std::string_view got) {
+  return Error::msg("pagrino: json: cannot read \"" + ToValidUTF8(key) + "\": want " + s(want) +
+                    ", got " + s(got));
+}
+
+Error JsonNotInteger(std::string_view key, std::string_view number) {
+  return Error::msg("pagrino: json: cannot read \"" + ToValidUTF8(key) +
+                    "\": want an integer, got " + s(number));
+}
+
+Error JsonNumberOutOfRange(std::string_view key, std::string_view number) {
+  return Error::msg("pagrino: json: cannot read \"" + ToValidUTF8(key) + "\": number " + s(number) +
+                    " out of range");
+}
+
+Error JsonDescriptionNotObject(std::string_view got) {
+  return Error::msg("pagrino: json: cannot read the description: want an object, got " + s(got));
+}
+
+Error CannotReadNumber(std::string_view text) {
+  return Error::msg("pagrino: cannot read number: " + s(text));
+}
+
+Error NumberOutOfRange(std::string_view text) {
+  return Error::msg("pagrino: number out of range: " + s(text));
+}
+
+Error InvalidBox(std::string_view spec) {
+  return Error::msg("pagrino: invalid box definition: " + s(spec));
+}
+
+Error InvalidMarginPercentage(std::string_view number) {
+  return Error::msg("pagrino: invalid margin percentage: " + s(number) + " must be < 50%");
+}
+
+Error InvalidRelativeBoxMargin(double value) {
+  return Error::format("pagrino: invalid relative box margin: %f must be positive < 0.5", value);
+}
+
+Error UnsupportedPageFormat(std::string_view name) {
+  return Error::msg("pagrino: page format " + s(name) + " is unsupported.\n");
+}
+
+Error UnknownOrigin(std::string_view name) {
+  return Error::msg("pagrino: unknown origin (ll, lr, ul, ur): " + s(name));
+}
+
+Error UnknownAnchor(std::string_view name) {
+  return Error::msg("pagrino: unknown anchor: " + s(name));
+}
+
+Error UnknownAlignment(std::string_view name) {
+  return Error::msg("pagrino: unknown textfield alignment (left, center, right, justify): " +
+                    s(name));
+}
+
+Error InvalidHexColor(std::string_view text) {
+  return Error::msg("pagrino: invalid hex color string: #FFFFFF, " + s(text) + "\n");
+}
+
+Error InvalidColorConstant() { return Error::msg("pagrino: invalid color constant"); }
+
+Error IntensityNotFloat(int part, std::string_view text) {
+  // The first of the three lacks the prefix.
+  const std::string prefix = part == 0 ? "" : "pagrino: ";
+  return Error::msg(prefix + kParts[part] + " must be a float value: " + s(text) + "\n");
+}
+
+Error IntensityOutOfRange(int part) {
+  return Error::msg(std::string("pagrino: ") + kParts[part] +
+                    ": a color value is an intensity between 0.0 and 1.0");
+}
+
+Error IllegalColorString(std::string_view text) {
+  return Error::msg("pagrino: illegal color string: 3 intensities 0.0 <= i <= 1.0 or #FFFFFF, " +
+                    s(text) + "\n");
+}
+
+Error PagesMissing() { return Error::msg("pagrino: Please supply \"pages\""); }
+
+Error InvalidPageNumber(std::string_view key) {
+  return Error::msg("pagrino: invalid page number: " + s(key));
+}
+
+Error PageNumberOverLimit(std::string_view key, int limit) {
+  return Error::msg("pagrino: page number " + s(key) + " exceeds the limit of " +
+                    std::to_string(limit));
+}
+
+Error MarginAndMargins() {
+  return Error::msg("pagrino: Please supply either \"margin\" or \"margins\"");
+}
+
+Error PageMarginAndMargins() {
+  return Error::msg("pagrino: Please supply either page \"margin\" or \"margins\"");
+}
+
+Error ContentMarginAndMargins() {
+  return Error::msg("pagrino: Please supply either content \"margin\" or \"margins\"");
+}
+
+Error PageContentMissing() { return Error::msg("pagrino: Please supply page \"content\""); }
+
+Error InvalidTextReference() { return Error::msg("pagrino: invalid text reference $"); }
+
+Error PosAndAnchor() { return Error::msg("pagrino: Please supply \"pos\" or \"anchor\""); }
+
+Error TextBoxWithoutFont() { return Error::msg("pagrino: textbox missing font definition"); }
+
+Error InvalidFontReference() { return Error::msg("pagrino: invalid font reference $"); }
+
+Error UnsupportedFont(std::string_view name) {
+  return Error::msg("pagrino: font " + s(name) +
+                    " is unsupported, please refer to \"pagrino fonts list\".\n");
+}
+
+Error InvalidFontSize(int size) { return Error::format("pagrino: invalid font size: %d", size); }
+
+Error InvalidMarginReference() { return Error::msg("pagrino: invalid margin reference $"); }
+
+Error IndividualMarginsWithWidth(double width) {
+  return Error::format("pagrino: individual margins not allowed for width: %f", width);
+}
+
+Error UnknownFontName(std::string_view name) {
+  return Error::msg("pagrino: unknown font name " + s(name));
+}
+
+Error UnknownNamedMargin(std::string_view name) {
+  return Error::msg("pagrino: unknown named margin " + s(name));
+}
+
+Error UnknownNamedText(std::string_view name) {
+  return Error::msg("pagrino: unknown named text " + s(name));
+}
+
+Error UserFontNotDrawable(std::string_view name) {
+  return Error::msg("pagrino: user font " + s(name) + " cannot be drawn yet");
+}
+
+Error MissingGlobalFont(std::string_view name) {
+  return Error::msg("pagrino: missing global font: " + s(name));
+}
+
+Error MultipleFontObjects(std::string_view name) {
+  return Error::msg("pagrino: multiple objstreams for font: " + s(name) + " detected: ");
+}
+
+Error CorruptPageTreeRoot() { return Error::msg("pagrino: corrupt page tree root"); }
+
+} // namespace pagrino::msg

@@ -1,0 +1,60 @@
+#include "composer/model/fontSpec.h"
+
+#include "composer/fonts/standardFonts.h"
+#include "composer/messages.h"
+#include "composer/model/description.h"
+#include "composer/values/parseColor.h"
+#include "settings/userFonts.h"
+
+namespace pagrino {
+
+Error CheckFontName(const std::string& name) {
+  if (!IsCoreFont(name) && !userfonts::Has(name)) {
+    return msg::UnsupportedFont(name);
+  }
+  return {};
+}
+
+Error FontSpec::validate() {
+  if (Name == "$") {
+    return msg::InvalidFontReference();
+  }
+  if (!Name.empty() && !isReference()) {
+    if (Error e = CheckFontName(Name)) {
+      return e;
+    }
+    if (Size <= 0) {
+      return msg::InvalidFontSize(Size);
+    }
+  }
+  if (!Color.empty()) {
+    Result<SimpleColor> c =
+        ParseColor(Color, description != nullptr ? &description->derived.colors : nullptr);
+    if (!c.ok()) {
+      return c.error();
+    }
+    derived.col = *c;
+  }
+  return {};
+}
+
+void FontSpec::completeFrom(const FontSpec& other) {
+  if (Name.empty()) {
+    Name = other.Name;
+  }
+  if (Size == 0) {
+    Size = other.Size;
+  }
+  if (!derived.col) {
+    derived.col = other.derived.col;
+    Color = other.Color;
+  }
+  if (Lang.empty()) {
+    Lang = other.Lang;
+  }
+  if (Script.empty()) {
+    Script = other.Script;
+  }
+}
+
+} // namespace pagrino

@@ -1,0 +1,57 @@
+#include "composer/model/pageSpec.h"
+
+#include "composer/messages.h"
+#include "composer/model/description.h"
+#include "composer/values/cropBox.h"
+#include "composer/values/paper.h"
+#include "composer/values/parseColor.h"
+
+namespace pagrino {
+
+Error PageSpec::validate() {
+  Derived& d = derived;
+  d.mediaBox = description->derived.mediaBox;
+  d.cropBox = description->derived.cropBox;
+  if (!Paper.empty()) {
+    Result<Dim> dim = ParsePageFormat(Paper);
+    if (!dim.ok()) {
+      return dim.error();
+    }
+    d.mediaBox = Rect(0, 0, dim->Width, dim->Height);
+    d.cropBox = d.mediaBox;
+  }
+  if (!Crop.empty()) {
+    if (Error e = ApplyCropSpec(Crop, d.mediaBox, d.cropBox)) {
+      return e;
+    }
+  }
+  if (!BgCol.empty()) {
+    Result<SimpleColor> c = ParseColor(BgCol, &description->derived.colors);
+    if (!c.ok()) {
+      return c.error();
+    }
+    d.bgCol = *c;
+  }
+  for (auto& [name, f] : Fonts) {
+    f.description = description;
+    if (Error e = f.validate()) {
+      return e;
+    }
+  }
+  if (Error e = ValidateMarginTables(Margin, Margins, msg::PageMarginAndMargins)) {
+    return e;
+  }
+  for (auto& [name, tb] : TextBoxPool) {
+    tb.description = description;
+    if (Error e = tb.validate()) {
+      return e;
+    }
+  }
+  if (!Content) {
+    return msg::PageContentMissing();
+  }
+  Content->page = this;
+  return Content->validate();
+}
+
+} // namespace pagrino

@@ -1,0 +1,388 @@
+#include "composer/reader/decoder.h"
+
+#include "base/utf8.h"
+#include "composer/messages.h"
+#include "composer/values/number.h"
+
+#include <charconv>
+#include <climits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pagrino {
+namespace {
+
+using json::Kind;
+using json::Node;
+
+// Member keys are short ASCII words; a key that folds to anything else matches no member.
+struct FoldedKey {
+  char buf[16];
+  size_t len = 0;
+  std::string_view view() const { return {buf, len}; }
+};
+
+bool foldKey(std::string_view key, FoldedKey& out) {
+  out.len = 0;
+  for (size_t i = 0; i < key.size();) {
+    if (out.len == sizeof out.buf) {
+      return false;
+    }
+    const auto b = static_cast<unsigned char>(key[i]);
+    if (b < 0x80) {
+      out.buf[out.len++] = static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+      ++i;
+      continue;
+    }
+    size_t len = 1;
+    const int32_t cp = DecodeRune(key, i, len);
+    if (cp == 0x212A) {
+      out.buf[out.len++] = 'k'; // KELVIN SIGN
+    } else if (cp == 0x017F) {
+      out.buf[out.len++] = 's'; // LATIN SMALL LETTER LONG S
+    } else {
+      return false;
+    }
+    i += len;
+  }
+  return out.len > 0;
+}
+
+// The primitives: one kind of JSON value into one kind of member.
+class Decoder {
+public:
+  explicit Decoder(const json::Tree& t) : t_(t) {}
+
+  const Node& node(int32_t i) const { return t_.node(i); }
+
+  static Error wrongType(const Node& n, const char* want) {
+    return msg::JsonWrongType(n.key, want, json::KindName(n.kind));
+  }
+
+  Error text(const Node& n, std::string& out) const {
+    if (n.kind == Kind::Null) {
+      return {};
+    }
+    if (n.kind != Kind::String) {
+      return wrongType(n, "a string");
+    }
+    out = ToValidUTF8(n.text);
+    return {};
+  }
+
+  Error boolean(const Node& n, bool& out) const {
+    if (n.kind == Kind::Null) {
+      return {};
+    }
+    if (n.kind != Kind::True && n.kind != Kind::False) {
+      return wrongType(n, "a boolean");
+    }
+    out = n.kind == Kind::True;
+    return {};
+  }
+
+  Error number(const Node& n, double& out) const {
+    if (n.kind == Kind::Null) {
+      return {};
+    }
+    if (n.kind != Kind::Number) {
+      return wrongType(n, "a number");
+    }
+    Result<double> v = ParseNumber(n.text);
+    if (!v.ok()) {
+      return msg::JsonNumberOutOfRange(n.key, n.text);
+    }
+    out = *v;
+    return {};
+  }
+
+  Error integer(const Node& n, int& out) const {
+    if (n.kind == Kind::Null) {
+      return {};
+    }
+    if (n.kind != Kind::Number) {
+      return wrongType(n, "an integer");
+    }
+    const std::string_view s = n.text;
+    if (s.find_first_of(".eE") != std::string_view::npos) {
+      return msg::JsonNotInteger(n.key, s);
+    }
+    long long v = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || ptr != s.data() + s.size() || v < INT_MIN || v > INT_MAX) {
+      return msg::JsonNumberOutOfRange(n.key, s);
+    }
+    out = static_cast<int>(v);
+    return {};
+  }
+
+  // Calls f(folded key, member) for each member of an object.
+  template <class F> Error members(const Node& n, F f) const {
+    if (n.kind != Kind::Object) {
+      return wrongType(n, "an object");
+    }
+    for (int32_t c = n.first; c >= 0; c = node(c).next) {
+      const Node& m = node(c);
+      FoldedKey k;
+      if (!foldKey(m.key, k)) {
+        continue;
+      }
+      if (Error e = f(k.view(), m)) {
+        return e;
+      }
+    }
+    return {};
+  }
+
+  // A table: name to value; null entries are skipped, a later entry replaces an earlier one.
+  template <class Map, class F> Error table(const Node& n, Map& out, F decodeOne) const {
+    if (n.kind == Kind::Null) {
+      return {};
+    }
+    if (n.kind != Kind::Object) {
+      return wrongType(n, "an object");
+    }
+    for (int32_t c = n.first; c >= 0; c = node(c).next) {
+      const Node& m = node(c);
+      if (m.kind == Kind::Null) {
+        continue;
+      }
+      auto& value =
+          out.insert_or_assign(ToValidUTF8(m.key), typename Map::mapped_type{}).first->second;
+      if (Error e = decodeOne(*this, m, value)) {
+        return e;
+      }
+    }
+    return {};
+  }
+
+  // A list of records; a null entry is no record in that place.
+  template <class T, class F> Error list(const Node& n, std::vector<T>& out, F decodeOne) const {
+    if (n.kind == Kind::Null) {
+      return {};
+    }
+    if (n.kind != Kind::Array) {
+      return wrongType(n, "a list");
+    }
+    out.clear();
+    for (int32_t c = n.first; c >= 0; c = node(c).next) {
+      const Node& e = node(c);
+      if (e.kind == Kind::Null) {
+        continue;
+      }
+      out.emplace_back();
+      if (Error err = decodeOne(*this, e, out.back())) {
+        return err;
+      }
+    }
+    return {};
+  }
+
+  Error position(const Node& n, std::vector<double>& out) const {
+    if (n.kind == Kind::Null) {
+      return {};
+    }
+    if (n.kind != Kind::Array) {
+      return wrongType(n, "a list of numbers");
+    }
+    out.clear();
+    for (int32_t c = n.first; c >= 0; c = node(c).next) {
+      double v = 0;
+      const Node& e = node(c);
+      if (e.kind != Kind::Number && e.kind != Kind::Null) {
+        return msg::JsonWrongType(n.key, "a number", json::KindName(e.kind));
+      }
+      if (Error err = number(e, v)) {
+        return err;
+      }
+      out.push_back(v);
+    }
+    return {};
+  }
+
+  // A record that the description may leave out.
+  template <class T, class F> Error optional(const Node& n, std::optional<T>& out, F f) const {
+    if (n.kind == Kind::Null) {
+      return {};
+    }
+    if (n.kind != Kind::Object) {
+      return wrongType(n, "an object");
+    }
+    if (!out) {
+      out.emplace();
+    }
+    return f(*this, n, *out);
+  }
+
+private:
+  const json::Tree& t_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The tables: for each record, its keys (folded) and how each key's value is decoded.
+
+template <class T> struct Member {
+  std::string_view key;
+  Error (*decode)(const Decoder&, const Node&, T&);
+};
+
+// Each record's table, defined below.
+std::span<const Member<FontSpec>> membersOf(const FontSpec*);
+std::span<const Member<Margin>> membersOf(const Margin*);
+std::span<const Member<TextBox>> membersOf(const TextBox*);
+std::span<const Member<Content>> membersOf(const Content*);
+std::span<const Member<PageSpec>> membersOf(const PageSpec*);
+std::span<const Member<Description>> membersOf(const Description*);
+
+template <class T> Error decodeRecord(const Decoder& d, const Node& n, T& rec) {
+  return d.members(n, [&](std::string_view k, const Node& m) -> Error {
+    for (const Member<T>& entry : membersOf(static_cast<const T*>(nullptr))) {
+      if (entry.key == k) {
+        return entry.decode(d, m, rec);
+      }
+    }
+    return {};
+  });
+}
+
+// The record and value type of a member pointer.
+template <class> struct MemberOf;
+template <class C, class V> struct MemberOf<V C::*> {
+  using Record = C;
+  using Value = V;
+};
+template <auto M> using RecordOf = typename MemberOf<decltype(M)>::Record;
+template <auto M> using ValueOf = typename MemberOf<decltype(M)>::Value;
+
+template <class V> Error decodeValue(const Decoder& d, const Node& n, V& out) {
+  if constexpr (std::is_same_v<V, std::string>) {
+    return d.text(n, out);
+  } else {
+    return decodeRecord<V>(d, n, out);
+  }
+}
+
+template <auto M> Error asText(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  return d.text(n, r.*M);
+}
+template <auto M> Error asBool(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  return d.boolean(n, r.*M);
+}
+template <auto M> Error asNumber(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  return d.number(n, r.*M);
+}
+template <auto M> Error asInteger(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  return d.integer(n, r.*M);
+}
+template <auto M> Error asPosition(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  return d.position(n, r.*M);
+}
+template <auto M> Error asRecord(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  return d.optional(n, r.*M, decodeRecord<typename ValueOf<M>::value_type>);
+}
+template <auto M> Error asTable(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  return d.table(n, r.*M, decodeValue<typename ValueOf<M>::mapped_type>);
+}
+template <auto M> Error asList(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  return d.list(n, r.*M, decodeRecord<typename ValueOf<M>::value_type>);
+}
+// A key whose value is checked for its type and otherwise unused (date fields).
+template <class R> Error asUnusedText(const Decoder& d, const Node& n, R&) {
+  std::string unused;
+  return d.text(n, unused);
+}
+
+// A guide is its "pos" alone.
+Error decodeGuide(const Decoder& d, const Node& n, Guide& g) {
+  std::vector<double> pos;
+  if (Error e = d.members(n, [&](std::string_view k, const Node& m) -> Error {
+        return k == "pos" ? d.position(m, pos) : Error{};
+      })) {
+    return e;
+  }
+  g = Guide{pos.size() > 0 ? pos[0] : 0, pos.size() > 1 ? pos[1] : 0};
+  return {};
+}
+template <auto M> Error asGuides(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  return d.list(n, r.*M, decodeGuide);
+}
+
+constexpr Member<FontSpec> kFontMembers[] = {
+    {"name", asText<&FontSpec::Name>},     {"size", asInteger<&FontSpec::Size>},
+    {"col", asText<&FontSpec::Color>},     {"lang", asText<&FontSpec::Lang>},
+    {"script", asText<&FontSpec::Script>},
+};
+
+constexpr Member<Margin> kMarginMembers[] = {
+    {"width", asNumber<&Margin::Width>}, {"top", asNumber<&Margin::Top>},
+    {"right", asNumber<&Margin::Right>}, {"bottom", asNumber<&Margin::Bottom>},
+    {"left", asNumber<&Margin::Left>},   {"name", asText<&Margin::Name>},
+};
+
+constexpr Member<TextBox> kTextBoxMembers[] = {
+    {"value", asText<&TextBox::Value>},
+    {"hide", asBool<&TextBox::Hide>},
+    {"anchor", asText<&TextBox::Anchor>},
+    {"dx", asNumber<&TextBox::Dx>},
+    {"dy", asNumber<&TextBox::Dy>},
+    {"font", asRecord<&TextBox::Font>},
+    {"pos", asPosition<&TextBox::Position>},
+    {"name", asText<&TextBox::Name>},
+    {"width", asNumber<&TextBox::Width>},
+    {"align", asText<&TextBox::Alignment>},
+    {"bgcol", asText<&TextBox::BackgroundColor>},
+    {"margin", asRecord<&TextBox::Margin>},
+    {"rtl", asBool<&TextBox::RTL>},
+    {"rot", asNumber<&TextBox::Rotation>},
+};
+
+constexpr Member<Content> kContentMembers[] = {
+    {"text", asList<&Content::TextBoxes>},  {"fonts", asTable<&Content::Fonts>},
+    {"margin", asRecord<&Content::Margin>}, {"margins", asTable<&Content::Margins>},
+    {"guides", asGuides<&Content::Guides>}, {"texts", asTable<&Content::TextBoxPool>},
+    {"bgcol", asText<&Content::BgCol>},
+};
+
+constexpr Member<PageSpec> kPageMembers[] = {
+    {"content", asRecord<&PageSpec::Content>}, {"paper", asText<&PageSpec::Paper>},
+    {"crop", asText<&PageSpec::Crop>},         {"fonts", asTable<&PageSpec::Fonts>},
+    {"margin", asRecord<&PageSpec::Margin>},   {"margins", asTable<&PageSpec::Margins>},
+    {"guides", asGuides<&PageSpec::Guides>},   {"texts", asTable<&PageSpec::TextBoxPool>},
+    {"bgcol", asText<&PageSpec::BgCol>},
+};
+
+constexpr Member<Description> kDescriptionMembers[] = {
+    {"paper", asText<&Description::Paper>},
+    {"crop", asText<&Description::Crop>},
+    {"origin", asText<&Description::Origin>},
+    {"debug", asBool<&Description::Debug>},
+    {"contentbox", asBool<&Description::ContentBox>},
+    {"guides", asBool<&Description::Guides>},
+    {"colors", asTable<&Description::Colors>},
+    {"fonts", asTable<&Description::Fonts>},
+    {"margin", asRecord<&Description::Margin>},
+    {"margins", asTable<&Description::Margins>},
+    {"pages", asTable<&Description::Pages>},
+    {"timestamp", asText<&Description::TimestampFormat>},
+    {"dateformat", asUnusedText<Description>},
+    {"bgcol", asText<&Description::BgCol>},
+    {"texts", asTable<&Description::TextBoxPool>},
+};
+
+std::span<const Member<FontSpec>> membersOf(const FontSpec*) { return kFontMembers; }
+std::span<const Member<Margin>> membersOf(const Margin*) { return kMarginMembers; }
+std::span<const Member<TextBox>> membersOf(const TextBox*) { return kTextBoxMembers; }
+std::span<const Member<Content>> membersOf(const Content*) { return kContentMembers; }
+std::span<const Member<PageSpec>> membersOf(const PageSpec*) { return kPageMembers; }
+std::span<const Member<Description>> membersOf(const Description*) { return kDescriptionMembers; }
+
+} // namespace
+
+Error DecodeDescription(const json::Tree& tree, const json::Node& root, Description& d) {
+  return decodeRecord(Decoder(tree), root, d);
+}
+
+} // namespace pagrino

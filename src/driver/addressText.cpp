@@ -1,0 +1,48 @@
+#include "driver/addressText.h"
+
+#include "driver/application.h"
+#include "driver/jsonPath.h"
+
+namespace wendmark {
+
+std::string EscapeJSONString(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (b < 0x20) {
+      out += "\\u00";
+      out += kHex[b >> 4];
+      out += kHex[b & 0x0F];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string JoinAddress(std::string_view name, std::string_view addrLn1, std::string_view town,
+                        std::string_view postCode) {
+  std::string out = EscapeJSONString(name);
+  out += kAddressSeparator;
+  out += EscapeJSONString(addrLn1);
+  out += kAddressSeparator;
+  out += EscapeJSONString(town);
+  out += kAddressSeparator;
+  out += EscapeJSONString(postCode);
+  return out;
+}
+
+void Application::parseResponse() {
+  Name = JsonPathQuery(odsResponse, "Organisation.Name");
+  AddrLn1 = JsonPathQuery(odsResponse, "Organisation.GeoLoc.Location.AddrLn1");
+  Town = JsonPathQuery(odsResponse, "Organisation.GeoLoc.Location.Town");
+  PostCode = JsonPathQuery(odsResponse, "Organisation.GeoLoc.Location.PostCode");
+  AddressOverride = JoinAddress(Name, AddrLn1, Town, PostCode);
+}
+
+} // namespace wendmark

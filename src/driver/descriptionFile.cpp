@@ -1,0 +1,104 @@
+#include "driver/descriptionFile.h"
+
+#include "base/file.h"
+#include "driver/application.h"
+#include "run/createFile.h"
+#include "settings/configuration.h"
+
+namespace wendmark {
+namespace {
+
+// clang-format off
+constexpr std::string_view kHead =
+    "{\n"
+    "\t\"paper\": \"A4\",\n"
+    "\t\"crop\": \"10\",\n"
+    "\t\"origin\": \"UpperLeft\",\n"
+    "\t\"debug\": false,\n"
+    "\t\"contentBox\": false,\n"
+    "\t\"guides\": true,\n"
+    "\t\"colors\": {\n"
+    "\t\t\"DarkOrange\": \"#FF8C00\"\n"
+    "\t},\n"
+    "\t\"fonts\": {\n"
+    "\t\t\"label\": {\n"
+    "\t\t\t\"name\": \"Helvetica\",\n"
+    "\t\t\t\"size\": 14,\n"
+    "\t\t\t\"col\": \"#000000\"\n"
+    "\t\t}\n"
+    "\t},\n"
+    "\t\"margin\": {\n"
+    "\t\t\"width\": 60\n"
+    "\t},\n"
+    "\t\"pages\": {\n"
+    "\t\t\"1\": {\n"
+    "\t\t\t\"content\": {\n"
+    "\t\t\t\t\"text\": [\n"
+    "\t\t\t\t\t{\n"
+    "\t\t\t\t\t\t\"hide\": false,\n"
+    "\t\t\t\t\t\t\"value\": \"";
+
+constexpr std::string_view kTail =
+    "\",\n"
+    "\t\t\t\t\t\t\"anchor\": \"l\",\n"
+    "\t\t\t\t\t\t\"dy\": -200,\n"
+    "\t\t\t\t\t\t\"font\": {\n"
+    "\t\t\t\t\t\t\t\"name\": \"$label\"\n"
+    "\t\t\t\t\t\t}\n"
+    "\t\t\t\t\t}\n"
+    "\t\t\t\t]\n"
+    "\t\t\t}\n"
+    "\t\t}\n"
+    "\t}\n"
+    "}";
+// clang-format on
+
+static_assert(kHead.size() == kDescriptionHeadSize);
+static_assert(kTail.size() == kDescriptionTailSize);
+
+} // namespace
+
+std::string DescriptionText(std::string_view address) {
+  std::string out;
+  out.reserve(kHead.size() + address.size() + kTail.size());
+  out += kHead;
+  out += address;
+  out += kTail;
+  return out;
+}
+
+void Application::tempFileWrite() {
+  const std::string text = DescriptionText(AddressOverride);
+  auto file = pagrino::platform::File::createWriteOnly(tempFilename, 0644);
+  if (!file.ok()) {
+    fail(file.error().message());
+    return;
+  }
+  if (pagrino::Error e = file->write(text.data(), text.size())) {
+    fail(e.message());
+    return;
+  }
+  if (pagrino::Error e = file->close()) {
+    fail(e.message());
+  }
+}
+
+void Application::createCoverSheet() {
+  // The settings are prepared on the first composition of the process.
+  pagrino::Result<pagrino::Configuration> conf = pagrino::NewDefaultConfiguration();
+  if (!conf.ok()) {
+    settingsProblem = conf.error().message();
+    return;
+  }
+  if (pagrino::Error e = pagrino::CreateFile(tempFilename, odsCode + ".pdf", *conf)) {
+    fail(e.message());
+  }
+}
+
+void Application::tempFileDelete() {
+  if (pagrino::Error e = pagrino::platform::RemoveFile(tempFilename)) {
+    fail(e.message());
+  }
+}
+
+} // namespace wendmark

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace wendmark {
+
+// The text of the value at a dotted path of object keys ("Organisation.GeoLoc.Location.Town")
+// in a JSON text, or an empty text when there is none.
+//
+// The search starts at the first "{" or "[" byte; what stands before it is skipped unread and
+// a first "[" means no value at all. Members are visited in order. For an inner key, a
+// matching member whose value is an object is searched for the rest of the path, and when the
+// rest is not there the search goes on with the following members. For the last key, the
+// first matching member gives the result.
+//
+// The result by kind: a string decoded (escapes, surrogate pairs; a lone surrogate gives
+// U+FFFD); a number as written when it is an optional minus and digits only, otherwise in its
+// shortest decimal form without exponent ("0" when it cannot be read); "true" or "false"; null
+// empty; an object or array as written, from its bracket to the matching one.
+//
+// Any bytes are accepted. The scan is iterative and linear in the length of the text, so deep
+// nesting, truncation and binary data give a text rather than a crash.
+std::string JsonPathQuery(std::string_view json, std::string_view path);
+
+// The text of a JSON number token by the rule above ("1e3" gives "1000", "007" stays).
+std::string JsonNumberText(std::string_view token);
+
+} // namespace wendmark

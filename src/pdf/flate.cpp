@@ -1,0 +1,82 @@
+#include "pdf/flate.h"
+
+#include <zlib.h>
+
+namespace pagrino::pdf {
+namespace {
+
+class Deflater {
+public:
+  Deflater() { ok_ = deflateInit(&zs_, 6) == Z_OK; }
+  ~Deflater() {
+    if (ok_) {
+      deflateEnd(&zs_);
+    }
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  Result<std::string> run(std::string_view data) {
+    if (!ok_) {
+      return Error::msg("pagrino: flate: cannot initialise zlib");
+    }
+    // deflateInit leaves the state ready for the first stream; later ones reset it.
+    if (used_) {
+      deflateReset(&zs_);
+    }
+    used_ = true;
+    std::string out;
+    out.resize(deflateBound(&zs_, static_cast<uLong>(data.size())));
+    zs_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs_.avail_in = static_cast<uInt>(data.size());
+    zs_.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs_.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&zs_, Z_FINISH) != Z_STREAM_END) {
+      return Error::msg("pagrino: flate: deflate failed");
+    }
+    out.resize(zs_.total_out);
+    return out;
+  }
+
+private:
+  z_stream zs_{};
+  bool ok_ = false;
+  bool used_ = false;
+};
+
+} // namespace
+
+Result<std::string> Deflate(std::string_view data) {
+  thread_local Deflater deflater;
+  return deflater.run(data);
+}
+
+Result<std::string> Inflate(std::string_view data) {
+  z_stream zs{};
+  if (inflateInit(&zs) != Z_OK) {
+    return Error::msg("pagrino: flate: cannot initialise zlib");
+  }
+  std::string out;
+  char buf[16384];
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  zs.avail_in = static_cast<uInt>(data.size());
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    zs.next_out = reinterpret_cast<Bytef*>(buf);
+    zs.avail_out = sizeof buf;
+    rc = inflate(&zs, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END) {
+      inflateEnd(&zs);
+      return Error::msg("pagrino: flate: corrupt data");
+    }
+    out.append(buf, sizeof buf - zs.avail_out);
+    if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
+      inflateEnd(&zs);
+      return Error::msg("pagrino: flate: truncated data");
+    }
+  }
+  inflateEnd(&zs);
+  return out;
+}
+
+} // namespace pagrino::pdf

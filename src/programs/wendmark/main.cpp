@@ -1,0 +1,38 @@
+// The wendmark program: banner, command line, then the run's fixed steps.
+#include "driver/application.h"
+#include "driver/options.h"
+#include "driver/run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+  wendmark::PrintBanner(stdout);
+
+  wendmark::Application app;
+  wendmark::OptionSet options(argc > 0 && argv[0] != nullptr ? argv[0] : "");
+  options.addString("ods", "ODS CODE", "QVX", &app.odsCode);
+  options.addString("address", "ADDRESS OVERRIDE", "", &app.AddressOverride);
+
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const auto parsed = options.parse(args);
+  if (parsed.outcome != wendmark::OptionSet::Outcome::Ok) {
+    std::string text;
+    if (parsed.outcome == wendmark::OptionSet::Outcome::Error) {
+      text = parsed.message + "\n";
+    }
+    text += options.usage();
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+    return parsed.outcome == wendmark::OptionSet::Outcome::Help ? 0 : 2;
+  }
+  const int status = wendmark::RunSteps(app);
+  // Every file is closed by now. Flush the two streams and end here: tearing down the static
+  // state of the libraries (the settings reader's tables, the font registry) costs a run a
+  // noticeable share of its time and leaves nothing behind that matters.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
+}

@@ -1,0 +1,117 @@
+#include "settings/fontPreparer.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace pagrino {
+namespace {
+
+// Owns a library handle and a face for the length of one preparation.
+class Face {
+public:
+  ~Face() {
+    if (face_ != nullptr) {
+      FT_Done_Face(face_);
+    }
+    if (lib_ != nullptr) {
+      FT_Done_FreeType(lib_);
+    }
+  }
+  FT_Error open(std::string_view data) {
+    if (FT_Error err = FT_Init_FreeType(&lib_)) {
+      lib_ = nullptr;
+      return err;
+    }
+    return FT_New_Memory_Face(lib_, reinterpret_cast<const FT_Byte*>(data.data()),
+                              static_cast<FT_Long>(data.size()), 0, &face_);
+  }
+  FT_Face get() const { return face_; }
+
+private:
+  FT_Library lib_ = nullptr;
+  FT_Face face_ = nullptr;
+};
+
+bool fitsI16(long v) {
+  return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max();
+}
+
+Error failed(const char* what, FT_Error err) {
+  return Error::format("pagrino: prepare font: %s (FreeType error %d)", what, err);
+}
+
+} // namespace
+
+Result<PreparedFont> PrepareTrueType(std::string_view fontProgram) {
+  Face face;
+  if (FT_Error err = face.open(fontProgram)) {
+    return failed("cannot read the font program", err);
+  }
+  FT_Face f = face.get();
+  if (!FT_IS_SFNT(f) || !FT_IS_SCALABLE(f)) {
+    return Error::msg("pagrino: prepare font: not a TrueType font");
+  }
+
+  PreparedFont font;
+  const char* psName = FT_Get_Postscript_Name(f);
+  if (psName == nullptr || psName[0] == '\0') {
+    return Error::msg("pagrino: prepare font: the font has no PostScript name");
+  }
+  font.postScriptName = psName;
+  font.unitsPerEm = f->units_per_EM;
+  if (!fitsI16(f->bbox.xMin) || !fitsI16(f->bbox.yMin) || !fitsI16(f->bbox.xMax) ||
+      !fitsI16(f->bbox.yMax)) {
+    return Error::msg("pagrino: prepare font: bounding box out of range");
+  }
+  font.bboxLLx = static_cast<int16_t>(f->bbox.xMin);
+  font.bboxLLy = static_cast<int16_t>(f->bbox.yMin);
+  font.bboxURx = static_cast<int16_t>(f->bbox.xMax);
+  font.bboxURy = static_cast<int16_t>(f->bbox.yMax);
+  font.ascender = f->ascender;
+  font.descender = f->descender;
+  // The cap height lives in the OS/2 table from its version 2 on; older fonts get the ascender.
+  font.capHeight = font.ascender;
+  if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+      os2 != nullptr && os2->version >= 2 && os2->version != 0xFFFF) {
+    font.capHeight = os2->sCapHeight;
+  }
+
+  if (FT_Error err = FT_Select_Charmap(f, FT_ENCODING_UNICODE)) {
+    return failed("no Unicode char map", err);
+  }
+  FT_UInt glyph = 0;
+  for (FT_ULong code = FT_Get_First_Char(f, &glyph); glyph != 0;
+       code = FT_Get_Next_Char(f, code, &glyph)) {
+    if (code <= 0x10FFFF && glyph < static_cast<FT_UInt>(f->num_glyphs)) {
+      font.charMap.emplace_back(static_cast<uint32_t>(code), static_cast<uint16_t>(glyph));
+    }
+  }
+  std::sort(font.charMap.begin(), font.charMap.end());
+  font.charMap.erase(std::unique(font.charMap.begin(), font.charMap.end(),
+                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
+                     font.charMap.end());
+
+  if (f->num_glyphs <= 0 || f->num_glyphs > 65535) {
+    return Error::msg("pagrino: prepare font: glyph count out of range");
+  }
+  const auto glyphCount = static_cast<FT_UInt>(f->num_glyphs);
+  std::vector<FT_Fixed> advances(glyphCount);
+  if (FT_Error err = FT_Get_Advances(f, 0, glyphCount, FT_LOAD_NO_SCALE, advances.data())) {
+    return failed("cannot read the advance widths", err);
+  }
+  font.advanceWidths.reserve(glyphCount);
+  for (FT_Fixed a : advances) {
+    font.advanceWidths.push_back(static_cast<uint16_t>(std::clamp<FT_Fixed>(a, 0, 65535)));
+  }
+
+  font.fontData.assign(fontProgram);
+  return font;
+}
+
+} // namespace pagrino

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "base/error.h"
+#include "pdf/validate.h"
+#include "pdf/writer.h"
+
+#include <string>
+
+namespace pagrino {
+
+// The composer's settings record: the settings that shape a composition run. One copy per run,
+// taken from the record loaded once per process. The settings file holds further keys, kept for
+// the file's sake: they are read and checked (a wrong type or value fails as for any key) but
+// nothing in a run depends on them, so the record does not carry them.
+struct Configuration {
+  std::string Path; // the settings file the record was read from
+  pdf::Validation ValidationMode = pdf::Validation::Relaxed;
+  bool PostProcessValidate = true;
+  std::string Eol = "\n";
+  bool WriteObjectStream = true;
+  bool WriteXRefStream = true;
+  // strftime-style layout of the text placeholder %t (see platform::formatTime).
+  std::string TimestampFormat = "%Y-%m-%d %H:%M";
+};
+
+// The form of the written file that the settings ask for.
+pdf::WriteOptions WriteOptionsOf(const Configuration& conf);
+
+// The record loaded from the settings folder, prepared on first use; later calls hand out
+// copies. The failure text is the reason alone; the programs print it as
+// ConfigDirProblem (settings/messages.h) and end with status 1.
+Result<Configuration> NewDefaultConfiguration();
+
+// Makes the settings folder under base (base/pagrino), its fonts folder and config.yml as
+// needed, reads and checks the settings, installs the built-in font into an empty fonts folder
+// and registers every prepared font. On success the record is kept as the process's record.
+Error EnsureDefaultConfigAt(const std::string& base);
+
+} // namespace pagrino

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Texts of the settings store that users see.
+namespace pagrino::msg {
+
+// The line the programs print on standard error when the settings cannot be prepared.
+std::string ConfigDirProblem(std::string_view reason);
+
+std::string InvalidValidationMode(std::string_view value);
+std::string InvalidEol(std::string_view value);
+std::string InvalidUnit(std::string_view value);
+std::string InvalidEncryptKeyLength(int value);
+
+} // namespace pagrino::msg

@@ -1,0 +1,118 @@
+#include "settings/userFonts.h"
+
+#include "base/file.h"
+#include "settings/preparedFont.h"
+
+#include <mutex>
+#include <shared_mutex>
+
+namespace pagrino::userfonts {
+namespace {
+
+struct Entry {
+  std::shared_ptr<const PreparedFont> font; // null until read from path
+  std::string path;
+};
+
+struct Registry {
+  std::shared_mutex lock;
+  std::map<std::string, Entry, std::less<>> fonts;
+  std::string folder;
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+} // namespace
+
+void Register(const std::string& name, std::shared_ptr<const PreparedFont> font) {
+  Registry& r = registry();
+  std::unique_lock guard(r.lock);
+  r.fonts[name] = Entry{std::move(font), {}};
+}
+
+void RegisterFile(const std::string& name, const std::string& path) {
+  Registry& r = registry();
+  std::unique_lock guard(r.lock);
+  r.fonts[name] = Entry{nullptr, path};
+}
+
+bool Has(const std::string& name) {
+  Registry& r = registry();
+  std::shared_lock guard(r.lock);
+  return r.fonts.find(name) != r.fonts.end();
+}
+
+Result<std::shared_ptr<const PreparedFont>> Load(const std::string& name) {
+  Registry& r = registry();
+  std::string path;
+  {
+    std::shared_lock guard(r.lock);
+    const auto it = r.fonts.find(name);
+    if (it == r.fonts.end()) {
+      return std::shared_ptr<const PreparedFont>();
+    }
+    if (it->second.font) {
+      return it->second.font;
+    }
+    path = it->second.path;
+  }
+  // Read outside the lock; two threads asking at once read the file twice, harmlessly.
+  auto data = platform::ReadFile(path);
+  if (!data.ok()) {
+    return data.error();
+  }
+  auto font = DecodePreparedFont(std::move(*data));
+  if (!font.ok()) {
+    return Error::msg(path + ": " + font.error().message());
+  }
+  auto loaded = std::make_shared<const PreparedFont>(std::move(*font));
+  std::unique_lock guard(r.lock);
+  const auto it = r.fonts.find(name);
+  if (it != r.fonts.end() && it->second.path == path) {
+    if (!it->second.font) {
+      it->second.font = loaded;
+    }
+    return it->second.font;
+  }
+  return loaded;
+}
+
+std::shared_ptr<const PreparedFont> Get(const std::string& name) {
+  auto font = Load(name);
+  return font.ok() ? *font : nullptr;
+}
+
+std::vector<std::string> Names() {
+  Registry& r = registry();
+  std::shared_lock guard(r.lock);
+  std::vector<std::string> names;
+  names.reserve(r.fonts.size());
+  for (const auto& entry : r.fonts) {
+    names.push_back(entry.first);
+  }
+  return names;
+}
+
+std::string Folder() {
+  Registry& r = registry();
+  std::shared_lock guard(r.lock);
+  return r.folder;
+}
+
+void SetFolder(const std::string& folder) {
+  Registry& r = registry();
+  std::unique_lock guard(r.lock);
+  r.folder = folder;
+}
+
+void ClearForTesting() {
+  Registry& r = registry();
+  std::unique_lock guard(r.lock);
+  r.fonts.clear();
+  r.folder.clear();
+}
+
+} // namespace pagrino::userfonts

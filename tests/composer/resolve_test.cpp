@@ -1,0 +1,349 @@
+#include "describe.h"
+
+#include "composer/reader/fromJSON.h"
+#include "settings/userFonts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace pagrino {
+namespace {
+
+using testing::CoverSheet;
+using testing::Desc;
+using testing::Parse;
+
+struct Drawn {
+  std::unique_ptr<testing::Parsed> parsed;
+  Result<RenderedPages> pages = Error::msg("not drawn");
+};
+
+Drawn Draw(const std::string& json) {
+  Drawn d;
+  d.parsed = Parse(json);
+  if (d.parsed->err.failed()) {
+    d.pages = d.parsed->err;
+    return d;
+  }
+  d.pages = d.parsed->description->renderPages();
+  return d;
+}
+
+// The content stream of page i, or the message of the failure.
+std::string Stream(const std::string& json, size_t i = 0) {
+  Drawn d = Draw(json);
+  if (!d.pages.ok()) {
+    return d.pages.error().message();
+  }
+  if (i >= d.pages->pages.size()) {
+    return "<no page>";
+  }
+  return d.pages->pages[i].Buf;
+}
+
+// The operand text of the first "Tf" operator ("/F0 14.00").
+std::string FontOp(const std::string& buf) {
+  const size_t bt = buf.find("BT /");
+  const size_t tf = buf.find(" Tf ");
+  if (bt == std::string::npos || tf == std::string::npos) {
+    return buf;
+  }
+  return buf.substr(bt + 3, tf - bt - 3);
+}
+
+// The anchor point's matrix translation of the first block ("70.00000 613.00000").
+std::string Origin(const std::string& buf) {
+  const std::string id = "1.00000 0.00000 0.00000 1.00000 ";
+  const size_t at = buf.find(id);
+  if (at == std::string::npos) {
+    return buf;
+  }
+  const size_t end = buf.find(" cm ", at);
+  return buf.substr(at + id.size(), end - at - id.size());
+}
+
+TEST(Drawing, CoverSheetPageIsExactlyTheTextBlock) {
+  EXPECT_EQ(Stream(CoverSheet("A")),
+            "q BT /F0 14.00 Tf ET 1.00000 0.00000 0.00000 1.00000 70.00000 613.00000 cm "
+            "BT 0 Tw 0.00 0.00 0.00 RG 0.00 0.00 0.00 rg 0.00 4.00 Td 0 Tr (A) Tj ET Q ");
+  Drawn d = Draw(CoverSheet("A\\nB"));
+  ASSERT_TRUE(d.pages.ok()) << d.pages.error().message();
+  ASSERT_EQ(d.pages->pages.size(), 1u);
+  const DrawnPage& p = d.pages->pages[0];
+  EXPECT_EQ(p.MediaBox, Rect(0, 0, 595, 842));
+  EXPECT_EQ(p.CropBox, Rect(10, 10, 585, 832));
+  EXPECT_EQ(p.Fm.size(), 1u);
+  EXPECT_EQ(p.Fm.count("Helvetica"), 1u);
+  EXPECT_EQ(d.pages->fm.count("Helvetica"), 1u);
+  // Two lines: first baseline 625, so the block starts at 625 - 16.184 - 4.
+  EXPECT_EQ(Origin(p.Buf), "70.00000 604.81600");
+}
+
+TEST(Drawing, FontLookupAndInheritance) {
+  const struct {
+    std::string json;
+    std::string want; // the Tf operands, or the failure
+  } cases[] = {
+      {Desc(), "/F0 14.00"},
+      // The text box's own size and colour stay.
+      {Desc("", R"("font": {"name": "$label", "size": 20})"), "/F0 20.00"},
+      // A page font of the same name hides the document's and completes itself from it.
+      {Desc("", "", "", R"("fonts": {"label": {"size": 20}})"), "/F0 20.00"},
+      {Desc("", "", R"("fonts": {"label": {"size": 22}})", R"("fonts": {"label": {"size": 20}})"),
+       "/F0 22.00"},
+      {Desc("", R"("font": {"name": "$own"})",
+            R"("fonts": {"own": {"name": "Courier", "size": 9}})"),
+       "/F0 9.00"},
+      {Desc("", R"("font": {"name": "$pg"})", "",
+            R"("fonts": {"pg": {"name": "Courier", "size": 8}})"),
+       "/F0 8.00"},
+      // A document font named "$label" takes everything it lacks from "label".
+      {Desc(R"("fonts": {"label": {"name": "Helvetica", "size": 14},
+                         "big": {"name": "$label", "size": 30}})",
+            R"("font": {"name": "$big"})"),
+       "/F0 30.00"},
+      // Font names are compared exactly.
+      {Desc("", R"("font": {"name": "$Label"})"), "pagrino: unknown font name Label"},
+      {Desc("", R"("font": {"name": "$pg"})"), "pagrino: unknown font name pg"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FontOp(Stream(c.json)), c.want) << c.json;
+  }
+}
+
+TEST(Drawing, FontColour) {
+  const std::string red = Stream(Desc("", R"("font": {"name": "$label", "col": "red"})"));
+  EXPECT_NE(red.find("1.00 0.00 0.00 RG 1.00 0.00 0.00 rg"), std::string::npos) << red;
+  const std::string orange = Stream(Desc(R"("colors": {"DarkOrange": "#FF8C00"},
+                    "fonts": {"label": {"name": "Helvetica", "size": 14, "col": "$darkorange"}})"));
+  EXPECT_NE(orange.find("1.00 0.55 0.00 rg"), std::string::npos) << orange;
+  // A font without colour anywhere is black.
+  const std::string black = Stream(Desc());
+  EXPECT_NE(black.find("0.00 0.00 0.00 RG 0.00 0.00 0.00 rg"), std::string::npos) << black;
+}
+
+TEST(Drawing, ResolvingLeavesNamedRecordsAlone) {
+  Drawn d = Draw(R"({"fonts": {"label": {"name": "Helvetica", "size": 14}},
+      "pages": {"1": {"content": {"text": [{"value": "x", "anchor": "c",
+                                            "font": {"name": "$label", "size": 20}}]}},
+                "2": {"content": {"text": [{"value": "y", "anchor": "c",
+                                            "font": {"name": "$label"}}]}}}})");
+  ASSERT_TRUE(d.pages.ok()) << d.pages.error().message();
+  EXPECT_EQ(FontOp(d.pages->pages[0].Buf), "/F0 20.00");
+  EXPECT_EQ(FontOp(d.pages->pages[1].Buf), "/F0 14.00");
+  const Description& pdf = *d.parsed->description;
+  EXPECT_EQ(pdf.Fonts.at("label").Size, 14);
+  EXPECT_EQ(pdf.Fonts.at("label").Name, "Helvetica");
+  // After drawing, the box's font holds the real name.
+  EXPECT_EQ(pdf.derived.pages[1]->Content->TextBoxes[0].Font->Name, "Helvetica");
+}
+
+TEST(Drawing, FrameMargins) {
+  const auto box = [](const std::string& json, size_t page = 0) -> Rectangle {
+    Drawn d = Draw(json);
+    EXPECT_TRUE(d.pages.ok()) << d.pages.error().message();
+    return d.parsed->description->derived.pages[page]->Content->box();
+  };
+  // The document margin with no crop.
+  EXPECT_EQ(box(Desc()), Rect(60, 60, 535, 782));
+  EXPECT_EQ(box(CoverSheet("x")), Rect(70, 70, 525, 772));
+  // A page margin hides the document's; a content margin hides the page's.
+  const std::string two = R"({"fonts": {"f": {"name": "Courier", "size": 9}},
+      "margin": {"width": 60}, "crop": "10", "pages": {
+      "1": {"margin": {"width": 20}, "content": {}},
+      "2": {"content": {}},
+      "3": {"margin": {"width": 20}, "content": {"margin": {"width": 5}}},
+      "4": {"margins": {"margin": {"top": 1}}, "content": {}},
+      "5": {"content": {"margins": {"margin": {"width": -1}}}}}})";
+  EXPECT_EQ(box(two, 0), Rect(30, 30, 565, 812));
+  EXPECT_EQ(box(two, 1), Rect(70, 70, 525, 772));
+  EXPECT_EQ(box(two, 2), Rect(15, 15, 580, 827));
+  // A side of 0 takes the outer margin's side.
+  EXPECT_EQ(box(two, 3), Rect(70, 70, 525, 831));
+  // A negative width clears all four sides.
+  EXPECT_EQ(box(two, 4), Rect(10, 10, 585, 832));
+  // The text is placed in the content box.
+  EXPECT_EQ(Origin(Stream(Desc("", "", "", R"("margin": {"width": 20})"))).substr(0, 9),
+            "20.00000 ");
+}
+
+TEST(Drawing, TextBoxMarginsAndNamedBoxes) {
+  // The box's own margin narrows its text area.
+  EXPECT_EQ(Origin(Stream(Desc("", R"("margin": {"left": 15})"))).substr(0, 9), "75.00000 ");
+  EXPECT_EQ(Origin(Stream(R"({"margins": {"wide": {"width": 40}}, "pages": {"1": {"content": {
+      "text": [{"value": "x", "anchor": "l", "margin": {"name": "$wide"},
+                "font": {"name": "Courier", "size": 9}}]}}}})"))
+                .substr(0, 9),
+            "40.00000 ");
+  EXPECT_EQ(Stream(Desc("", R"("margin": {"name": "$none"})")),
+            "pagrino: unknown named margin none");
+
+  // A "$" name takes what the box lacks from the named text box.
+  const std::string named = Stream(
+      R"({"fonts": {"label": {"name": "Helvetica", "size": 14}},
+          "texts": {"addr": {"value": "From pool", "anchor": "l", "font": {"name": "$label"}}},
+          "pages": {"1": {"content": {"text": [{"name": "$addr"}]}}}})");
+  EXPECT_NE(named.find("(From pool) Tj"), std::string::npos) << named;
+  EXPECT_EQ(Stream(R"({"pages": {"1": {"content": {"text": [{"name": "$addr"}]}}}})"),
+            "pagrino: unknown named text addr");
+  // A hidden box is not completed, drawn or entered in the page's fonts.
+  Drawn hidden = Draw(Desc("", R"("hide": true, "name": "$nowhere")"));
+  ASSERT_TRUE(hidden.pages.ok()) << hidden.pages.error().message();
+  EXPECT_EQ(hidden.pages->pages[0].Buf, "");
+  EXPECT_TRUE(hidden.pages->pages[0].Fm.empty());
+}
+
+TEST(Drawing, OriginTurnsOffsets) {
+  // One line anchored left in [60 60 535 782]: baseline 417, block bottom 413. A dy of -200
+  // under an upper origin moves the text up, under a lower origin down; a dx under a right
+  // origin moves it left.
+  EXPECT_EQ(Origin(Stream(Desc())), "60.00000 413.00000");
+  EXPECT_EQ(Origin(Stream(Desc(R"("origin": "ul")", R"("dy": -200)"))), "60.00000 613.00000");
+  EXPECT_EQ(Origin(Stream(Desc(R"("origin": "ll")", R"("dy": -200)"))), "60.00000 213.00000");
+  EXPECT_EQ(Origin(Stream(Desc(R"("origin": "lr")", R"("dx": 10)"))), "50.00000 413.00000");
+  EXPECT_EQ(Origin(Stream(Desc(R"("origin": "ur")", R"("dx": 10, "dy": 10)"))),
+            "50.00000 403.00000");
+}
+
+TEST(Drawing, DebugAddsTheDrawingAids) {
+  const std::string plain = Stream(Desc());
+  const std::string debug = Stream(Desc(R"("debug": true)"));
+  EXPECT_EQ(plain.find(" re s "), std::string::npos) << plain;
+  // The line box, the hair cross through the anchor point and the position marker.
+  EXPECT_NE(debug.find(" re s "), std::string::npos) << debug;
+  EXPECT_NE(debug.find("60.00 417.00 m 535.00 417.00 l s"), std::string::npos) << debug;
+  EXPECT_NE(debug.find("1.00 0.00 0.00 rg"), std::string::npos) << debug;
+}
+
+TEST(Drawing, PositionedBoxUsesTheOriginRule) {
+  // "pos" [100, 50] from the upper left of the box [60 60 535 782] is the page point
+  // (160, 732), where the block's bottom-aligned box starts.
+  const std::string s = Stream(
+      R"({"origin": "ul", "margin": {"width": 60}, "pages": {"1": {"content": {"text": [
+          {"value": "P", "pos": [100, 50], "font": {"name": "Helvetica", "size": 14}}]}}}})");
+  EXPECT_EQ(Origin(s), "160.00000 732.00000") << s;
+  // The same position from the lower right corner.
+  const std::string lr = Stream(
+      R"({"origin": "lr", "margin": {"width": 60}, "pages": {"1": {"content": {"text": [
+          {"value": "P", "pos": [100, 50], "font": {"name": "Helvetica", "size": 14}}]}}}})");
+  EXPECT_EQ(Origin(lr), "435.00000 110.00000") << lr;
+}
+
+TEST(Drawing, GuidesAndOutlines) {
+  const std::string base = R"({"origin": "UpperLeft", "crop": "10", "margin": {"width": 60},
+      "guides": %G%, "contentBox": %B%, "pages": {"1": {"guides": [{"pos": [5, 5]}],
+      "content": {"guides": [%P%]}}}})";
+  const auto desc = [&](const char* guides, const char* box, const char* pos) {
+    std::string s = base;
+    s.replace(s.find("%G%"), 3, guides);
+    s.replace(s.find("%B%"), 3, box);
+    s.replace(s.find("%P%"), 3, pos);
+    return s;
+  };
+  const struct {
+    std::string json;
+    std::string want;
+  } cases[] = {
+      {desc("true", "false", R"({"pos": [0, 0]})"),
+       "q 0.00 w 0.00 0.00 0.00 RG 70.00 772.00 m 525.00 772.00 l s Q "
+       "q 0.00 w 0.00 0.00 0.00 RG 70.00 70.00 m 70.00 772.00 l s Q "},
+      {desc("true", "false", R"({"pos": [-1, -1]})"),
+       "q 0.00 w 0.00 0.00 0.00 RG 70.00 421.00 m 525.00 421.00 l s Q "
+       "q 0.00 w 0.00 0.00 0.00 RG 297.50 70.00 m 297.50 772.00 l s Q "},
+      {desc("true", "false", R"({"pos": [0, 800]})"),
+       "q 0.00 w 0.00 0.00 0.00 RG 70.00 70.00 m 525.00 70.00 l s Q "
+       "q 0.00 w 0.00 0.00 0.00 RG 70.00 70.00 m 70.00 772.00 l s Q "},
+      {desc("false", "false", R"({"pos": [0, 0]})"), ""},
+      {desc("true", "false", ""), ""},
+      {desc("false", "true", ""), "q 0.00 w 0.00 1.00 0.00 RG 10.00 10.00 575.00 822.00 re s Q "
+                                  "q 0.00 w 1.00 0.00 0.00 RG 70.00 70.00 455.00 702.00 re s Q "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Stream(c.json), c.want) << c.json;
+  }
+}
+
+TEST(Drawing, PageLoop) {
+  // Missing numbers become blank pages with the document's boxes and background.
+  Drawn d = Draw(R"({"paper": "A5", "bgCol": "red", "fonts": {"f": {"name": "Courier", "size": 9}},
+      "pages": {"3": {"paper": "A4", "bgCol": "#0000FF", "content": {}}}})");
+  ASSERT_TRUE(d.pages.ok()) << d.pages.error().message();
+  ASSERT_EQ(d.pages->pages.size(), 3u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(d.pages->pages[i].MediaBox, Rect(0, 0, 420, 595));
+    EXPECT_EQ(d.pages->pages[i].Buf, "q 1.00 0.00 0.00 RG 1.00 0.00 0.00 rg 0.00 0.00 420.00 "
+                                     "595.00 re B Q ");
+  }
+  EXPECT_EQ(d.pages->pages[2].MediaBox, Rect(0, 0, 595, 842));
+  EXPECT_EQ(d.pages->pages[2].Buf,
+            "q 0.00 0.00 1.00 RG 0.00 0.00 1.00 rg 0.00 0.00 595.00 842.00 re B Q ");
+
+  // A content background fills the content area less the margin, under the text; a text box
+  // without a background of its own takes the content's.
+  const std::string bg = Stream(Desc("", "", R"("bgCol": "red")"));
+  EXPECT_EQ(
+      bg.rfind("q 1.00 0.00 0.00 RG 1.00 0.00 0.00 rg 60.00 60.00 475.00 722.00 re B Q q ", 0), 0u)
+      << bg;
+  EXPECT_NE(bg.find("1.00 0.00 0.00 rg", 60), std::string::npos) << bg;
+
+  // Page number and count.
+  const std::string s = Stream(R"({"pages": {"2": {"content": {"text": [{"value": "%p/%P",
+      "anchor": "c", "font": {"name": "Times-Roman", "size": 10}}]}}}})",
+                               1);
+  EXPECT_NE(s.find("(2/2) Tj"), std::string::npos) << s;
+  // A text whose expansion is empty still makes the page.
+  Drawn empty = Draw(Desc("", R"("value": "%")"));
+  ASSERT_TRUE(empty.pages.ok()) << empty.pages.error().message();
+  EXPECT_EQ(empty.pages->pages.size(), 1u);
+}
+
+TEST(Drawing, FontsThatCannotBeDrawn) {
+  userfonts::ClearForTesting();
+  userfonts::Register("Roboto-Regular", std::make_shared<PreparedFont>());
+  EXPECT_EQ(Stream(Desc(R"("fonts": {"label": {"name": "Roboto-Regular", "size": 12}})")),
+            "pagrino: user font Roboto-Regular cannot be drawn yet");
+  userfonts::ClearForTesting();
+  // A reference that resolves to another reference, or to an empty name.
+  EXPECT_EQ(Stream(Desc("", "", "", R"("fonts": {"label": {"name": "$x"}})")),
+            "pagrino: font $x is unsupported, please refer to \"pagrino fonts list\".\n");
+  EXPECT_EQ(Stream(Desc(R"("fonts": {"label": {"size": 12}})")),
+            "pagrino: textbox missing font definition");
+}
+
+class StringReader : public platform::Reader {
+public:
+  explicit StringReader(std::string s) : s_(std::move(s)) {}
+  Result<size_t> read(char* buf, size_t n) override {
+    const size_t k = std::min(n, s_.size() - pos_);
+    std::memcpy(buf, s_.data() + pos_, k);
+    pos_ += k;
+    return k;
+  }
+
+private:
+  std::string s_;
+  size_t pos_ = 0;
+};
+
+TEST(FromJSON, AddsThePagesToTheDocument) {
+  const ComposeContext ctx{"%Y-%m-%d %H:%M", testing::FixedNow()};
+  pdf::Document doc = pdf::Document::skeleton();
+  StringReader rd(CoverSheet("NHS England\\nQuarry House\\nLeeds\\nLS2 7UE"));
+  Error e = FromJSON(doc, ctx, rd);
+  ASSERT_TRUE(e.ok()) << e.message();
+  EXPECT_EQ(doc.pageCount, 1);
+  EXPECT_EQ(doc.size(), 6); // catalog, page tree, font, content stream, page
+
+  pdf::Document bad = pdf::Document::skeleton();
+  StringReader rd2(CoverSheet("tab\there"));
+  EXPECT_EQ(FromJSON(bad, ctx, rd2).message(), "pagrino: invalid JSON encoding detected.");
+  EXPECT_EQ(bad.pageCount, 0);
+  StringReader rd3(Desc("", R"("font": {"name": "$nope"})"));
+  EXPECT_EQ(FromJSON(bad, ctx, rd3).message(), "pagrino: unknown font name nope");
+  EXPECT_EQ(bad.size(), 3);
+}
+
+} // namespace
+} // namespace pagrino

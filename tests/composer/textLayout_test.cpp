@@ -1,0 +1,313 @@
+#include "composer/layout/textLayout.h"
+
+#include "base/clock.h"
+#include "base/version.h"
+#include "composer/layout/placeholders.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pagrino {
+namespace {
+
+// 14 March 2026, 15:09:26, one hour east of UTC.
+const platform::LocalTime kNow{2026, 3, 14, 15, 9, 26, 535897932, 3600};
+
+TEST(Text, Placeholders) {
+  struct Case {
+    const char* in;
+    int page, count;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"Page %p of %P", 1, 1, "Page 1 of 1"},
+      {"Page %p of %P", 3, 12, "Page 3 of 12"},
+      {"50%", 1, 1, "50"},
+      {"50%%", 1, 1, "50%"},
+      {"%%p", 7, 1, "%7"},
+      {"%%%", 1, 1, "%%"},
+      {"%%%p", 2, 1, "%%2"},
+      {"100% sure", 1, 1, "100 sure"},
+      {"%x%", 1, 1, "x"},
+      {"%", 1, 1, ""},
+      {"", 1, 1, ""},
+      {"ver %v", 1, 1, "ver v0.9.0 dev"},
+      {"caf\xC3\xA9 %p", 1, 1, "caf\xC3\xA9 1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExpandPlaceholders(c.in, "%Y", kNow, c.page, c.count), c.want) << c.in;
+  }
+  EXPECT_EQ(ExpandPlaceholders("%v", "", kNow, 1, 1), kVersionLabel);
+  // %t: the moment of the run in the given layout.
+  EXPECT_EQ(ExpandPlaceholders("(%t)", "%Y-%m-%d %H:%M", kNow, 1, 1), "(2026-03-14 15:09)");
+}
+
+TEST(Text, SplitMultilineStr) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    std::string in;
+    Lines want;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"A", {"A"}},
+      {"A\nB", {"A", "B"}},
+      {"A\\nB", {"A", "B"}},
+      {"A\n\nB", {"A", "", "B"}},
+      {"A\n", {"A"}},
+      {"A\n\n", {"A", ""}},
+      {"\nA", {"", "A"}},
+      {"\n", {""}},
+      {"A\r\nB", {"A\r", "B"}},
+      {"a\\\\nb", {"a\\", "b"}},
+      {"a\\", {"a\\"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SplitMultilineStr(c.in), c.want) << c.in;
+  }
+}
+
+// The cover sheet's text box: Helvetica 14 in black as "F0", raised 200 points, in the
+// content box of an A4 page with margin 60.
+const Rectangle kArea = Rect(70, 70, 525, 772);
+
+TextDescriptor coverText(std::string text) {
+  TextDescriptor td;
+  td.Text = std::move(text);
+  td.FontName = "Helvetica";
+  td.FontKey = "F0";
+  td.FontSize = 14;
+  td.Dy = 200;
+  return td;
+}
+
+struct Written {
+  std::string buf;
+  Rectangle box;
+};
+
+Written writeLeft(TextDescriptor td, Anchor a = Anchor::Left) {
+  Written w;
+  Result<Rectangle> r = WriteMultiLineAnchored(w.buf, kArea, a, std::move(td));
+  EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message());
+  if (r.ok()) {
+    w.box = *r;
+  }
+  return w;
+}
+
+std::string line(const std::string& td, const std::string& bytes) {
+  return "BT 0 Tw 0.00 0.00 0.00 RG 0.00 0.00 0.00 rg " + td + " Td 0 Tr (" + bytes + ") Tj ET ";
+}
+
+std::string block(const std::string& cm, const std::string& lines) {
+  return "q BT /F0 14.00 Tf ET 1.00000 0.00000 0.00000 1.00000 " + cm + " cm " + lines + "Q ";
+}
+
+TEST(WriteColumn, WorkedExampleFourLines) {
+  Written w = writeLeft(coverText("LEEDS TEACHING HOSPITALS NHS TRUST\nST. JAMES'S UNIVERSITY "
+                                  "HOSPITAL\nLEEDS\nLS9 7TF"));
+  EXPECT_EQ(w.buf, block("70.00000 588.44800",
+                         line("0.00 52.55", "LEEDS TEACHING HOSPITALS NHS TRUST") +
+                             line("0.00 36.37", "ST. JAMES'S UNIVERSITY HOSPITAL") +
+                             line("0.00 20.18", "LEEDS") + line("0.00 4.00", "LS9 7TF")));
+  EXPECT_NEAR(w.box.LL.X, 70, 1e-9);
+  EXPECT_NEAR(w.box.LL.Y, 588.448, 1e-9);
+  EXPECT_NEAR(w.box.UR.Y, 653.184, 1e-9);
+  EXPECT_LT(w.box.UR.X, 525);
+}
+
+TEST(WriteColumn, GoldenBlocks) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"one line", "A", block("70.00000 613.00000", line("0.00 4.00", "A"))},
+      {"two lines", "NHS\nLEEDS",
+       block("70.00000 604.81600", line("0.00 20.18", "NHS") + line("0.00 4.00", "LEEDS"))},
+      {"backslash n", "NHS\\nLEEDS",
+       block("70.00000 604.81600", line("0.00 20.18", "NHS") + line("0.00 4.00", "LEEDS"))},
+      {"empty middle line", "A\n\nB",
+       block("70.00000 596.63200",
+             line("0.00 36.37", "A") + line("0.00 20.18", "") + line("0.00 4.00", "B"))},
+      {"final line feed", "A\n", block("70.00000 613.00000", line("0.00 4.00", "A"))},
+      {"leading line feed", "\nA",
+       block("70.00000 604.81600", line("0.00 20.18", "") + line("0.00 4.00", "A"))},
+      {"escapes", "a(b)c\\d\te",
+       block("70.00000 613.00000", line("0.00 4.00", "a\\(b\\)c\\\\d\\te"))},
+      {"cafe", "Caf\xC3\xA9", block("70.00000 613.00000", line("0.00 4.00", "Caf\xE9"))},
+      {"euro",
+       "\xE2\x82\xAC"
+       "5",
+       block("70.00000 613.00000", line("0.00 4.00", "\x80"
+                                                     "5"))},
+      {"lodz", "\xC5\x81\xC3\xB3\x64\xC5\xBA",
+       block("70.00000 613.00000", line("0.00 4.00", " \xF3"
+                                                     "d "))},
+      {"not utf-8", "Caf\xE9", block("70.00000 613.00000", line("0.00 4.00", "Caf\xE9"))},
+      // Wider than the area: moved left so that it ends at the area's right edge.
+      {"wide", std::string(35, 'W'),
+       block("62.44000 613.00000", line("0.00 4.00", std::string(35, 'W')))},
+      // Wider than 525 points: starts left of the page.
+      {"wider than the page", std::string(40, 'W'),
+       block("-3.64000 613.00000", line("0.00 4.00", std::string(40, 'W')))},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(writeLeft(coverText(c.text)).buf, c.want) << c.name;
+  }
+  EXPECT_NEAR(writeLeft(coverText("Caf\xC3\xA9")).box.Width(), 29.568, 1e-9);
+  EXPECT_NEAR(writeLeft(coverText(std::string(35, 'W'))).box.UR.X, 525, 1e-9);
+}
+
+TEST(WriteColumn, TallBlocksAndTheTopEdge) {
+  auto lines = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+      s += (i ? "\nL" : "L") + std::to_string(i);
+    }
+    return s;
+  };
+  Written w18 = writeLeft(coverText(lines(18)));
+  EXPECT_NEAR(w18.box.UR.Y, 766.184, 1e-9);
+  EXPECT_NEAR(w18.box.LL.Y, 754 - 17 * 16.184 - 4, 1e-9);
+  EXPECT_NE(w18.buf.find("0.00 279.13 Td 0 Tr (L0)"), std::string::npos) << w18.buf;
+
+  // Nineteen lines pass the top: the shift is the offset less the excess, 197.816 up.
+  Written w19 = writeLeft(coverText(lines(19)));
+  EXPECT_NEAR(w19.box.UR.Y, 972, 1e-9);
+  EXPECT_NEAR(w19.box.LL.Y, 762 - 18 * 16.184 - 4 + 197.816, 1e-9);
+  EXPECT_EQ(w19.buf.rfind("q BT /F0 14.00 Tf ET 1.00000 0.00000 0.00000 1.00000 70.00000 "
+                          "664.50400 cm BT 0 Tw 0.00 0.00 0.00 RG 0.00 0.00 0.00 rg 0.00 "
+                          "295.31 Td 0 Tr (L0) Tj ET ",
+                          0),
+            0u)
+      << w19.buf;
+}
+
+TEST(WriteColumn, EdgeCorrectionCountsTheOffsetAgain) {
+  // Moved 10 to the right and too wide: the shift is 10 less the excess, so the block ends
+  // 10 points past the area.
+  TextDescriptor td = coverText(std::string(35, 'W'));
+  td.Dx = 10;
+  EXPECT_NEAR(writeLeft(td).box.UR.X, 535, 1e-9);
+  // Lowered below the bottom by its offset: the shift is the offset plus the shortfall, 0.
+  td = coverText("A");
+  td.Dy = -50;
+  Written w = writeLeft(td, Anchor::BottomLeft);
+  EXPECT_NEAR(w.box.LL.Y, 20, 1e-9);
+}
+
+TEST(WriteColumn, Anchors) {
+  // One line "A" (9.338 wide), no offsets.
+  const double aw = 9.338;
+  struct Case {
+    Anchor a;
+    double llx, lly;
+  };
+  const Case cases[] = {
+      {Anchor::TopLeft, 70, 755},
+      {Anchor::TopCenter, 297.5 - aw / 2, 755},
+      {Anchor::TopRight, 525 - aw, 755},
+      {Anchor::Left, 70, 413},
+      {Anchor::Center, 297.5 - aw / 2, 413},
+      {Anchor::Right, 525 - aw, 413},
+      {Anchor::BottomLeft, 70, 70},
+      {Anchor::BottomCenter, 297.5 - aw / 2, 70},
+      {Anchor::BottomRight, 525 - aw, 70},
+  };
+  for (const Case& c : cases) {
+    TextDescriptor td = coverText("A");
+    td.Dy = 0;
+    Written w = writeLeft(td, c.a);
+    EXPECT_NEAR(w.box.LL.X, c.llx, 1e-9) << AnchorString(c.a);
+    EXPECT_NEAR(w.box.LL.Y, c.lly, 1e-9) << AnchorString(c.a);
+    EXPECT_NEAR(w.box.Width(), aw, 1e-9) << AnchorString(c.a);
+    EXPECT_NEAR(w.box.Height(), 16.184, 1e-9) << AnchorString(c.a);
+    EXPECT_NE(w.buf.find("0.00 4.00 Td"), std::string::npos) << AnchorString(c.a);
+  }
+  // Lines are aligned within the block: right-aligned ones end together, centred ones share
+  // their centre.
+  TextDescriptor td = coverText("A\nWW");
+  td.Dy = 0;
+  Written right = writeLeft(td, Anchor::Right);
+  EXPECT_NE(right.buf.find("17.09 20.18 Td 0 Tr (A)"), std::string::npos) << right.buf;
+  EXPECT_NE(right.buf.find("0.00 4.00 Td 0 Tr (WW)"), std::string::npos) << right.buf;
+  EXPECT_NEAR(right.box.UR.X, 525, 1e-9);
+  Written centre = writeLeft(td, Anchor::Center);
+  EXPECT_NE(centre.buf.find("8.55 20.18 Td 0 Tr (A)"), std::string::npos) << centre.buf;
+  EXPECT_NEAR(centre.box.LL.X + centre.box.Width() / 2, 297.5, 1e-9);
+}
+
+TEST(WriteColumn, Baseline) {
+  // The given y is the first baseline.
+  TextDescriptor td = coverText("A");
+  td.Dy = 0;
+  td.VAlign = VAlignment::AlignBaseline;
+  td.Y = 100;
+  Written w;
+  Result<Rectangle> r = WriteColumn(w.buf, kArea, 0, td);
+  ASSERT_TRUE(r.ok());
+  EXPECT_NEAR(r->LL.Y, 166, 1e-9);
+  EXPECT_NEAR(r->UR.Y, 166 + 16.184, 1e-9);
+}
+
+TEST(WriteColumn, DescriptorFields) {
+  TextDescriptor td = coverText("A");
+  td.FillCol = SimpleColor{140 / 255.0f, 0, 1};
+  td.StrokeCol = SimpleColor{1, 0, 0};
+  td.FontSize = 21;
+  td.FontKey = "F3";
+  std::string buf = writeLeft(td).buf;
+  EXPECT_EQ(buf.rfind("q BT /F3 21.00 Tf ET ", 0), 0u) << buf;
+  EXPECT_NE(buf.find("BT 0 Tw 1.00 0.00 0.00 RG 0.55 0.00 1.00 rg 0.00 "), std::string::npos);
+  EXPECT_NE(buf.find(" Td 0 Tr (A) Tj ET Q "), std::string::npos) << buf;
+
+  // A quarter turn about the block box's centre.
+  td = coverText("A");
+  td.Rotation = 90;
+  buf = writeLeft(td).buf;
+  EXPECT_NE(buf.find("ET 0.00000 1.00000 -1.00000 0.00000 82.76100 616.42300 cm "),
+            std::string::npos)
+      << buf;
+}
+
+TEST(WriteColumn, DrawingAids) {
+  TextDescriptor td = coverText("A");
+  td.ShowLineBB = true;
+  td.HairCross = true;
+  td.ShowPosition = true;
+  std::string buf = writeLeft(td).buf;
+  const std::string want =
+      block("70.00000 613.00000",
+            "0.00 0.00 0.00 RG 0.00 0.00 9.34 16.18 re s " + line("0.00 4.00", "A")) +
+      "q 0.00 w 0.00 0.00 0.00 RG 70.00 617.00 m 525.00 617.00 l s Q "
+      "q 0.00 w 0.00 0.00 0.00 RG 70.00 70.00 m 70.00 772.00 l s Q "
+      "q 1.00 0.00 0.00 rg 1 0 0 1 70.00 617.00 cm ";
+  EXPECT_EQ(buf.substr(0, want.size()), want);
+  EXPECT_EQ(buf.substr(buf.size() - 7), " c s Q ");
+}
+
+TEST(WriteColumn, EmptyTextAndUserFonts) {
+  for (const char* text : {"", "%"}) {
+    std::string buf = "keep ";
+    TextDescriptor td = coverText(ExpandPlaceholders(text, "", kNow, 1, 1));
+    Result<Rectangle> r = WriteMultiLineAnchored(buf, kArea, Anchor::Left, td);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(*r, Rectangle{});
+    EXPECT_EQ(buf, "keep ");
+  }
+  std::string buf;
+  TextDescriptor td = coverText("A");
+  td.FontName = "Roboto-Regular";
+  Result<Rectangle> r = WriteColumn(buf, kArea, 0, td);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message(), "pagrino: user font Roboto-Regular cannot be drawn yet");
+  EXPECT_EQ(buf, "");
+}
+
+} // namespace
+} // namespace pagrino

@@ -1,0 +1,88 @@
+#include "driver/addressText.h"
+#include "driver/application.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace wendmark {
+namespace {
+
+TEST(EscapeJSONString, EscapesQuotesReverseSolidiAndControls) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"plain text 123", "plain text 123"},
+      {"say \"hi\"", "say \\\"hi\\\""},
+      {"C:\\temp", "C:\\\\temp"},
+      {"a\nb", "a\\u000ab"},
+      {std::string("\0\x01\x1f\t\r", 5), "\\u0000\\u0001\\u001f\\u0009\\u000d"},
+      {"\x7f / %d \xC3\xA9 \xFF", "\x7f / %d \xC3\xA9 \xFF"},
+  };
+  for (const auto& [in, out] : cases) {
+    EXPECT_EQ(EscapeJSONString(in), out) << in;
+  }
+}
+
+TEST(JoinAddress, AlwaysThreeSeparators) {
+  EXPECT_EQ(JoinAddress("", "", "", ""), " \\n \\n \\n");
+  EXPECT_EQ(JoinAddress("", "", "", "").size(), 9u);
+  EXPECT_EQ(JoinAddress("N", "A", "T", "P"), "N \\nA \\nT \\nP");
+  EXPECT_EQ(JoinAddress("N\"", "", "T\\", ""), "N\\\" \\n \\nT\\\\ \\n");
+}
+
+struct ResponseCase {
+  const char* what;
+  std::string response;
+  std::string name, addrLn1, town, postCode;
+  std::string address;
+};
+
+TEST(ParseResponse, TakesFourValuesAndJoinsThem) {
+  const std::string full = R"({"Organisation":{"Name":"LEEDS TEACHING HOSPITALS NHS TRUST",
+    "Date":[{"Type":"Operational","Start":"1998-04-01"}],
+    "GeoLoc":{"Location":{"AddrLn1":"ST. JAMES'S UNIVERSITY HOSPITAL","AddrLn2":"BECKETT STREET",
+      "Town":"LEEDS","PostCode":"LS9 7TF","Country":"ENGLAND"}},"Status":"Active"}})";
+  const ResponseCase cases[] = {
+      {"a directory answer", full, "LEEDS TEACHING HOSPITALS NHS TRUST",
+       "ST. JAMES'S UNIVERSITY HOSPITAL", "LEEDS", "LS9 7TF",
+       "LEEDS TEACHING HOSPITALS NHS TRUST \\nST. JAMES'S UNIVERSITY HOSPITAL \\nLEEDS \\nLS9 7TF"},
+      {"empty answer", "", "", "", "", "", " \\n \\n \\n"},
+      {"no location", R"({"Organisation":{"Name":"X"}})", "X", "", "", "", "X \\n \\n \\n"},
+      {"quote and reverse solidus", R"({"Organisation":{"Name":"A \"B\" C\\D"}})", "A \"B\" C\\D",
+       "", "", "", "A \\\"B\\\" C\\\\D \\n \\n \\n"},
+      {"escaped line feed in the name", R"({"Organisation":{"Name":"A\nB"}})", "A\nB", "", "", "",
+       "A\\u000aB \\n \\n \\n"},
+      {"integer, true, null",
+       R"({"Organisation":{"Name":123,"GeoLoc":{"Location":{"AddrLn1":true,"Town":null}}}})", "123",
+       "true", "", "", "123 \\ntrue \\n \\n"},
+      {"object value", R"({"Organisation":{"Name":{"a": "b"}}})", R"({"a": "b"})", "", "", "",
+       R"({\"a\": \"b\"} \n \n \n)"},
+      {"second Organisation supplies the name",
+       R"({"Organisation":{"Other":1},"Organisation":{"Name":"Second"}})", "Second", "", "", "",
+       "Second \\n \\n \\n"},
+      {"first Name wins even when null", R"({"Organisation":{"Name":null,"Name":"Later"}})", "", "",
+       "", "", " \\n \\n \\n"},
+      {"byte-order mark before the JSON", "\xEF\xBB\xBF{\"Organisation\":{\"Name\":\"B\"}}", "B",
+       "", "", "", "B \\n \\n \\n"},
+      {"percent sign unchanged", R"({"Organisation":{"Name":"100% Care"}})", "100% Care", "", "",
+       "", "100% Care \\n \\n \\n"},
+      {"HTML error page", "<html><body><h1>502 Bad Gateway</h1></body></html>", "", "", "", "",
+       " \\n \\n \\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Application app;
+    app.odsResponse = c.response;
+    app.AddressOverride = "replaced";
+    app.parseResponse();
+    EXPECT_EQ(app.Name, c.name);
+    EXPECT_EQ(app.AddrLn1, c.addrLn1);
+    EXPECT_EQ(app.Town, c.town);
+    EXPECT_EQ(app.PostCode, c.postCode);
+    EXPECT_EQ(app.AddressOverride, c.address);
+    EXPECT_FALSE(app.hasError);
+  }
+}
+
+} // namespace
+} // namespace wendmark

@@ -1,0 +1,248 @@
+#include "settings/configuration.h"
+
+#include "settings/builtinFont.h"
+#include "settings/preparedFont.h"
+#include "settings/settingsFile.h"
+#include "settings/userFonts.h"
+#include "support/testFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+
+namespace pagrino {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EnsureDefaultConfig : public ::testing::Test {
+protected:
+  void SetUp() override { userfonts::ClearForTesting(); }
+  void TearDown() override { userfonts::ClearForTesting(); }
+
+  fs::path settingsDir() const { return base / "pagrino"; }
+  fs::path fontsDir() const { return base / "pagrino" / "fonts"; }
+  fs::path configFile() const { return base / "pagrino" / "config.yml"; }
+  fs::path fontFile() const { return fontsDir() / "Roboto-Regular.pgf"; }
+
+  // A settings folder whose config.yml holds text (made before the first run).
+  void prepare(const std::string& text) {
+    fs::create_directories(fontsDir());
+    spill(configFile(), text);
+  }
+
+  TestFolder base;
+};
+
+TEST_F(EnsureDefaultConfig, FirstRunMakesFolderFileAndFont) {
+  // The base itself need not exist yet: every missing parent is made.
+  const std::string deeper = (base / "a" / "b").string();
+  ASSERT_FALSE(EnsureDefaultConfigAt(deeper).failed());
+  const fs::path dir = base / "a" / "b" / "pagrino";
+
+  const std::string text = slurp(dir / "config.yml");
+  const std::regex created("\n# Created: [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2} #\n");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(text, m, created)) << text;
+  // Byte for byte the new-file text, but for the moment of making.
+  std::string expected = NewSettingsFileText(platform::LocalTime{});
+  const size_t line3 = expected.find("\n# Created: ");
+  expected.replace(line3, expected.find('\n', line3 + 1) - line3 + 1, m.str());
+  EXPECT_EQ(text, expected);
+
+  const auto perms = fs::status(dir / "config.yml").permissions();
+  EXPECT_NE(perms & fs::perms::owner_exec, fs::perms::none) << "config.yml is made 0777";
+
+  const fs::path font = dir / "fonts" / "Roboto-Regular.pgf";
+  ASSERT_TRUE(fs::is_regular_file(font));
+  EXPECT_EQ(fs::status(font).permissions() & fs::perms::owner_exec, fs::perms::none);
+  std::vector<std::string> entries;
+  for (const auto& e : fs::directory_iterator(dir / "fonts")) {
+    entries.push_back(e.path().filename().string());
+  }
+  EXPECT_EQ(entries, std::vector<std::string>{"Roboto-Regular.pgf"}) << "no temporary left";
+
+  EXPECT_EQ(userfonts::Folder(), (dir / "fonts").string());
+  EXPECT_EQ(userfonts::Names(), std::vector<std::string>{"Roboto-Regular"});
+  const auto loaded = userfonts::Get("Roboto-Regular");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->postScriptName, "Roboto-Regular");
+  EXPECT_EQ(loaded->fontData, BuiltinFontProgram());
+
+  // The loaded record becomes the process's record.
+  const Result<Configuration> conf = NewDefaultConfiguration();
+  ASSERT_TRUE(conf.ok()) << conf.error().message();
+  EXPECT_EQ(conf->Path, (dir / "config.yml").string());
+  EXPECT_EQ(conf->Eol, "\n");
+  EXPECT_EQ(conf->ValidationMode, pdf::Validation::Relaxed);
+}
+
+TEST_F(EnsureDefaultConfig, SecondRunReadsButDoesNotRewrite) {
+  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+  std::string text = slurp(configFile());
+  text.replace(text.find("eol: EolLF"), 10, "eol: EolCRLF");
+  spill(configFile(), text);
+  const std::string fontBytes = slurp(fontFile());
+  fs::last_write_time(fontFile(), fs::file_time_type{});
+
+  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+  EXPECT_EQ(slurp(configFile()), text);
+  EXPECT_EQ(NewDefaultConfiguration()->Eol, "\r\n");
+  EXPECT_EQ(fs::last_write_time(fontFile()), fs::file_time_type{}) << "font written again";
+  EXPECT_EQ(slurp(fontFile()), fontBytes);
+}
+
+TEST_F(EnsureDefaultConfig, DeletedFontIsInstalledAgain) {
+  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+  const std::string fontBytes = slurp(fontFile());
+  fs::remove(fontFile());
+  userfonts::ClearForTesting();
+
+  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+  EXPECT_EQ(slurp(fontFile()), fontBytes);
+  EXPECT_TRUE(userfonts::Has("Roboto-Regular"));
+}
+
+TEST_F(EnsureDefaultConfig, FontsFolderWithAnyEntryIsNotInstalledInto) {
+  prepare(NewSettingsFileText(platform::Now()));
+  spill(fontsDir() / "notes.txt", "not a font");
+  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+  EXPECT_FALSE(fs::exists(fontFile()));
+  EXPECT_TRUE(userfonts::Names().empty());
+}
+
+TEST_F(EnsureDefaultConfig, PreparedFontsLoadUnderTheirFileNames) {
+  prepare(NewSettingsFileText(platform::Now()));
+  PreparedFont f;
+  f.postScriptName = "Small-Font";
+  f.charMap = {{65, 1}};
+  f.advanceWidths = {0, 500};
+  f.fontData = "x";
+  spill(fontsDir() / "Other.PGF", EncodePreparedFont(f)); // the extension in any case
+  spill(fontsDir() / "Other.pgf.bak", "ignored: not the extension");
+
+  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+  EXPECT_EQ(userfonts::Names(), std::vector<std::string>{"Other"});
+  ASSERT_NE(userfonts::Get("Other"), nullptr);
+  EXPECT_EQ(userfonts::Get("Other")->postScriptName, "Small-Font");
+  EXPECT_EQ(userfonts::Get("Other")->advanceWidths, f.advanceWidths);
+}
+
+// The settings check a font file's header; the rest is read, and checked, when the font is
+// first asked for.
+TEST_F(EnsureDefaultConfig, DamageBehindTheHeaderShowsWhenTheFontIsRead) {
+  prepare(NewSettingsFileText(platform::Now()));
+  PreparedFont f;
+  f.postScriptName = "Small-Font";
+  f.charMap = {{65, 1}};
+  f.advanceWidths = {0, 500};
+  f.fontData = "font program";
+  std::string bytes = EncodePreparedFont(f);
+  bytes.back() ^= 0x20; // a flipped bit in the font program
+  spill(fontsDir() / "Bent.pgf", bytes);
+
+  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+  EXPECT_TRUE(userfonts::Has("Bent"));
+  auto font = userfonts::Load("Bent");
+  ASSERT_FALSE(font.ok());
+  EXPECT_EQ(font.error().message(),
+            (fontsDir() / "Bent.pgf").string() + ": damaged prepared font (checksum mismatch)");
+  EXPECT_EQ(userfonts::Get("Bent"), nullptr);
+  EXPECT_EQ(userfonts::Get("Unknown"), nullptr);
+}
+
+TEST_F(EnsureDefaultConfig, Failures) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string reason; // "@" stands for the settings folder
+  };
+  const std::string good = NewSettingsFileText(platform::Now());
+  PreparedFont f;
+  f.postScriptName = "F";
+  f.advanceWidths = {0};
+  f.fontData = "x";
+  const std::string font = EncodePreparedFont(f);
+  const std::vector<Case> cases = {
+      {"empty settings file", [&] { prepare(""); }, "invalid validationMode: "},
+      {"eol X",
+       [&] {
+         prepare(
+             "validationMode: ValidationRelaxed\neol: X\nunit: points\nencryptKeyLength: 256\n");
+       },
+       "invalid eol: X"},
+      {"key length 64",
+       [&] {
+         prepare(
+             "validationMode: ValidationRelaxed\neol: EolLF\nunit: points\nencryptKeyLength: 64\n");
+       },
+       "encryptKeyLength possible values: 40, 128, 256, got: 64"},
+      {"wrong type", [&] { prepare(good + "optimize: [yes]\n"); },
+       "yaml-cpp: error at line 67, column 11: bad conversion"},
+      {"fake prepared font",
+       [&] {
+         prepare(good);
+         spill(fontsDir() / "Fake.pgf", "hello");
+       },
+       "@/fonts/Fake.pgf: not a prepared font (bad magic)"},
+      {"truncated prepared font",
+       [&] {
+         prepare(good);
+         spill(fontsDir() / "Cut.pgf", font.substr(0, font.size() - 1));
+       },
+       "@/fonts/Cut.pgf: damaged prepared font (length: header says 52 bytes, file has 51)"},
+      {"prepared font that is a folder",
+       [&] {
+         prepare(good);
+         fs::create_directories(fontsDir() / "Dir.pgf");
+       },
+       "read @/fonts/Dir.pgf: Is a directory"},
+      {"settings file that is a folder", [&] { fs::create_directories(configFile()); },
+       "read @/config.yml: Is a directory"},
+      {"settings folder that is a file", [&] { spill(settingsDir(), "x"); },
+       "mkdir @: Not a directory"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(settingsDir());
+    c.arrange();
+    std::string reason = c.reason;
+    if (const size_t at = reason.find('@'); at != std::string::npos) {
+      reason.replace(at, 1, settingsDir().string());
+    }
+    const Error e = EnsureDefaultConfigAt(base.str());
+    ASSERT_TRUE(e.failed()) << c.what;
+    EXPECT_EQ(e.message(), reason) << c.what;
+  }
+}
+
+TEST_F(EnsureDefaultConfig, UnreadableSettingsFileIsNotRewritten) {
+  prepare("validationMode: ValidationRelaxed\n# the user's own file\n");
+  fs::permissions(configFile(), fs::perms::owner_write);
+  if (slurp(configFile()) == "validationMode: ValidationRelaxed\n# the user's own file\n") {
+    GTEST_SKIP() << "running with rights that ignore file modes";
+  }
+  const Error e = EnsureDefaultConfigAt(base.str());
+  fs::permissions(configFile(), fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(e.failed());
+  EXPECT_EQ(e.message(), "open " + configFile().string() + ": Permission denied");
+  EXPECT_EQ(slurp(configFile()), "validationMode: ValidationRelaxed\n# the user's own file\n");
+}
+
+TEST_F(EnsureDefaultConfig, FontInstallFailureIsNoFailure) {
+  prepare(NewSettingsFileText(platform::Now()));
+  fs::permissions(fontsDir(), fs::perms::owner_read | fs::perms::owner_exec);
+  spill(fontsDir() / "probe", "x");
+  if (fs::exists(fontsDir() / "probe")) {
+    fs::permissions(fontsDir(), fs::perms::owner_all);
+    GTEST_SKIP() << "running with rights that ignore folder modes";
+  }
+  const Error e = EnsureDefaultConfigAt(base.str());
+  fs::permissions(fontsDir(), fs::perms::owner_all);
+  EXPECT_FALSE(e.failed()) << e.message();
+  EXPECT_TRUE(fs::is_empty(fontsDir()));
+  EXPECT_TRUE(userfonts::Names().empty());
+}
+
+} // namespace
+} // namespace pagrino
