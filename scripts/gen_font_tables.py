@@ -180,6 +180,7 @@ def main():
         "// src/composer/fonts/afm/ (Core 14 AFM 4.1, Copyright (c) 1985-1997 Adobe Systems",
         "// Incorporated, All Rights Reserved; used under Adobe's terms, notices kept in the",
         "// files). Do not edit: change the script or the AFM files and run it again.",
+        "// clang-format off",
         "",
         '#include "composer/fonts/standardFontTables.h"',
         "",

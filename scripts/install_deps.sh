@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake make pkg-config git
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   libcurl4-openssl-dev ca-certificates
   rapidjson-dev libyaml-cpp-dev zlib1g-dev libssl-dev
   libfreetype-dev libpng-dev libbrotli-dev libbz2-dev

@@ -54,55 +54,37 @@ Error Content::validate() {
   return {};
 }
 
-FontSpec* Content::namedFont(std::string_view name) {
-  for (Content* c = this; c != nullptr; c = c->parent) {
-    if (FontSpec* f = find(c->Fonts, name)) {
-      return f;
-    }
-    if (c->parent == nullptr && c->page != nullptr) {
-      if (FontSpec* f = find(c->page->Fonts, name)) {
-        return f;
-      }
-      if (c->page->description != nullptr) {
-        return find(c->page->description->Fonts, name);
-      }
-    }
+namespace {
+
+// A named resource as a content sees it: its own table, then its page's, then the document's.
+template <class T>
+T* lookup(Content& c, NamedTable<T> Content::*own, NamedTable<T> PageSpec::*page,
+          NamedTable<T> Description::*doc, std::string_view name) {
+  if (T* v = find(c.*own, name)) {
+    return v;
   }
-  return nullptr;
+  if (c.page == nullptr) {
+    return nullptr;
+  }
+  if (T* v = find(c.page->*page, name)) {
+    return v;
+  }
+  return c.page->description != nullptr ? find(c.page->description->*doc, name) : nullptr;
+}
+
+} // namespace
+
+FontSpec* Content::namedFont(std::string_view name) {
+  return lookup(*this, &Content::Fonts, &PageSpec::Fonts, &Description::Fonts, name);
 }
 
 pagrino::Margin* Content::namedMargin(std::string_view name) {
-  for (Content* c = this; c != nullptr; c = c->parent) {
-    if (pagrino::Margin* m = find(c->Margins, name)) {
-      return m;
-    }
-    if (c->parent == nullptr && c->page != nullptr) {
-      if (pagrino::Margin* m = find(c->page->Margins, name)) {
-        return m;
-      }
-      if (c->page->description != nullptr) {
-        return find(c->page->description->Margins, name);
-      }
-    }
-  }
-  return nullptr;
+  return lookup(*this, &Content::Margins, &PageSpec::Margins, &Description::Margins, name);
 }
 
 TextBox* Content::namedTextBox(std::string_view name) {
-  for (Content* c = this; c != nullptr; c = c->parent) {
-    if (TextBox* tb = find(c->TextBoxPool, name)) {
-      return tb;
-    }
-    if (c->parent == nullptr && c->page != nullptr) {
-      if (TextBox* tb = find(c->page->TextBoxPool, name)) {
-        return tb;
-      }
-      if (c->page->description != nullptr) {
-        return find(c->page->description->TextBoxPool, name);
-      }
-    }
-  }
-  return nullptr;
+  return lookup(*this, &Content::TextBoxPool, &PageSpec::TextBoxPool, &Description::TextBoxPool,
+                name);
 }
 
 Rectangle Content::box() {

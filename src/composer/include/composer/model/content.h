@@ -40,11 +40,10 @@ struct Content {
   } derived;
 
   PageSpec* page = nullptr;
-  Content* parent = nullptr; // the enclosing content of a region part
 
   [[nodiscard]] Error validate();
 
-  // Named resources visible from here: own table, enclosing contents, page, document.
+  // Named resources visible from here: own table, page, document.
   FontSpec* namedFont(std::string_view name);
   pagrino::Margin* namedMargin(std::string_view name);
   TextBox* namedTextBox(std::string_view name);
