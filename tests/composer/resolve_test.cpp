@@ -1,4 +1,5 @@
 #include "describe.h"
+#include "support/streams.h"
 
 #include "composer/reader/fromJSON.h"
 #include "settings/userFonts.h"
@@ -312,20 +313,7 @@ TEST(Drawing, FontsThatCannotBeDrawn) {
             "pagrino: textbox missing font definition");
 }
 
-class StringReader : public platform::Reader {
-public:
-  explicit StringReader(std::string s) : s_(std::move(s)) {}
-  Result<size_t> read(char* buf, size_t n) override {
-    const size_t k = std::min(n, s_.size() - pos_);
-    std::memcpy(buf, s_.data() + pos_, k);
-    pos_ += k;
-    return k;
-  }
-
-private:
-  std::string s_;
-  size_t pos_ = 0;
-};
+using wendmark::test::StringReader;
 
 TEST(FromJSON, AddsThePagesToTheDocument) {
   const ComposeContext ctx{"%Y-%m-%d %H:%M", testing::FixedNow()};

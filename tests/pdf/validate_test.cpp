@@ -178,7 +178,7 @@ TEST(Validate, BrokenShapesAreCaughtWithWhatAndWhere) {
        [](Document& d) {
          d.find(Ref{4, 0})->get<Stream>()->dict.set("Length", 3);
        },
-       "object 4: stream Length 3 but " + std::to_string(Deflate(SampleContentText())->size()) +
+       "object 4: stream Length 3 but " + std::to_string(Deflate(CoverContentText())->size()) +
            " bytes of data"},
       {"length type",
        [](Document& d) {

@@ -7,6 +7,7 @@
 #include "run/createFile.h"
 #include "support/pdfParse.h"
 #include "support/pdfTestSupport.h"
+#include "support/streams.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -43,20 +44,7 @@ Configuration ConfFor(const Case& c) {
   return conf;
 }
 
-class StringReader : public platform::Reader {
-public:
-  explicit StringReader(std::string s) : s_(std::move(s)) {}
-  Result<size_t> read(char* buf, size_t n) override {
-    const size_t k = std::min(n, s_.size() - pos_);
-    s_.copy(buf, k, pos_);
-    pos_ += k;
-    return k;
-  }
-
-private:
-  std::string s_;
-  size_t pos_ = 0;
-};
+using wendmark::test::StringReader;
 
 // The composition run on the description fixture at the tests' fixed moment.
 std::string ComposedCoverSheet(const Configuration& conf) {
@@ -65,22 +53,6 @@ std::string ComposedCoverSheet(const Configuration& conf) {
   const Error e = Create(rd, sink, conf, FixedNow());
   EXPECT_FALSE(e.failed()) << e.message();
   return sink.text;
-}
-
-// The content stream the composer makes for the fixture's four lines.
-std::string CoverContentText() {
-  const char* lines[] = {"Name ", "1 High Street ", "Leeds ", "LS1 4HR"};
-  const char* steps[] = {"52.55", "36.37", "20.18", "4.00"};
-  std::string t = "q BT /F0 14.00 Tf ET 1.00000 0.00000 0.00000 1.00000 70.00000 588.44800 cm ";
-  for (int i = 0; i < 4; ++i) {
-    t += "BT 0 Tw 0.00 0.00 0.00 RG 0.00 0.00 0.00 rg 0.00 ";
-    t += steps[i];
-    t += " Td 0 Tr (";
-    t += lines[i];
-    t += ") Tj ET ";
-  }
-  t += "Q ";
-  return t;
 }
 
 // The identifier from a dictionary text "…/ID[<a> <b>]…": both halves must agree.

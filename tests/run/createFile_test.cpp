@@ -1,7 +1,7 @@
 #include "run/createFile.h"
 
 #include "run/bufferedWriter.h"
-#include "support/testFolder.h"
+#include "support/tempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,10 @@
 #endif
 
 namespace pagrino {
+
+using wendmark::test::slurp;
+using wendmark::test::spill;
+using wendmark::test::TempDir;
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,7 +34,7 @@ protected:
   std::string path(const std::string& name) const { return (dir / name).string(); }
   Error run(const std::string& desc, const std::string& out) { return CreateFile(desc, out, conf); }
 
-  TestFolder dir;
+  TempDir dir;
   Configuration conf; // the defaults; the user's own settings stay out of these tests
 };
 

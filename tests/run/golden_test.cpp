@@ -2,6 +2,7 @@
 // PDF file next to it, and checked by qpdf.
 #include "run/createFile.h"
 #include "support/pdfTestSupport.h"
+#include "support/streams.h"
 
 #include <gtest/gtest.h>
 
@@ -23,20 +24,7 @@ std::string slurp(const fs::path& p) {
   return s.str();
 }
 
-class StringReader : public platform::Reader {
-public:
-  explicit StringReader(std::string s) : s_(std::move(s)) {}
-  Result<size_t> read(char* buf, size_t n) override {
-    const size_t k = std::min(n, s_.size() - pos_);
-    s_.copy(buf, k, pos_);
-    pos_ += k;
-    return k;
-  }
-
-private:
-  std::string s_;
-  size_t pos_ = 0;
-};
+using wendmark::test::StringReader;
 
 std::vector<std::string> Cases() {
   std::vector<std::string> names;

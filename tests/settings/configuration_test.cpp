@@ -4,7 +4,7 @@
 #include "settings/preparedFont.h"
 #include "settings/settingsFile.h"
 #include "settings/userFonts.h"
-#include "support/testFolder.h"
+#include "support/tempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,10 @@
 #include <regex>
 
 namespace pagrino {
+
+using wendmark::test::slurp;
+using wendmark::test::spill;
+using wendmark::test::TempDir;
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,7 +36,7 @@ protected:
     spill(configFile(), text);
   }
 
-  TestFolder base;
+  TempDir base;
 };
 
 TEST_F(EnsureDefaultConfig, FirstRunMakesFolderFileAndFont) {

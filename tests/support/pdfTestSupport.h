@@ -4,6 +4,7 @@
 #include "pdf/flate.h"
 #include "pdf/validate.h"
 #include "pdf/writer.h"
+#include "support/streams.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,7 @@
 
 namespace pagrino::pdf::testing {
 
-// Collects everything written and counts the pieces.
-class StringSink : public platform::Writer {
-public:
-  Error write(const char* data, size_t n) override {
-    text.append(data, n);
-    ++writes;
-    return {};
-  }
-  std::string text;
-  int writes = 0;
-};
+using wendmark::test::StringSink;
 
 // Accepts `limit` bytes, then fails every write; counts the writes it was asked for.
 class FailingSink : public platform::Writer {
@@ -54,8 +45,8 @@ inline platform::LocalTime FixedNow() {
   return platform::LocalTime{2026, 3, 14, 15, 9, 26, 535897932, 3600};
 }
 
-// A content stream's text with four lines of Helvetica 14.
-inline std::string SampleContentText() {
+// The content stream the composer makes for the cover sheet fixture's four lines.
+inline std::string CoverContentText() {
   const char* lines[] = {"Name ", "1 High Street ", "Leeds ", "LS1 4HR"};
   const char* steps[] = {"52.55", "36.37", "20.18", "4.00"};
   std::string t = "q BT /F0 14.00 Tf ET 1.00000 0.00000 0.00000 1.00000 70.00000 588.44800 cm ";
@@ -99,7 +90,7 @@ inline Document SampleDocument(int pages = 1) {
   Document doc = Document::skeleton();
   Ref font = doc.add(HelveticaDict());
   for (int i = 0; i < pages; ++i) {
-    AppendPage(doc, font, SampleContentText());
+    AppendPage(doc, font, CoverContentText());
   }
   return doc;
 }

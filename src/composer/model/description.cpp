@@ -44,20 +44,11 @@ Result<int> pageNumber(const std::string& key) {
 
 Error Description::validate() {
   Derived& d = derived;
-  // Page boundaries.
+  // Page boundaries: A4 unless a paper is named.
   d.mediaBox = Rect(0, 0, 595, 842);
-  if (!Paper.empty()) {
-    Result<Dim> dim = ParsePageFormat(Paper);
-    if (!dim.ok()) {
-      return dim.error();
-    }
-    d.mediaBox = Rect(0, 0, dim->Width, dim->Height);
-  }
   d.cropBox = d.mediaBox;
-  if (!Crop.empty()) {
-    if (Error e = ApplyCropSpec(Crop, d.mediaBox, d.cropBox)) {
-      return e;
-    }
+  if (Error e = ApplyPageBoxes(Paper, Crop, d.mediaBox, d.cropBox)) {
+    return e;
   }
 
   d.origin = Corner::LowerLeft;

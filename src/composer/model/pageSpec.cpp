@@ -12,18 +12,8 @@ Error PageSpec::validate() {
   Derived& d = derived;
   d.mediaBox = description->derived.mediaBox;
   d.cropBox = description->derived.cropBox;
-  if (!Paper.empty()) {
-    Result<Dim> dim = ParsePageFormat(Paper);
-    if (!dim.ok()) {
-      return dim.error();
-    }
-    d.mediaBox = Rect(0, 0, dim->Width, dim->Height);
-    d.cropBox = d.mediaBox;
-  }
-  if (!Crop.empty()) {
-    if (Error e = ApplyCropSpec(Crop, d.mediaBox, d.cropBox)) {
-      return e;
-    }
+  if (Error e = ApplyPageBoxes(Paper, Crop, d.mediaBox, d.cropBox)) {
+    return e;
   }
   if (!BgCol.empty()) {
     Result<SimpleColor> c = ParseColor(BgCol, &description->derived.colors);

@@ -1,6 +1,7 @@
 #include "composer/values/cropBox.h"
 
 #include "composer/messages.h"
+#include "composer/values/paper.h"
 
 #include "composer/values/number.h"
 
@@ -104,6 +105,22 @@ Error ApplyCropSpec(std::string_view spec, Rectangle& media, Rectangle& crop) {
     return {};
   }
   crop = ApplyBox(**m, media);
+  return {};
+}
+
+Error ApplyPageBoxes(std::string_view paper, std::string_view crop, Rectangle& media,
+                     Rectangle& cropBox) {
+  if (!paper.empty()) {
+    Result<Dim> dim = ParsePageFormat(paper);
+    if (!dim.ok()) {
+      return dim.error();
+    }
+    media = Rect(0, 0, dim->Width, dim->Height);
+    cropBox = media;
+  }
+  if (!crop.empty()) {
+    return ApplyCropSpec(crop, media, cropBox);
+  }
   return {};
 }
 

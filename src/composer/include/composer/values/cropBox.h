@@ -20,4 +20,10 @@ Rectangle ApplyBox(double margin, Rectangle& media);
 // ParseBox and ApplyBox together: crop is media (possibly widened) inset by the margin.
 Error ApplyCropSpec(std::string_view spec, Rectangle& media, Rectangle& crop);
 
+// A paper name and a crop value over the boxes they start from; either may be empty. A paper
+// gives the media box its size and the crop box the same; a crop value is applied to the media
+// box.
+Error ApplyPageBoxes(std::string_view paper, std::string_view crop, Rectangle& media,
+                     Rectangle& cropBox);
+
 } // namespace pagrino
