@@ -4,12 +4,12 @@
 #     the same sheet with libharu and a trivial C program writing a 1.5 KB file;
 #  2. `pagrino create` on 10,000- and 20,000-page descriptions (time, peak memory, file size)
 #     against libharu writing the same pages.
-# Usage: bench/run.sh BUILD_DIR   (BUILD_DIR holds driver/wendmark and tools/pagrino/pagrino)
+# Usage: bench/run.sh BUILD_DIR   (BUILD_DIR holds bin/wendmark and bin/pagrino)
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-wendmark="$build/driver/wendmark"
-pagrino="$build/tools/pagrino/pagrino"
+wendmark="$build/bin/wendmark"
+pagrino="$build/bin/pagrino"
 for b in "$wendmark" "$pagrino"; do
   [ -x "$b" ] || { echo "missing $b: build first" >&2; exit 1; }
 done
