@@ -25,6 +25,9 @@ log "dependency prefix: $prefix"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wendmark-win-smoke.XXXXXX")
 export WINEPREFIX=$work/wine WINEDEBUG=-all
+# wine keeps its server socket in a folder under TMPDIR: let it go with the rest.
+mkdir "$work/tmp"
+export TMPDIR=$work/tmp
 # No dialogs offering to fetch wine's Mono and Gecko add-ons.
 export WINEDLLOVERRIDES='mscoree,mshtml='
 cleanup() {
