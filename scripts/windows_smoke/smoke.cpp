@@ -28,7 +28,8 @@ namespace {
 }
 
 void check(bool ok, const char* what) {
-  if (!ok) fail(what);
+  if (!ok)
+    fail(what);
 }
 
 std::vector<unsigned char> read_file(const char* path) {
@@ -62,7 +63,7 @@ void yaml_and_json() {
               json["name"].GetString());
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -86,11 +87,11 @@ int main(int argc, char** argv) {
               face->num_glyphs, face->units_per_EM, face->glyph->advance.x / 64.0);
 
   // HarfBuzz shaping "ffi Tŷ" with its built-in Unicode functions.
-  const char* text = "ffi T\xC5\xB7";  // U+0177 LATIN SMALL LETTER Y WITH CIRCUMFLEX
+  const char* text = "ffi T\xC5\xB7"; // U+0177 LATIN SMALL LETTER Y WITH CIRCUMFLEX
   const unsigned code_points = 6;
-  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(font.data()),
-                                   static_cast<unsigned>(font.size()), HB_MEMORY_MODE_READONLY,
-                                   nullptr, nullptr);
+  hb_blob_t* blob =
+      hb_blob_create(reinterpret_cast<const char*>(font.data()), static_cast<unsigned>(font.size()),
+                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
   hb_face_t* hb_face = hb_face_create(blob, 0);
   hb_font_t* hb_font = hb_font_create(hb_face);
   check(hb_face_get_glyph_count(hb_face) == static_cast<unsigned>(face->num_glyphs),
@@ -122,7 +123,8 @@ int main(int argc, char** argv) {
   // hb-subset: keep the shaped glyphs only.
   hb_subset_input_t* input = hb_subset_input_create_or_fail();
   check(input != nullptr, "hb_subset_input_create_or_fail");
-  for (hb_codepoint_t gid : used) hb_set_add(hb_subset_input_glyph_set(input), gid);
+  for (hb_codepoint_t gid : used)
+    hb_set_add(hb_subset_input_glyph_set(input), gid);
   hb_face_t* subset = hb_subset_or_fail(hb_face, input);
   check(subset != nullptr, "hb_subset_or_fail");
   hb_blob_t* subset_blob = hb_face_reference_blob(subset);
@@ -139,7 +141,8 @@ int main(int argc, char** argv) {
   check(FT_New_Memory_Face(ft, reinterpret_cast<const FT_Byte*>(subset_data),
                            static_cast<FT_Long>(subset_size), 0, &sub_face) == 0,
         "FreeType cannot open the subset");
-  check(sub_face->num_glyphs == static_cast<FT_Long>(subset_glyphs), "subset glyph count in FreeType");
+  check(sub_face->num_glyphs == static_cast<FT_Long>(subset_glyphs),
+        "subset glyph count in FreeType");
   check(std::strcmp(sub_face->family_name, face->family_name) == 0, "subset family name");
   check(FT_Get_Char_Index(sub_face, 'T') != 0, "T lost in the subset");
   check(FT_Get_Char_Index(sub_face, 'Q') == 0, "Q kept in the subset");

@@ -37,7 +37,8 @@ TEST(YamlCpp, ThrowsOnMalformedInputWithItsPosition) {
 
 TEST(Zlib, DeflateRoundTripRestoresTheBytes) {
   std::string text;
-  for (int i = 0; i < 200; ++i) text += "BT /F1 12 Tf 72 720 Td (Cover sheet) Tj ET\n";
+  for (int i = 0; i < 200; ++i)
+    text += "BT /F1 12 Tf 72 720 Td (Cover sheet) Tj ET\n";
   uLongf packed_size = compressBound(text.size());
   std::vector<Bytef> packed(packed_size);
   ASSERT_EQ(compress2(packed.data(), &packed_size, reinterpret_cast<const Bytef*>(text.data()),
@@ -47,16 +48,18 @@ TEST(Zlib, DeflateRoundTripRestoresTheBytes) {
 
   std::string back(text.size(), '\0');
   uLongf back_size = back.size();
-  ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &back_size, packed.data(), packed_size),
-            Z_OK);
+  ASSERT_EQ(
+      uncompress(reinterpret_cast<Bytef*>(back.data()), &back_size, packed.data(), packed_size),
+      Z_OK);
   EXPECT_EQ(back_size, text.size());
   EXPECT_EQ(back, text);
 
   // A damaged stream is refused, not inflated into garbage.
   packed[packed_size / 2] ^= 0xFF;
   back_size = back.size();
-  EXPECT_NE(uncompress(reinterpret_cast<Bytef*>(back.data()), &back_size, packed.data(), packed_size),
-            Z_OK);
+  EXPECT_NE(
+      uncompress(reinterpret_cast<Bytef*>(back.data()), &back_size, packed.data(), packed_size),
+      Z_OK);
 }
 
 TEST(HarfBuzz, BuiltInUnicodeDataGuessesScriptAndDirection) {
@@ -66,9 +69,9 @@ TEST(HarfBuzz, BuiltInUnicodeDataGuessesScriptAndDirection) {
     hb_direction_t direction;
   };
   const Case cases[] = {
-      {"T\xC5\xB7", HB_SCRIPT_LATIN, HB_DIRECTION_LTR},                 // Tŷ
-      {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", HB_SCRIPT_HEBREW, HB_DIRECTION_RTL},  // שלום
-      {"\xCE\xB1\xCE\xB2", HB_SCRIPT_GREEK, HB_DIRECTION_LTR},          // αβ
+      {"T\xC5\xB7", HB_SCRIPT_LATIN, HB_DIRECTION_LTR},                         // Tŷ
+      {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", HB_SCRIPT_HEBREW, HB_DIRECTION_RTL}, // שלום
+      {"\xCE\xB1\xCE\xB2", HB_SCRIPT_GREEK, HB_DIRECTION_LTR},                  // αβ
   };
   for (const Case& c : cases) {
     hb_buffer_t* buf = hb_buffer_create();
@@ -89,7 +92,8 @@ TEST(FreeType, RefusesBytesThatAreNoFont) {
   ASSERT_EQ(FT_Init_FreeType(&ft), 0);
   // Long enough for every driver to read its header: shorter input ends in a read error.
   std::string junk;
-  while (junk.size() < 1024) junk += "not a font ";
+  while (junk.size() < 1024)
+    junk += "not a font ";
   FT_Face face = nullptr;
   EXPECT_EQ(FT_New_Memory_Face(ft, reinterpret_cast<const FT_Byte*>(junk.data()),
                                static_cast<FT_Long>(junk.size()), 0, &face),
