@@ -205,7 +205,33 @@ std::string NewSettingsFileText(const platform::LocalTime& created) {
   return out;
 }
 
+namespace {
+
+// True when the text is three comment lines followed by exactly the default settings: what the
+// composer writes on first use, whatever version and moment its header names. Such a file reads
+// as the default record, and reading it with the YAML reader would cost most of a short run.
+bool isUntouchedDefaultText(std::string_view text) {
+  for (int line = 0; line < 3; ++line) {
+    if (text.empty() || text.front() != '#') {
+      return false;
+    }
+    const size_t end = text.find('\n');
+    if (end == std::string_view::npos) {
+      return false;
+    }
+    text.remove_prefix(end + 1);
+  }
+  return text == kDefaultSettingsText;
+}
+
+} // namespace
+
 Result<Configuration> ParseSettingsFile(std::string_view text, const std::string& path) {
+  if (isUntouchedDefaultText(text)) {
+    Configuration conf;
+    conf.Path = path;
+    return conf;
+  }
   auto read = readYAML(text);
   if (!read.ok()) {
     return read.error();

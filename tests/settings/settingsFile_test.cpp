@@ -88,6 +88,31 @@ TEST(SettingsFile, NewFileHeaderAndLayout) {
   }
 }
 
+// The default text is recognised without the YAML reader; it must read exactly as the reader
+// reads it, and one changed byte must send the text back to the reader.
+TEST(SettingsFile, DefaultTextShortcutAgreesWithTheReader) {
+  const std::string text = NewSettingsFileText(platform::Now());
+  const std::string body = text.substr(text.find("\n", text.find("Created:")) + 1);
+  // A comment added at the end keeps the same settings but is no longer the default text.
+  auto viaReader = ParseSettingsFile(text + "# edited\n", "p");
+  auto viaShortcut = ParseSettingsFile(text, "p");
+  ASSERT_TRUE(viaReader.ok() && viaShortcut.ok());
+  EXPECT_EQ(viaShortcut->Path, viaReader->Path);
+  EXPECT_EQ(viaShortcut->ValidationMode, viaReader->ValidationMode);
+  EXPECT_EQ(viaShortcut->PostProcessValidate, viaReader->PostProcessValidate);
+  EXPECT_EQ(viaShortcut->Eol, viaReader->Eol);
+  EXPECT_EQ(viaShortcut->WriteObjectStream, viaReader->WriteObjectStream);
+  EXPECT_EQ(viaShortcut->WriteXRefStream, viaReader->WriteXRefStream);
+  EXPECT_EQ(viaShortcut->TimestampFormat, viaReader->TimestampFormat);
+  // Other header lines (an older version, another moment) read the same.
+  EXPECT_TRUE(ParseSettingsFile("#\n#\n#\n" + body, "p").ok());
+  // Not the default: an edited value, or header lines that are not comments.
+  std::string edited = text;
+  edited.replace(edited.find("eol: EolLF"), 10, "eol: EolXX");
+  EXPECT_EQ(ParseSettingsFile(edited, "p").error().message(), "invalid eol: EolXX");
+  EXPECT_FALSE(ParseSettingsFile("x: [\n#\n#\n" + body, "p").ok());
+}
+
 TEST(SettingsFile, DefaultTextReadsAsTheDefaultRecord) {
   auto conf = ParseSettingsFile(NewSettingsFileText(platform::Now()), "/x/config.yml");
   ASSERT_TRUE(conf.ok()) << conf.error().message();
