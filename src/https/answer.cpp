@@ -185,7 +185,8 @@ bool Answer::headComplete() {
   if (codings.empty()) {
     return true;
   }
-  if (codings.size() == 1 && (EqualsFolded(codings[0], "gzip") || EqualsFolded(codings[0], "x-gzip"))) {
+  if (codings.size() == 1 &&
+      (EqualsFolded(codings[0], "gzip") || EqualsFolded(codings[0], "x-gzip"))) {
     gzip_.emplace();
     return true;
   }

@@ -22,8 +22,8 @@ bool isHttp(std::string_view address) { return EqualsFolded(SchemeOf(address), "
 // Where a redirect leads, or the request failure that ends the GET there.
 Result<std::string> redirectTarget(const std::string& current, const std::string& location) {
   auto unreadable = [&](const Error& why) {
-    return getFailure(current, "failed to parse Location header \"" + location +
-                                   "\": " + why.message());
+    return getFailure(current,
+                      "failed to parse Location header \"" + location + "\": " + why.message());
   };
   if (Error bad = CheckEscapes(location)) {
     return unreadable(bad);
@@ -54,8 +54,8 @@ GetOutcome fetch(Transport& transport, const ClientSettings& settings, const std
     return out;
   }
   if (!isHttp(current) && !isHttps(current)) {
-    out.request =
-        getFailure(current, "unsupported protocol scheme \"" + std::string(SchemeOf(current)) + "\"");
+    out.request = getFailure(current, "unsupported protocol scheme \"" +
+                                          std::string(SchemeOf(current)) + "\"");
     return out;
   }
 
@@ -66,7 +66,8 @@ GetOutcome fetch(Transport& transport, const ClientSettings& settings, const std
       out.request = getFailure(current, TimeLimitCause(settings.overallLimit));
       return out;
     }
-    Answer answer(Answer::Setup{&settings, deadline, sent >= settings.maxRequests, &onStatus, &body});
+    Answer answer(
+        Answer::Setup{&settings, deadline, sent >= settings.maxRequests, &onStatus, &body});
     Request request{std::string(WithoutFragment(current)), referer, deadline};
     Error failed = transport.exchange(request, answer);
     if (failed) {
@@ -90,8 +91,8 @@ GetOutcome fetch(Transport& transport, const ClientSettings& settings, const std
       return out;
     case Answer::Kind::Incomplete:
       // A connection that closes within the head can end the exchange without a failure.
-      out.request =
-          getFailure(current, cause.empty() ? "connection closed before the end of the headers" : cause);
+      out.request = getFailure(
+          current, cause.empty() ? "connection closed before the end of the headers" : cause);
       return out;
     case Answer::Kind::Redirect:
       // A redirect's body is of no use: once its head is in, nothing that happens to the

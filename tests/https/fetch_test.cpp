@@ -12,9 +12,9 @@
 namespace wendmark::http {
 namespace {
 
+using test::Gzip;
 using testing::ScriptedAnswer;
 using testing::ScriptedTransport;
-using test::Gzip;
 
 const std::string kBase = "https://directory.example.org/ORD/2-0-0/organisations/";
 const std::string kAddress = kBase + "QVX";
@@ -80,7 +80,8 @@ void run(const Case& c) {
   EXPECT_EQ(sent, c.sent) << c.what;
 }
 
-const std::string kText = "{\"Organisation\": {\"Name\": \"YSBYTY GWYNEDD\", \"Town\": \"BANGOR\"}}";
+const std::string kText =
+    "{\"Organisation\": {\"Name\": \"YSBYTY GWYNEDD\", \"Town\": \"BANGOR\"}}";
 
 TEST(Fetch, Bodies) {
   const std::string packed = Gzip(kText);
@@ -107,8 +108,13 @@ TEST(Fetch, Bodies) {
        "",
        "",
        once},
-      {"identity alone", {{head("200 OK", {"Content-Encoding: identity"}), {packed}, ""}},
-       {"200 OK"}, packed, "", "", once},
+      {"identity alone",
+       {{head("200 OK", {"Content-Encoding: identity"}), {packed}, ""}},
+       {"200 OK"},
+       packed,
+       "",
+       "",
+       once},
       {"gzip cut off within its trailer",
        {{head("200 OK", {"Content-Encoding: gzip"}), {packed.substr(0, packed.size() - 4)}, ""}},
        {"200 OK"},
@@ -158,8 +164,13 @@ TEST(Fetch, Bodies) {
        "",
        "Recv failure: Connection reset by peer",
        once},
-      {"any status is an answer", {{head("404 Not Found"), {"{}"}, ""}}, {"404 Not Found"}, "{}",
-       "", "", once},
+      {"any status is an answer",
+       {{head("404 Not Found"), {"{}"}, ""}},
+       {"404 Not Found"},
+       "{}",
+       "",
+       "",
+       once},
   };
   for (const Case& c : cases) {
     run(c);
@@ -179,8 +190,13 @@ TEST(Fetch, Heads) {
        "",
        "",
        once},
-      {"line ends of LF alone", {{"HTTP/1.1 200 OK\nA: b\n\n", {"x"}, ""}}, {"200 OK"}, "x", "",
-       "", once},
+      {"line ends of LF alone",
+       {{"HTTP/1.1 200 OK\nA: b\n\n", {"x"}, ""}},
+       {"200 OK"},
+       "x",
+       "",
+       "",
+       once},
       {"control bytes in the reason phrase",
        {{head("200 \x1b[2J\x1b]0;owned\x07OK\x9b"), {"x"}, ""}},
        {"200 \\x1b[2J\\x1b]0;owned\\x07OK\\x9b"},
@@ -217,13 +233,29 @@ TEST(Fetch, Heads) {
        "Get \"" + kAddress + "\": connection closed before the end of the headers",
        "",
        once},
-      {"address with a bad escape", {}, {}, "",
-       "parse \"" + kBase + "A%zz\": invalid URL escape \"%zz\"", "", {}, kBase + "A%zz"},
-      {"address with a blank in its host", {}, {}, "",
-       "parse \"https://directory example/x\": invalid character \" \" in host name", "", {},
+      {"address with a bad escape",
+       {},
+       {},
+       "",
+       "parse \"" + kBase + "A%zz\": invalid URL escape \"%zz\"",
+       "",
+       {},
+       kBase + "A%zz"},
+      {"address with a blank in its host",
+       {},
+       {},
+       "",
+       "parse \"https://directory example/x\": invalid character \" \" in host name",
+       "",
+       {},
        "https://directory example/x"},
-      {"address of another scheme", {}, {}, "",
-       "Get \"ftp://files.example.org/QVX\": unsupported protocol scheme \"ftp\"", "", {},
+      {"address of another scheme",
+       {},
+       {},
+       "",
+       "Get \"ftp://files.example.org/QVX\": unsupported protocol scheme \"ftp\"",
+       "",
+       {},
        "ftp://files.example.org/QVX"},
       {"blanks and fragment of the address",
        {ok("x")},
@@ -308,7 +340,8 @@ TEST(Fetch, Redirects) {
        {redirect("302 Found", "a%zz")},
        {},
        "",
-       "Get \"" + kAddress + "\": failed to parse Location header \"a%zz\": invalid URL escape \"%zz\"",
+       "Get \"" + kAddress +
+           "\": failed to parse Location header \"a%zz\": invalid URL escape \"%zz\"",
        "",
        {{kAddress, ""}}},
       {"Location with control bytes in its host",

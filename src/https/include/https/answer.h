@@ -52,8 +52,6 @@ public:
   bool checkTime(Clock::time_point now);
 
   Kind kind() const { return kind_; }
-  // The status code of the last status line read; 0 before any.
-  int status() const { return status_; }
   // The redirect's Location value as the server sent it (trimmed).
   const std::string& location() const { return location_; }
   // The answer is a redirect although the request was the last one allowed.
