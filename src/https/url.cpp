@@ -227,6 +227,11 @@ Error CheckAddress(std::string_view address) {
   std::string_view hostPort = *p.authority;
   const size_t at = hostPort.rfind('@');
   if (at != std::string_view::npos) {
+    for (char c : hostPort.substr(0, at)) {
+      if (!hostNameChar(c) && c != ':') {
+        return Error::msg("invalid character \"" + std::string(1, c) + "\" in user information");
+      }
+    }
     hostPort.remove_prefix(at + 1);
   }
   std::string_view host = hostPort;

@@ -73,7 +73,8 @@ TEST(ResolveReference, DirectoryAddresses) {
     const char* want;
   };
   const Case cases[] = {
-      {base.c_str(), "../organisations/HOP1", "https://directory.example.org/ORD/2-0-0/organisations/HOP1"},
+      {base.c_str(), "../organisations/HOP1",
+       "https://directory.example.org/ORD/2-0-0/organisations/HOP1"},
       {base.c_str(), "HOP3?step=3#ignored",
        "https://directory.example.org/ORD/2-0-0/organisations/HOP3?step=3#ignored"},
       {base.c_str(), "HTTPS://Mirror.example.org", "HTTPS://Mirror.example.org"},
@@ -107,6 +108,7 @@ TEST(CheckAddress, WhatCannotBeSent) {
       {"https://:443/", "missing host"},
       {"https://user@/x", "missing host"},
       {"https://h ost/x", "invalid character \" \" in host name"},
+      {"https://us er@h/x", "invalid character \" \" in user information"},
       {"https://h\x1b/x", "invalid character \"\x1b\" in host name"},
       {"https://h\xc3\xa9/x", "invalid character \"\xc3\" in host name"},
       {"https://h:44x/", "invalid port \":44x\" after host"},
