@@ -236,6 +236,10 @@ Error CurlTransport::exchange(const Request& request, Answer& answer) {
   errorBuffer_[0] = '\0';
   const CURLcode rc = api_->easyPerform(easy_);
   ex_.answer = nullptr;
+  if (rc == CURLE_OPERATION_TIMEDOUT) {
+    // The library's timer may run out a little before ours, for the same deadline.
+    (void)answer.checkTime(request.deadline);
+  }
   return rc == CURLE_OK ? Error() : Error::msg(cause(rc));
 }
 

@@ -36,7 +36,9 @@ public:
   // Sends the request and hands the answer to `answer` as it arrives: the head line by line
   // (or in blocks), then the body's bytes as the connection delivers them, with any transfer
   // coding (chunks) removed but the content coding (gzip) kept. Tells `answer` when the
-  // request was written out and calls its checkTime at least once a second while waiting.
+  // request was written out and calls its checkTime at least once a second while waiting;
+  // a transport whose own timer ends the exchange at the deadline calls
+  // checkTime(request.deadline), so that the failure reads the same on every platform.
   // Ends the exchange as soon as a call to `answer` returns false. Returns the transport's
   // own failure (name resolution, connection, TLS, time, a body shorter than its framing
   // says), or success when the answer ended as its framing says.
