@@ -43,7 +43,8 @@ ScriptedAnswer answerFrom(std::string_view options, std::string_view text) {
   if (options.find("gzip") != std::string_view::npos) {
     body = wendmark::test::Gzip(body);
   }
-  if (const long cut = option(options, "cut="); cut >= 0 && static_cast<size_t>(cut) < body.size()) {
+  if (const long cut = option(options, "cut=");
+      cut >= 0 && static_cast<size_t>(cut) < body.size()) {
     body.resize(static_cast<size_t>(cut));
   }
   if (const long flip = option(options, "flip="); flip >= 0 && !body.empty()) {
@@ -97,9 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view rest = lineEnd == std::string_view::npos ? "" : in.substr(lineEnd + 1);
   while (rest.starts_with("--- ")) {
     const size_t optionsEnd = rest.find('\n');
-    const std::string_view options = rest.substr(4, optionsEnd == std::string_view::npos
-                                                        ? std::string_view::npos
-                                                        : optionsEnd - 4);
+    const std::string_view options = rest.substr(
+        4, optionsEnd == std::string_view::npos ? std::string_view::npos : optionsEnd - 4);
     rest = optionsEnd == std::string_view::npos ? "" : rest.substr(optionsEnd + 1);
     const size_t next = rest.find("\n--- ");
     answers.push_back(answerFrom(options, rest.substr(0, next)));

@@ -148,7 +148,8 @@ inline std::string CheckStructure(const std::string& f, const std::string& eol) 
         if (at + width > raw->size()) {
           return "cross-reference stream shorter than its /Index";
         }
-        entries[n] = {static_cast<int>(field(at, w[0])), field(at + static_cast<size_t>(w[0]), w[1]),
+        entries[n] = {static_cast<int>(field(at, w[0])),
+                      field(at + static_cast<size_t>(w[0]), w[1]),
                       field(at + static_cast<size_t>(w[0] + w[1]), w[2])};
       }
     }
