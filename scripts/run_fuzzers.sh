@@ -13,11 +13,15 @@ for f in "$build"/fuzz/fuzz_*; do
   unit=${name#fuzz_}
   dirs=("$corpus")
   [ -d "fuzz/seeds/$unit" ] && dirs+=("fuzz/seeds/$unit")
-  # Descriptions also start from the shared fixture and the goldens' descriptions.
-  if [ "$unit" = description ]; then
+  # Descriptions, and whole compositions, also start from the shared fixture and the goldens'
+  # descriptions.
+  if [ "$unit" = description ] || [ "$unit" = createFile ]; then
     shared="$build/seeds/$unit"
     mkdir -p "$shared"
     cp tests/fixtures/*.json tests/golden/*.json "$shared"/
+    if [ "$unit" = createFile ]; then
+      cp fuzz/seeds/description/* "$shared"/
+    fi
     dirs+=("$shared")
   fi
   echo "== $name (${seconds}s)"

@@ -1,6 +1,7 @@
 #include "composer/messages.h"
 
 #include "base/utf8.h"
+#include "composer/values/geometry.h"
 
 #include <string>
 
@@ -102,6 +103,48 @@ Error InvalidPageNumber(std::string_view key) {
 Error PageNumberOverLimit(std::string_view key, int limit) {
   return Error::msg("pagrino: page number " + s(key) + " exceeds the limit of " +
                     std::to_string(limit));
+}
+
+Error PageNumberTwice(int number, std::string_view key, std::string_view other) {
+  return Error::msg("pagrino: page number " + std::to_string(number) + " given twice: " + s(key) +
+                    ", " + s(other));
+}
+
+Error PageBoxOutOfRange(std::string_view which, double width, double height) {
+  return Error::format("pagrino: %.*s box of %g x %g points is out of range: each side from %g "
+                       "to %g points",
+                       static_cast<int>(which.size()), which.data(), width, height, MinPageSide,
+                       MaxPageSide);
+}
+
+Error LengthOutOfRange(std::string_view key, std::string_view number) {
+  return Error::format("pagrino: json: cannot read \"%s\": number %.*s out of range %g to %g",
+                       ToValidUTF8(key).c_str(), static_cast<int>(number.size()), number.data(),
+                       -MaxPageSide, MaxPageSide);
+}
+
+Error BorderAndBorders() {
+  return Error::msg("pagrino: Please supply either \"border\" or \"borders\"");
+}
+
+Error PageBorderAndBorders() {
+  return Error::msg("pagrino: Please supply either page \"border\" or \"borders\"");
+}
+
+Error ContentBorderAndBorders() {
+  return Error::msg("pagrino: Please supply either content \"border\" or \"borders\"");
+}
+
+Error PaddingAndPaddings() {
+  return Error::msg("pagrino: Please supply either \"padding\" or \"paddings\"");
+}
+
+Error PagePaddingAndPaddings() {
+  return Error::msg("pagrino: Please supply either page \"padding\" or \"paddings\"");
+}
+
+Error ContentPaddingAndPaddings() {
+  return Error::msg("pagrino: Please supply either content \"padding\" or \"paddings\"");
 }
 
 Error MarginAndMargins() {

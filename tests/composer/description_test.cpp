@@ -136,6 +136,16 @@ TEST(Description, RejectedWithMessage) {
        "pagrino: invalid font size: -1"},
       {Desc("", "", "", R"("fonts": {"f": {"name": "Times", "size": 9}})"),
        "pagrino: font Times is unsupported, please refer to \"pagrino fonts list\".\n"},
+      // A size that a reference gives is checked like any other.
+      {Desc("", R"("font": {"name": "$label", "size": -5})"), "pagrino: invalid font size: -5"},
+      {Desc("", "", "", R"("fonts": {"label": {"size": -3}})"), "pagrino: invalid font size: -3"},
+      {Desc("", "", R"("fonts": {"label": {"col": "red", "size": -1}})"),
+       "pagrino: invalid font size: -1"},
+      {Desc("", R"("font": {"name": "$label", "size": 14401})"),
+       "pagrino: invalid font size: 14401"},
+      {R"({"fonts": {"f": {"name": "Courier", "size": 20000}}, "pages": {"1": {"content": {}}}})",
+       "pagrino: invalid font size: 20000"},
+      {Desc("", R"("font": {"name": "$label", "size": 14400})"), ""},
       // Pages
       {R"({"paper": "A4"})", "pagrino: Please supply \"pages\""},
       {R"({"pages": {}})", "pagrino: Please supply \"pages\""},
@@ -147,6 +157,48 @@ TEST(Description, RejectedWithMessage) {
       {R"({"pages": {"99999999999999999999": {"content": {}}}})",
        "pagrino: page number 99999999999999999999 exceeds the limit of 100000"},
       {R"({"pages": {"1": {"paper": "A4"}}})", "pagrino: Please supply page \"content\""},
+      // Page numbers start at 1, and each names one page.
+      {R"({"pages": {"0": {"content": {}}}})", "pagrino: invalid page number: 0"},
+      {R"({"pages": {"-1": {"content": {}}}})", "pagrino: invalid page number: -1"},
+      {R"({"pages": {"+00": {"content": {}}}})", "pagrino: invalid page number: +00"},
+      {R"({"pages": {"1": {"content": {}}, "-0": {"content": {}}}})",
+       "pagrino: invalid page number: -0"},
+      {R"({"pages": {"1": {"content": {}}, "01": {"content": {}}}})",
+       "pagrino: page number 1 given twice: 01, 1"},
+      {R"({"pages": {"+2": {"content": {}}, "2": {"content": {}}}})",
+       "pagrino: page number 2 given twice: +2, 2"},
+      // Page boxes within the practical limit of a page.
+      {Desc(R"("crop": "-1e30")"),
+       "pagrino: media box of 2e+30 x 2e+30 points is out of range: each side from 3 to 14400 "
+       "points"},
+      {Desc("", "", "", R"("crop": "-6903")"),
+       "pagrino: media box of 14401 x 14648 points is out of range: each side from 3 to 14400 "
+       "points"},
+      {Desc(R"("paper": "4A0", "crop": "-5000")"),
+       "pagrino: media box of 14768 x 16741 points is out of range: each side from 3 to 14400 "
+       "points"},
+      {Desc(R"("crop": "300")"),
+       "pagrino: crop box of -5 x 242 points is out of range: each side from 3 to 14400 points"},
+      {Desc("", "", "", R"("crop": "297.5")"),
+       "pagrino: crop box of 0 x 247 points is out of range: each side from 3 to 14400 points"},
+      {Desc(R"("paper": "A4L", "crop": "-49%")"), ""},
+      // Lengths and positions within the same limit.
+      {Desc("", R"("dx": 1e308)"),
+       "pagrino: json: cannot read \"dx\": number 1e308 out of range -14400 to 14400"},
+      {Desc("", R"("DY": -14400.5)"),
+       "pagrino: json: cannot read \"DY\": number -14400.5 out of range -14400 to 14400"},
+      {Desc("", R"("dx": 14400, "dy": -14400)"), ""},
+      {Desc("", R"("margin": {"left": 2e4})"),
+       "pagrino: json: cannot read \"left\": number 2e4 out of range -14400 to 14400"},
+      {Desc(R"("margin": {"width": 1e9})"),
+       "pagrino: json: cannot read \"width\": number 1e9 out of range -14400 to 14400"},
+      {Desc("", R"("width": -15000)"),
+       "pagrino: json: cannot read \"width\": number -15000 out of range -14400 to 14400"},
+      {Desc("", R"("pos": [0, 1e20])"),
+       "pagrino: json: cannot read \"pos\": number 1e20 out of range -14400 to 14400"},
+      {Desc("", "", R"("guides": [{"pos": [-99999, 0]}])"),
+       "pagrino: json: cannot read \"pos\": number -99999 out of range -14400 to 14400"},
+      {Desc("", R"("rot": 7200)"), ""},
       {Desc("", "", "", R"("paper": "Folio2")"), "pagrino: page format Folio2 is unsupported.\n"},
       {Desc("", "", "", R"("bgCol": "0 0")"),
        "pagrino: illegal color string: 3 intensities 0.0 <= i <= 1.0 or #FFFFFF, 0 0\n"},
@@ -161,6 +213,31 @@ TEST(Description, RejectedWithMessage) {
        "pagrino: individual margins not allowed for width: -1.000000"},
       {R"({"margins": {"a": {"name": "$"}}, "pages": {"1": {"content": {}}}})",
        "pagrino: invalid margin reference $"},
+      // Borders and paddings: the single record or the table, at every level; the border is
+      // checked before the margin, the padding after it.
+      {Desc(R"("border": {}, "borders": {"b": {"width": 1}})"),
+       "pagrino: Please supply either \"border\" or \"borders\""},
+      {Desc(R"("padding": {"width": 5}, "paddings": {"p": {}})"),
+       "pagrino: Please supply either \"padding\" or \"paddings\""},
+      {Desc("", "", "", R"("border": {}, "borders": {"b": {}})"),
+       "pagrino: Please supply either page \"border\" or \"borders\""},
+      {Desc("", "", "", R"("padding": {}, "paddings": {"p": {}})"),
+       "pagrino: Please supply either page \"padding\" or \"paddings\""},
+      {Desc("", "", R"("border": {}, "borders": {"b": {}})"),
+       "pagrino: Please supply either content \"border\" or \"borders\""},
+      {Desc("", "", R"("padding": {}, "paddings": {"p": {}})"),
+       "pagrino: Please supply either content \"padding\" or \"paddings\""},
+      {Desc(R"("border": {}, "borders": {"b": {}}, "margins": {"m": {}})"),
+       "pagrino: Please supply either \"border\" or \"borders\""},
+      {Desc(R"("padding": {}, "paddings": {"p": {}}, "margins": {"m": {}})"),
+       "pagrino: Please supply either \"margin\" or \"margins\""},
+      {Desc("", "", "", R"("border": {}, "borders": {"b": null}, "padding": null,
+            "paddings": {"p": {}})"),
+       ""},
+      {Desc(R"("border": 5)"),
+       "pagrino: json: cannot read \"border\": want an object, got a number"},
+      {Desc("", "", "", R"("paddings": {"p": "5"})"),
+       "pagrino: json: cannot read \"p\": want an object, got a string"},
       {Desc("", R"("margin": {"width": -2.5, "left": 1})"),
        "pagrino: individual margins not allowed for width: -2.500000"},
       // Text boxes
@@ -238,9 +315,8 @@ TEST(Description, AcceptedValues) {
   EXPECT_EQ(boxes[0].Dy, -200.5);
   EXPECT_EQ(boxes[0].Font->Size, 14);
 
-  // Missing page numbers are empty slots; numbers below 1 name no page.
-  auto gaps = Parse(R"({"pages": {"3": {"content": {}}, "+1": {"content": {}},
-      "0": {"content": {}}, "-4": {"content": {}}}})");
+  // Missing page numbers are empty slots.
+  auto gaps = Parse(R"({"pages": {"3": {"content": {}}, "+1": {"content": {}}}})");
   ASSERT_TRUE(gaps->err.ok()) << gaps->err.message();
   ASSERT_EQ(gaps->description->derived.pages.size(), 3u);
   EXPECT_NE(gaps->description->derived.pages[0], nullptr);

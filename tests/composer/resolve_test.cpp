@@ -199,13 +199,13 @@ TEST(Drawing, TextBoxMarginsAndNamedBoxes) {
 TEST(Drawing, OriginTurnsOffsets) {
   // One line anchored left in [60 60 535 782]: baseline 417, block bottom 413. A dy of -200
   // under an upper origin moves the text up, under a lower origin down; a dx under a right
-  // origin moves it left.
+  // origin moves it the other way, so that -10 moves it right.
   EXPECT_EQ(Origin(Stream(Desc())), "60.00000 413.00000");
   EXPECT_EQ(Origin(Stream(Desc(R"("origin": "ul")", R"("dy": -200)"))), "60.00000 613.00000");
   EXPECT_EQ(Origin(Stream(Desc(R"("origin": "ll")", R"("dy": -200)"))), "60.00000 213.00000");
-  EXPECT_EQ(Origin(Stream(Desc(R"("origin": "lr")", R"("dx": 10)"))), "50.00000 413.00000");
-  EXPECT_EQ(Origin(Stream(Desc(R"("origin": "ur")", R"("dx": 10, "dy": 10)"))),
-            "50.00000 403.00000");
+  EXPECT_EQ(Origin(Stream(Desc(R"("origin": "lr")", R"("dx": -10)"))), "70.00000 413.00000");
+  EXPECT_EQ(Origin(Stream(Desc(R"("origin": "ur")", R"("dx": -10, "dy": 10)"))),
+            "70.00000 403.00000");
 }
 
 TEST(Drawing, DebugAddsTheDrawingAids) {

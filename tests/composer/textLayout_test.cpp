@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace pagrino {
@@ -163,42 +164,70 @@ TEST(WriteColumn, GoldenBlocks) {
   EXPECT_NEAR(writeLeft(coverText(std::string(35, 'W'))).box.UR.X, 525, 1e-9);
 }
 
-TEST(WriteColumn, TallBlocksAndTheTopEdge) {
-  auto lines = [](int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) {
-      s += (i ? "\nL" : "L") + std::to_string(i);
-    }
-    return s;
-  };
-  Written w18 = writeLeft(coverText(lines(18)));
-  EXPECT_NEAR(w18.box.UR.Y, 766.184, 1e-9);
-  EXPECT_NEAR(w18.box.LL.Y, 754 - 17 * 16.184 - 4, 1e-9);
-  EXPECT_NE(w18.buf.find("0.00 279.13 Td 0 Tr (L0)"), std::string::npos) << w18.buf;
+std::string numberedLines(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) {
+    s += (i ? "\nL" : "L") + std::to_string(i);
+  }
+  return s;
+}
 
-  // Nineteen lines pass the top: the shift is the offset less the excess, 197.816 up.
-  Written w19 = writeLeft(coverText(lines(19)));
-  EXPECT_NEAR(w19.box.UR.Y, 972, 1e-9);
-  EXPECT_NEAR(w19.box.LL.Y, 762 - 18 * 16.184 - 4 + 197.816, 1e-9);
+TEST(WriteColumn, EdgeCorrection) {
+  // The text area is [70 70 525 772]. A block that reaches past it is moved back by the
+  // excess alone, whatever its offset; one larger than the area ends at the right edge and
+  // starts at the top. Lines are 16.184 high, "A" is 9.338 wide, "W" 13.216.
+  const double none = -1e9; // not looked at
+  struct Case {
+    const char* name;
+    std::string text;
+    Anchor anchor;
+    double dx, dy;
+    double llx, urx, lly, ury;
+  };
+  const Case cases[] = {
+      {"18 lines fit", numberedLines(18), Anchor::Left, 0, 200, 70, none, 474.872, 766.184},
+      {"19 lines raised past the top", numberedLines(19), Anchor::Left, 0, 200, 70, none, 464.504,
+       772},
+      {"taller than the area, raised", numberedLines(50), Anchor::Left, 0, 200, 70, none, -37.2,
+       772},
+      {"taller than the area, at the top", numberedLines(50), Anchor::TopLeft, 0, 0, 70, none,
+       -37.2, 772},
+      {"raised past the top", "A", Anchor::TopLeft, 0, 50, 70, 79.338, 755.816, 772},
+      {"lowered past the bottom", "A", Anchor::BottomLeft, 0, -50, 70, 79.338, 70, 86.184},
+      {"moved past the left edge", "A", Anchor::Left, -30, 0, 70, 79.338, 413, 429.184},
+      {"moved past the right edge", "A", Anchor::Right, 30, 0, 515.662, 525, 413, 429.184},
+      {"too wide, moved right", std::string(35, 'W'), Anchor::Left, 10, 200, 62.44, 525, 613,
+       629.184},
+      {"too wide", std::string(35, 'W'), Anchor::Left, 0, 200, 62.44, 525, 613, 629.184},
+      {"wider than the area, anchored right", std::string(40, 'W'), Anchor::Right, 0, 0, -3.64, 525,
+       413, 429.184},
+      {"wider than the area, anchored left", std::string(40, 'W'), Anchor::Left, 0, 0, -3.64, 525,
+       413, 429.184},
+  };
+  for (const Case& c : cases) {
+    TextDescriptor td = coverText(c.text);
+    td.Dx = c.dx;
+    td.Dy = c.dy;
+    Written w = writeLeft(td, c.anchor);
+    for (auto [got, want, what] :
+         {std::tuple{w.box.LL.X, c.llx, "llx"}, std::tuple{w.box.UR.X, c.urx, "urx"},
+          std::tuple{w.box.LL.Y, c.lly, "lly"}, std::tuple{w.box.UR.Y, c.ury, "ury"}}) {
+      if (want != none) {
+        EXPECT_NEAR(got, want, 1e-9) << c.name << " " << what;
+      }
+    }
+  }
+
+  // The content stream moves with the block: 19 lines start 2.184 lower than drawn.
+  Written w19 = writeLeft(coverText(numberedLines(19)));
   EXPECT_EQ(w19.buf.rfind("q BT /F0 14.00 Tf ET 1.00000 0.00000 0.00000 1.00000 70.00000 "
-                          "664.50400 cm BT 0 Tw 0.00 0.00 0.00 RG 0.00 0.00 0.00 rg 0.00 "
+                          "464.50400 cm BT 0 Tw 0.00 0.00 0.00 RG 0.00 0.00 0.00 rg 0.00 "
                           "295.31 Td 0 Tr (L0) Tj ET ",
                           0),
             0u)
       << w19.buf;
-}
-
-TEST(WriteColumn, EdgeCorrectionCountsTheOffsetAgain) {
-  // Moved 10 to the right and too wide: the shift is 10 less the excess, so the block ends
-  // 10 points past the area.
-  TextDescriptor td = coverText(std::string(35, 'W'));
-  td.Dx = 10;
-  EXPECT_NEAR(writeLeft(td).box.UR.X, 535, 1e-9);
-  // Lowered below the bottom by its offset: the shift is the offset plus the shortfall, 0.
-  td = coverText("A");
-  td.Dy = -50;
-  Written w = writeLeft(td, Anchor::BottomLeft);
-  EXPECT_NEAR(w.box.LL.Y, 20, 1e-9);
+  Written w18 = writeLeft(coverText(numberedLines(18)));
+  EXPECT_NE(w18.buf.find("0.00 279.13 Td 0 Tr (L0)"), std::string::npos) << w18.buf;
 }
 
 TEST(WriteColumn, Anchors) {

@@ -10,6 +10,7 @@ import argparse
 import gzip
 import os
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -236,21 +237,6 @@ def lookup_redirects(wendmark, server):
           [None, BASE + "QVX", BASE + "HOP1", BASE + "HOP2", BASE + "HOP3?step=3"], "Referer")
     equal({r["line"].split()[0] for r in requests}, {"GET"}, "methods")
 
-    # From https to plain http the Referer is left out.
-    log = os.path.join(os.path.dirname(server.server.log_path), "plain.jsonl")
-    plain = testnet.HttpsServer(None, None, {}, log)
-    try:
-        plain_base = BASE.replace("https:", "http:")
-        routes[PATH + "DOWN"] = redirect("302 Found", plain_base + "PLAIN")
-        plain.server.routes[PATH + "PLAIN"] = answer("200 OK", ORGANISATION)
-        run = Run(wendmark, ["-ods", "down"])
-        expect_answer(run, "200 OK")
-        sent = plain.requests()
-        equal([(r["path"], header(r, "Referer")) for r in sent], [(PATH + "PLAIN", None)],
-              "plain http request and its Referer")
-    finally:
-        plain.stop()
-
     # A Location of a scheme other than http and https is not followed.
     routes[PATH + "FTP"] = redirect("301 Moved Permanently", "ftp://files.example.org/QVX")
     run = Run(wendmark, ["-ods", "ftp"])
@@ -306,6 +292,155 @@ def lookup_no_library(wendmark, server):
     run = Run(wendmark, [])
     expect_request_failure(run, re.escape(f'Get "{BASE}QVX": ') + r".*libcurl.*")
     equal(server.requests(), [], "requests sent")
+
+
+# ---- hostile servers: what a server sends cannot make the run unbounded or unsafe ------------
+
+PEAK_MB = 100  # well above a normal run, far below what an unbounded body takes
+RUN_SECONDS = 20  # the exchange's own limit is 10 s
+
+
+def peak_child_mb():
+    """The largest peak memory of the programs this case has run and waited for."""
+    return resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
+
+
+def expect_bounded(run, what):
+    check(run.seconds < RUN_SECONDS, f"{what}: the run ended within {RUN_SECONDS} s, "
+                                     f"took {run.seconds:.2f}s")
+    peak = peak_child_mb()
+    print(f"  peak memory of the runs so far: {peak:.0f} MB")
+    check(peak < PEAK_MB, f"{what}: peak memory {peak:.0f} MB, want under {PEAK_MB} MB")
+
+
+def endless(status, piece, length=None, interval=0.0, headers=()):
+    """Headers, then `piece` again and again until the client goes away: in chunks that never
+    end, or under a Content-Length of `length` bytes."""
+    def send(h):
+        head = f"HTTP/1.1 {status}\r\n"
+        if length is None:
+            head += "Transfer-Encoding: chunked\r\n"
+        else:
+            head += f"Content-Length: {length}\r\n"
+        for name, value in headers:
+            head += f"{name}: {value}\r\n"
+        h.wfile.write((head + "\r\n").encode("latin-1"))
+        frame = piece if length is not None else b"%x\r\n" % len(piece) + piece + b"\r\n"
+        sent = 0
+        while length is None or sent < length:
+            h.wfile.write(frame)
+            sent += len(piece)
+            if interval:
+                time.sleep(interval)
+        h.close_connection = True
+    return send
+
+
+def gzip_bomb(megabytes):
+    """A gzip body that inflates to `megabytes` MiB of zero bytes, about a thousandth of that
+    in size: one fully flushed deflate segment for 1 MiB, repeated (its trailer never comes)."""
+    zeros = bytes(1 << 20)
+    packer = zlib.compressobj(9, zlib.DEFLATED, 31)
+    first = packer.compress(zeros) + packer.flush(zlib.Z_FULL_FLUSH)
+    again = packer.compress(zeros) + packer.flush(zlib.Z_FULL_FLUSH)
+    return first + again * (megabytes - 1)
+
+
+def lookup_hostile_bodies(wendmark, server):
+    packed = gzip.compress(ORGANISATION)
+    limit = re.escape("the answer's body exceeds the limit of 8 MiB")
+    cases = [
+        ("HUGE", endless("200 OK", b"x" * 65536, length=300 << 20), limit),
+        ("ENDLESS", endless("200 OK", b"{" * 65536), limit),
+        # Under the size limit but never ending: the exchange's time limit ends it.
+        ("TRICKLE", endless("200 OK", b" " * 512, interval=0.05), r"timed out: .*"),
+        ("BOMB", answer("200 OK", gzip_bomb(2048), [("Content-Encoding", "gzip")]), limit),
+        ("CUTGZIP", answer("200 OK", packed[:len(packed) // 2], [("Content-Encoding", "gzip")]),
+         re.escape("gzip: damaged body: it ends before the end of the compressed data")),
+    ]
+    for name, route, cause in cases:
+        server.server.routes[PATH + name] = route
+        run = Run(wendmark, ["-ods", name])
+        equal(run.after_banner(), "200 OK\n", f"{name}: standard output after the banner")
+        equal(run.lookup_failures(), [], f"{name}: request failures")
+        found = [w for w in run.warnings if re.fullmatch(cause, w)]
+        check(len(found) == 1, f"{name}: one read failure matching {cause!r} in {run.warnings!r}")
+        equal(run.status, 1, f"{name}: exit status")
+        expect_bounded(run, name)
+
+
+def lookup_redirect_hosts(wendmark, server):
+    routes = server.server.routes
+    folder = os.path.dirname(server.server.log_path)
+
+    # A redirect that leaves https is not followed: nothing reaches the plain server.
+    plain = testnet.HttpsServer(None, None, {}, os.path.join(folder, "plain.jsonl"))
+    try:
+        plain_address = BASE.replace("https:", "http:") + "PLAIN"
+        routes[PATH + "DOWN"] = redirect("302 Found", plain_address)
+        plain.server.routes[PATH + "PLAIN"] = answer("200 OK", ORGANISATION)
+        run = Run(wendmark, ["-ods", "down"])
+        expect_request_failure(run, re.escape(
+            f'Get "{plain_address}": refused a redirect from https to plain http'))
+        equal(plain.requests(), [], "requests that reached the plain http server")
+    finally:
+        plain.stop()
+
+    # Another https host is followed, and its own certificate is checked for its own name:
+    # the mirror's certificate is valid for mirror.example.org only.
+    certs = testnet.Certificates(folder, existing=True)
+    key, cert = certs.server("mirror.example.org")
+    for host in ("mirror.example.org", "forged.example.org"):
+        testnet.add_host(folder, host, "127.0.0.2")
+    mirror = testnet.HttpsServer(key, cert, {}, os.path.join(folder, "mirror.jsonl"),
+                                 address="127.0.0.2")
+    try:
+        mirror.server.routes[PATH + "QVX"] = answer("200 OK", ORGANISATION)
+        routes[PATH + "MOVED"] = redirect("301 Moved Permanently",
+                                          f"https://mirror.example.org{PATH}QVX")
+        run = Run(wendmark, ["-ods", "moved"])
+        expect_answer(run, "200 OK")
+        expect_sheet(run, "MOVED")
+        sent = mirror.requests()
+        equal([(r["path"], header(r, "Host"), header(r, "Referer")) for r in sent],
+              [(PATH + "QVX", "mirror.example.org", BASE + "MOVED")], "request to the mirror")
+
+        forged = f"https://forged.example.org{PATH}QVX"
+        routes[PATH + "FORGED"] = redirect("302 Found", forged)
+        run = Run(wendmark, ["-ods", "forged"])
+        expect_request_failure(run, re.escape(f'Get "{forged}": ') + r".+")
+        equal(len(mirror.requests()), 1, "requests that reached the host of the wrong name")
+    finally:
+        mirror.stop()
+
+
+def lookup_control_bytes(wendmark, server):
+    routes = server.server.routes
+    controls = re.compile(r"[\x00-\x08\x0b-\x1f\x7f]")
+
+    # The reason phrase clears the screen, sets the title and colours; it is printed escaped.
+    routes[PATH + "PHRASE"] = answer("200 \x1b[2J\x1b]0;owned\x07\x1b[31mOK", ORGANISATION)
+    run = Run(wendmark, ["-ods", "phrase"])
+    expect_answer(run, "200 \\x1b[2J\\x1b]0;owned\\x07\\x1b[31mOK")
+    check(not controls.search(run.stdout), f"no control bytes on standard output: {run.stdout!r}")
+
+    # Location values are quoted in warnings, escaped too.
+    routes[PATH + "HOST"] = redirect("302 Found", "https://evil\x1b[2J.example/")
+    routes[PATH + "CHAIN"] = redirect("302 Found", "R1")
+    for i in range(1, 9):
+        routes[PATH + f"R{i}"] = redirect("302 Found", f"R{i + 1}")
+    routes[PATH + "R9"] = redirect("302 Found", "R10\x1b]0;owned\x07")
+    expected = [
+        ("host", re.escape(f'Get "{BASE}HOST": failed to parse Location header '
+                           '"https://evil\\x1b[2J.example/": invalid character "\\x1b" in '
+                           'host name')),
+        ("chain", re.escape('Get "R10\\x1b]0;owned\\x07": stopped after 10 redirects')),
+    ]
+    for code, pattern in expected:
+        run = Run(wendmark, ["-ods", code])
+        expect_request_failure(run, pattern)
+        check(not controls.search(run.stderr.replace("\n", "")),
+              f"no control bytes on standard error: {run.stderr!r}")
 
 
 # ---- the HTTPS client on its own -------------------------------------------------------------
@@ -431,7 +566,8 @@ def probe_slow_body(probe, server):
 CASES = {f.__name__: f for f in (
     lookup_ok, lookup_request, lookup_not_found, lookup_gzip, lookup_redirects,
     lookup_redirect_limit, lookup_unreachable, lookup_wrong_host, lookup_slow_body,
-    lookup_no_library, probe_gzip, probe_bodies, probe_redirect_bodies, probe_damaged_gzip,
+    lookup_no_library, lookup_hostile_bodies, lookup_redirect_hosts, lookup_control_bytes,
+    probe_gzip, probe_bodies, probe_redirect_bodies, probe_damaged_gzip,
     probe_header_timeout, probe_slow_body)}
 
 

@@ -49,10 +49,13 @@ def bind_over(source, target):
 class Certificates:
     """A test CA trusted in place of the system's roots, and server certificates it signs."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, existing=False):
+        """A new CA in `folder`, or with `existing` the one made there before."""
         self.folder = folder
         self.ca_key = os.path.join(folder, "ca.key")
         self.ca_cert = os.path.join(folder, "ca.pem")
+        if existing:
+            return
         run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
              "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", self.ca_key,
              "-out", self.ca_cert, "-days", "2", "-subj", "/CN=Wendmark Test CA",
@@ -92,6 +95,13 @@ def point_host_at_loopback(folder):
     with open(hosts, "w") as f:
         f.write(f"127.0.0.1 localhost\n127.0.0.1 {DIRECTORY_HOST}\n")
     bind_over(hosts, "/etc/hosts")
+
+
+def add_host(folder, host, address):
+    """Adds a name to the private namespace's hosts file (made by point_host_at_loopback in
+    `folder`); any address in 127.0.0.0/8 reaches the loopback interface."""
+    with open(os.path.join(folder, "hosts"), "a") as f:
+        f.write(f"{address} {host}\n")
 
 
 # Scripted answers. Each takes the request handler and writes the raw answer itself, so that
@@ -215,17 +225,18 @@ class _Server(ThreadingHTTPServer):
 
 
 class HttpsServer:
-    """Serves `routes` (path with query -> answer) over HTTPS on 127.0.0.1:443 and records each
-    request as one JSON line in `log_path`. Without key and certificate: plain HTTP on port 80."""
+    """Serves `routes` (path with query -> answer) over HTTPS on 127.0.0.1:443 (or another
+    loopback `address`) and records each request as one JSON line in `log_path`. Without key
+    and certificate: plain HTTP on port 80."""
 
-    def __init__(self, key, cert, routes, log_path):
+    def __init__(self, key, cert, routes, log_path, address="127.0.0.1"):
         context = None
         if key is not None:
             context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
             context.load_cert_chain(cert, key)
             # Offered so that a client asking for HTTP/2 would get it.
             context.set_alpn_protocols(["h2", "http/1.1"])
-        self.server = _Server(("127.0.0.1", 443 if context else 80), _Handler)
+        self.server = _Server((address, 443 if context else 80), _Handler)
         self.server.context = context
         self.server.routes = routes
         self.server.log_path = log_path

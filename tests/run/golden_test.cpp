@@ -1,6 +1,8 @@
 // Every description in tests/golden/ composed at a fixed moment, compared byte for byte with the
 // PDF file next to it, and checked by qpdf.
+#include "fixtures/coverSheet.h"
 #include "run/createFile.h"
+#include "support/pdfStructure.h"
 #include "support/pdfTestSupport.h"
 #include "support/streams.h"
 
@@ -46,6 +48,7 @@ TEST_P(Golden, ComposesToTheExactFile) {
   const Error e = Create(rd, sink, Configuration{}, FixedNow());
   ASSERT_FALSE(e.failed()) << e.message();
   EXPECT_QPDF_CLEAN(sink.text, GetParam());
+  EXPECT_EQ(CheckStructure(sink.text, "\n"), "");
 
   const fs::path golden = dir / (GetParam() + ".pdf");
   if (const char* u = std::getenv("UPDATE_GOLDEN"); u && std::string(u) == "1") {
@@ -57,6 +60,53 @@ TEST_P(Golden, ComposesToTheExactFile) {
 
 INSTANTIATE_TEST_SUITE_P(Descriptions, Golden, ::testing::ValuesIn(Cases()),
                          [](const auto& param) { return param.param; });
+
+// The structural check that the composition fuzzer applies to every file it makes: it passes
+// every form the writer makes and finds an object moved from where the cross-reference
+// section says it is.
+TEST(Structure, EveryFormAndBrokenFiles) {
+  struct Form {
+    bool objectStream, xrefStream;
+    const char* eol;
+  };
+  const Form forms[] = {{true, true, "\n"},
+                        {false, true, "\r"},
+                        {false, false, "\r\n"},
+                        {false, false, "\n"},
+                        {true, true, "\r\n"}};
+  for (const Form& form : forms) {
+    Configuration conf;
+    conf.WriteObjectStream = form.objectStream;
+    conf.WriteXRefStream = form.xrefStream;
+    conf.Eol = form.eol;
+    StringReader rd(wendmark::fixtures::CoverSheet());
+    StringSink sink;
+    ASSERT_FALSE(Create(rd, sink, conf, FixedNow()).failed());
+    const std::string& f = sink.text;
+    const std::string tag = std::string(form.xrefStream ? "stream " : "table ") +
+                            (form.objectStream ? "with object stream " : "") +
+                            std::to_string(std::string(form.eol).size());
+    EXPECT_EQ(CheckStructure(f, form.eol), "") << tag;
+
+    // The closing offset moved by `delta` bytes.
+    const size_t numberAt = f.rfind("startxref") + 9 + std::string(form.eol).size();
+    const size_t numberEnd = f.find(form.eol, numberAt);
+    auto withStartxref = [&](std::string file, long delta) {
+      const long was = std::stol(f.substr(numberAt, numberEnd - numberAt));
+      const size_t shift = file.size() - f.size();
+      return file.replace(numberAt + shift, numberEnd - numberAt, std::to_string(was + delta));
+    };
+    EXPECT_NE(CheckStructure(withStartxref(f, 1), form.eol), "") << tag;
+    // One byte more inside the catalog, the closing offset kept right: every later object is
+    // one byte from where its entry says.
+    std::string moved = f;
+    moved.insert(moved.find("<</Pages") + 2, " ");
+    const std::string problem = CheckStructure(withStartxref(moved, 1), form.eol);
+    EXPECT_NE(problem.find("is not its obj line"), std::string::npos) << tag << ": " << problem;
+    // Cut short.
+    EXPECT_NE(CheckStructure(f.substr(0, f.size() / 2), form.eol), "") << tag;
+  }
+}
 
 } // namespace
 } // namespace pagrino::pdf::testing

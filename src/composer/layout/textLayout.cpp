@@ -185,26 +185,22 @@ Result<Rectangle> WriteColumn(std::string& buf, const Rectangle& area, double wi
     box.LL.X = x - half, box.UR.X = x + half;
   }
 
-  // Edge correction. The offset enters the shift once more although the anchor point
-  // already holds it, so a shift is the offset less the excess.
-  double shift = 0;
-  if (box.Width() > area.UR.X - box.LL.X) {
-    shift = td.Dx - (box.UR.X - area.UR.X);
-  } else if (box.LL.X < area.LL.X) {
-    shift = td.Dx + (area.LL.X - box.LL.X);
-  }
-  if (shift != 0) {
-    x += shift, box.LL.X += shift, box.UR.X += shift;
-  }
-  shift = 0;
-  if (box.Height() > area.UR.Y - box.LL.Y) {
-    shift = td.Dy - (box.UR.Y - area.UR.Y);
-  } else if (box.LL.Y < area.LL.Y) {
-    shift = td.Dy + (area.LL.Y - box.LL.Y);
-  }
-  if (shift != 0) {
-    y += shift, box.LL.Y += shift, box.UR.Y += shift;
-  }
+  // Edge correction: a block that reaches past the text area is moved back by the excess, so
+  // that a block that fits ends inside the area. A block wider or taller than the area cannot
+  // fit; it ends at the area's right edge and starts at its top.
+  auto shiftInto = [](double low, double high, double areaLow, double areaHigh) {
+    if (high > areaHigh) {
+      return areaHigh - high;
+    }
+    if (low < areaLow) {
+      return std::min(areaLow - low, areaHigh - high);
+    }
+    return 0.0;
+  };
+  const double shiftX = shiftInto(box.LL.X, box.UR.X, area.LL.X, area.UR.X);
+  x += shiftX, box.LL.X += shiftX, box.UR.X += shiftX;
+  const double shiftY = shiftInto(box.LL.Y, box.UR.Y, area.LL.Y, area.UR.Y);
+  y += shiftY, box.LL.Y += shiftY, box.UR.Y += shiftY;
 
   buf.reserve(buf.size() + 96 + lines.size() * 96);
   buf += "q BT /";

@@ -34,7 +34,13 @@ Error Content::validate() {
       return e;
     }
   }
+  if (Error e = CheckOneOrTable(Border, Borders, msg::ContentBorderAndBorders)) {
+    return e;
+  }
   if (Error e = ValidateMarginTables(Margin, Margins, msg::ContentMarginAndMargins)) {
+    return e;
+  }
+  if (Error e = CheckOneOrTable(Padding, Paddings, msg::ContentPaddingAndPaddings)) {
     return e;
   }
   for (auto& [name, tb] : TextBoxPool) {

@@ -13,29 +13,30 @@ namespace pagrino {
 
 namespace {
 
-// The number of a page key, or an error for a key that is no decimal integer or exceeds the
-// limit. Numbers below 1 are valid keys but name no page.
+// The number of a page key, or an error for a key that is no decimal integer, names no page
+// (page numbers start at 1) or exceeds the limit.
 Result<int> pageNumber(const std::string& key) {
   if (!IsDecimalInteger(key)) {
     return msg::InvalidPageNumber(key);
   }
   std::string_view digits = key;
-  bool negative = false;
   if (digits[0] == '+' || digits[0] == '-') {
-    negative = digits[0] == '-';
+    if (digits[0] == '-') {
+      return msg::InvalidPageNumber(key);
+    }
     digits.remove_prefix(1);
   }
   while (digits.size() > 1 && digits[0] == '0') {
     digits.remove_prefix(1);
-  }
-  if (negative) {
-    return 0;
   }
   int n = 0;
   auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
   if (ec != std::errc() || ptr != digits.data() + digits.size() || n > MaxPageNumber) {
     // A huge number would make a page list of that length.
     return msg::PageNumberOverLimit(key, MaxPageNumber);
+  }
+  if (n < 1) {
+    return msg::InvalidPageNumber(key);
   }
   return n;
 }
@@ -48,6 +49,9 @@ Error Description::validate() {
   d.mediaBox = Rect(0, 0, 595, 842);
   d.cropBox = d.mediaBox;
   if (Error e = ApplyPageBoxes(Paper, Crop, d.mediaBox, d.cropBox)) {
+    return e;
+  }
+  if (Error e = CheckPageBoxes(d.mediaBox, d.cropBox)) {
     return e;
   }
 
@@ -94,12 +98,16 @@ Error Description::validate() {
     return msg::PagesMissing();
   }
   int highest = 0;
-  std::vector<std::pair<int, PageSpec*>> numbered;
-  numbered.reserve(Pages.size());
+  std::map<int, const std::string*> keyOf;
   for (auto& [key, p] : Pages) {
     Result<int> n = pageNumber(key);
     if (!n.ok()) {
       return n.error();
+    }
+    // "1" and "01" name the same page: which of the two to print is no guess to make.
+    auto [at, fresh] = keyOf.emplace(*n, &key);
+    if (!fresh) {
+      return msg::PageNumberTwice(*n, *at->second, key);
     }
     p.derived.number = *n;
     p.description = this;
@@ -107,16 +115,19 @@ Error Description::validate() {
       return e;
     }
     highest = std::max(highest, *n);
-    numbered.emplace_back(*n, &p);
   }
   d.pages.assign(static_cast<size_t>(highest), nullptr);
-  for (auto& [n, p] : numbered) {
-    if (n >= 1) {
-      d.pages[static_cast<size_t>(n - 1)] = p;
-    }
+  for (auto& [n, key] : keyOf) {
+    d.pages[static_cast<size_t>(n - 1)] = &Pages.at(*key);
   }
 
+  if (Error e = CheckOneOrTable(Border, Borders, msg::BorderAndBorders)) {
+    return e;
+  }
   if (Error e = ValidateMarginTables(Margin, Margins, msg::MarginAndMargins)) {
+    return e;
+  }
+  if (Error e = CheckOneOrTable(Padding, Paddings, msg::PaddingAndPaddings)) {
     return e;
   }
 

@@ -3,6 +3,7 @@
 #include "composer/fonts/standardFonts.h"
 #include "composer/messages.h"
 #include "composer/model/description.h"
+#include "composer/values/geometry.h"
 #include "composer/values/parseColor.h"
 #include "settings/userFonts.h"
 
@@ -15,6 +16,13 @@ Error CheckFontName(const std::string& name) {
   return {};
 }
 
+Error CheckFontSize(int size) {
+  if (size <= 0 || size > MaxPageSide) {
+    return msg::InvalidFontSize(size);
+  }
+  return {};
+}
+
 Error FontSpec::validate() {
   if (Name == "$") {
     return msg::InvalidFontReference();
@@ -23,8 +31,14 @@ Error FontSpec::validate() {
     if (Error e = CheckFontName(Name)) {
       return e;
     }
-    if (Size <= 0) {
-      return msg::InvalidFontSize(Size);
+    if (Error e = CheckFontSize(Size)) {
+      return e;
+    }
+  } else if (Size != 0) {
+    // A reference, or a font that takes its name from an outer level, may leave the size
+    // unset (0); one that it gives must be valid too.
+    if (Error e = CheckFontSize(Size)) {
+      return e;
     }
   }
   if (!Color.empty()) {

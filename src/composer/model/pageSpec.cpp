@@ -15,6 +15,9 @@ Error PageSpec::validate() {
   if (Error e = ApplyPageBoxes(Paper, Crop, d.mediaBox, d.cropBox)) {
     return e;
   }
+  if (Error e = CheckPageBoxes(d.mediaBox, d.cropBox)) {
+    return e;
+  }
   if (!BgCol.empty()) {
     Result<SimpleColor> c = ParseColor(BgCol, &description->derived.colors);
     if (!c.ok()) {
@@ -28,7 +31,13 @@ Error PageSpec::validate() {
       return e;
     }
   }
+  if (Error e = CheckOneOrTable(Border, Borders, msg::PageBorderAndBorders)) {
+    return e;
+  }
   if (Error e = ValidateMarginTables(Margin, Margins, msg::PageMarginAndMargins)) {
+    return e;
+  }
+  if (Error e = CheckOneOrTable(Padding, Paddings, msg::PagePaddingAndPaddings)) {
     return e;
   }
   for (auto& [name, tb] : TextBoxPool) {

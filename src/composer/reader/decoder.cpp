@@ -2,10 +2,12 @@
 
 #include "base/utf8.h"
 #include "composer/messages.h"
+#include "composer/values/geometry.h"
 #include "composer/values/number.h"
 
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
@@ -96,6 +98,17 @@ public:
       return msg::JsonNumberOutOfRange(n.key, n.text);
     }
     out = *v;
+    return {};
+  }
+
+  // A number that is a length or a position on the page: within the page's practical limit.
+  Error length(const Node& n, double& out, std::string_view key) const {
+    if (Error e = number(n, out)) {
+      return e;
+    }
+    if (n.kind == Kind::Number && !(std::fabs(out) <= MaxPageSide)) {
+      return msg::LengthOutOfRange(key, n.text);
+    }
     return {};
   }
 
@@ -195,7 +208,7 @@ public:
       if (e.kind != Kind::Number && e.kind != Kind::Null) {
         return msg::JsonWrongType(n.key, "a number", json::KindName(e.kind));
       }
-      if (Error err = number(e, v)) {
+      if (Error err = length(e, v, n.key)) {
         return err;
       }
       out.push_back(v);
@@ -232,6 +245,8 @@ template <class T> struct Member {
 // Each record's table, defined below.
 std::span<const Member<FontSpec>> membersOf(const FontSpec*);
 std::span<const Member<Margin>> membersOf(const Margin*);
+std::span<const Member<Border>> membersOf(const Border*);
+std::span<const Member<Padding>> membersOf(const Padding*);
 std::span<const Member<TextBox>> membersOf(const TextBox*);
 std::span<const Member<Content>> membersOf(const Content*);
 std::span<const Member<PageSpec>> membersOf(const PageSpec*);
@@ -273,6 +288,9 @@ template <auto M> Error asBool(const Decoder& d, const Node& n, RecordOf<M>& r) 
 }
 template <auto M> Error asNumber(const Decoder& d, const Node& n, RecordOf<M>& r) {
   return d.number(n, r.*M);
+}
+template <auto M> Error asLength(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  return d.length(n, r.*M, n.key);
 }
 template <auto M> Error asInteger(const Decoder& d, const Node& n, RecordOf<M>& r) {
   return d.integer(n, r.*M);
@@ -317,21 +335,21 @@ constexpr Member<FontSpec> kFontMembers[] = {
 };
 
 constexpr Member<Margin> kMarginMembers[] = {
-    {"width", asNumber<&Margin::Width>}, {"top", asNumber<&Margin::Top>},
-    {"right", asNumber<&Margin::Right>}, {"bottom", asNumber<&Margin::Bottom>},
-    {"left", asNumber<&Margin::Left>},   {"name", asText<&Margin::Name>},
+    {"width", asLength<&Margin::Width>}, {"top", asLength<&Margin::Top>},
+    {"right", asLength<&Margin::Right>}, {"bottom", asLength<&Margin::Bottom>},
+    {"left", asLength<&Margin::Left>},   {"name", asText<&Margin::Name>},
 };
 
 constexpr Member<TextBox> kTextBoxMembers[] = {
     {"value", asText<&TextBox::Value>},
     {"hide", asBool<&TextBox::Hide>},
     {"anchor", asText<&TextBox::Anchor>},
-    {"dx", asNumber<&TextBox::Dx>},
-    {"dy", asNumber<&TextBox::Dy>},
+    {"dx", asLength<&TextBox::Dx>},
+    {"dy", asLength<&TextBox::Dy>},
     {"font", asRecord<&TextBox::Font>},
     {"pos", asPosition<&TextBox::Position>},
     {"name", asText<&TextBox::Name>},
-    {"width", asNumber<&TextBox::Width>},
+    {"width", asLength<&TextBox::Width>},
     {"align", asText<&TextBox::Alignment>},
     {"bgcol", asText<&TextBox::BackgroundColor>},
     {"margin", asRecord<&TextBox::Margin>},
@@ -340,18 +358,22 @@ constexpr Member<TextBox> kTextBoxMembers[] = {
 };
 
 constexpr Member<Content> kContentMembers[] = {
-    {"text", asList<&Content::TextBoxes>},  {"fonts", asTable<&Content::Fonts>},
-    {"margin", asRecord<&Content::Margin>}, {"margins", asTable<&Content::Margins>},
-    {"guides", asGuides<&Content::Guides>}, {"texts", asTable<&Content::TextBoxPool>},
-    {"bgcol", asText<&Content::BgCol>},
+    {"text", asList<&Content::TextBoxes>},     {"fonts", asTable<&Content::Fonts>},
+    {"margin", asRecord<&Content::Margin>},    {"margins", asTable<&Content::Margins>},
+    {"guides", asGuides<&Content::Guides>},    {"texts", asTable<&Content::TextBoxPool>},
+    {"bgcol", asText<&Content::BgCol>},        {"border", asRecord<&Content::Border>},
+    {"borders", asTable<&Content::Borders>},   {"padding", asRecord<&Content::Padding>},
+    {"paddings", asTable<&Content::Paddings>},
 };
 
 constexpr Member<PageSpec> kPageMembers[] = {
-    {"content", asRecord<&PageSpec::Content>}, {"paper", asText<&PageSpec::Paper>},
-    {"crop", asText<&PageSpec::Crop>},         {"fonts", asTable<&PageSpec::Fonts>},
-    {"margin", asRecord<&PageSpec::Margin>},   {"margins", asTable<&PageSpec::Margins>},
-    {"guides", asGuides<&PageSpec::Guides>},   {"texts", asTable<&PageSpec::TextBoxPool>},
-    {"bgcol", asText<&PageSpec::BgCol>},
+    {"content", asRecord<&PageSpec::Content>},  {"paper", asText<&PageSpec::Paper>},
+    {"crop", asText<&PageSpec::Crop>},          {"fonts", asTable<&PageSpec::Fonts>},
+    {"margin", asRecord<&PageSpec::Margin>},    {"margins", asTable<&PageSpec::Margins>},
+    {"guides", asGuides<&PageSpec::Guides>},    {"texts", asTable<&PageSpec::TextBoxPool>},
+    {"bgcol", asText<&PageSpec::BgCol>},        {"border", asRecord<&PageSpec::Border>},
+    {"borders", asTable<&PageSpec::Borders>},   {"padding", asRecord<&PageSpec::Padding>},
+    {"paddings", asTable<&PageSpec::Paddings>},
 };
 
 constexpr Member<Description> kDescriptionMembers[] = {
@@ -370,10 +392,17 @@ constexpr Member<Description> kDescriptionMembers[] = {
     {"dateformat", asUnusedText<Description>},
     {"bgcol", asText<&Description::BgCol>},
     {"texts", asTable<&Description::TextBoxPool>},
+    {"border", asRecord<&Description::Border>},
+    {"borders", asTable<&Description::Borders>},
+    {"padding", asRecord<&Description::Padding>},
+    {"paddings", asTable<&Description::Paddings>},
 };
 
 std::span<const Member<FontSpec>> membersOf(const FontSpec*) { return kFontMembers; }
 std::span<const Member<Margin>> membersOf(const Margin*) { return kMarginMembers; }
+// Borders and paddings are not drawn yet: their records are read for their type alone.
+std::span<const Member<Border>> membersOf(const Border*) { return {}; }
+std::span<const Member<Padding>> membersOf(const Padding*) { return {}; }
 std::span<const Member<TextBox>> membersOf(const TextBox*) { return kTextBoxMembers; }
 std::span<const Member<Content>> membersOf(const Content*) { return kContentMembers; }
 std::span<const Member<PageSpec>> membersOf(const PageSpec*) { return kPageMembers; }

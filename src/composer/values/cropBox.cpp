@@ -124,4 +124,19 @@ Error ApplyPageBoxes(std::string_view paper, std::string_view crop, Rectangle& m
   return {};
 }
 
+Error CheckPageBoxes(const Rectangle& media, const Rectangle& crop) {
+  auto fits = [](const Rectangle& r) {
+    // Written so that a NaN side fails too.
+    return r.Width() >= MinPageSide && r.Width() <= MaxPageSide && r.Height() >= MinPageSide &&
+           r.Height() <= MaxPageSide;
+  };
+  if (!fits(media)) {
+    return msg::PageBoxOutOfRange("media", media.Width(), media.Height());
+  }
+  if (!fits(crop)) {
+    return msg::PageBoxOutOfRange("crop", crop.Width(), crop.Height());
+  }
+  return {};
+}
+
 } // namespace pagrino

@@ -3,14 +3,17 @@
 #include "base/error.h"
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
-// The HTTPS client seam: one GET with the directory's client settings. The implementation
-// behind it loads the platform's HTTP library when the first request is made, so a program
-// run that never looks anything up never loads it.
+// The HTTPS client seam: one GET with the directory's client settings. What the answers mean
+// (redirects, gzip, limits, failure texts) is decided by code shared by every platform
+// (fetch.h); the platform's transport only moves the bytes, and it loads the platform's HTTP
+// library when the first request is made, so a run that never looks anything up never loads
+// it. Every text that it hands on from the network is escaped for the terminal (escape.h).
 namespace wendmark::http {
 
 struct ClientSettings {
@@ -22,6 +25,11 @@ struct ClientSettings {
   std::chrono::milliseconds idleLimit{10000};
   // Requests sent in all, the first one and every redirect.
   int maxRequests = 10;
+  // The final answer's body after decompression, and its compressed bytes as well; a real
+  // answer of the directory is a few KiB.
+  size_t maxBodyBytes = size_t{8} << 20;
+  // The status line and headers of one answer, interim answers and trailers included.
+  size_t maxHeaderBytes = size_t{256} << 10;
 };
 
 // What became of a GET. At most one of the two is set.
@@ -29,14 +37,15 @@ struct [[nodiscard]] GetOutcome {
   // No answer: `Get "<address>": <cause>`, or `parse "<address>": <cause>` for an address
   // that cannot be read.
   pagrino::Error request;
-  // The answer came but its body broke off: the cause alone.
+  // The answer came but its body broke off, was damaged or passed the size or time limit:
+  // the cause alone.
   pagrino::Error read;
 };
 
 class HttpsClient {
 public:
-  // Receives the final answer's status line (code, blank, reason phrase as sent) as soon as
-  // its headers have arrived, before any of the body is read.
+  // Receives the final answer's status line (code, blank, reason phrase as sent, control
+  // bytes escaped) as soon as its headers have arrived, before any of the body is read.
   using StatusHandler = std::function<void(std::string_view statusLine)>;
 
   virtual ~HttpsClient() = default;

@@ -4,6 +4,7 @@
 #include "composer/fonts/fontResources.h"
 #include "composer/layout/drawnPage.h"
 #include "composer/model/fontSpec.h"
+#include "composer/model/frame.h"
 #include "composer/model/guide.h"
 #include "composer/model/margin.h"
 #include "composer/model/namedTable.h"
@@ -25,8 +26,12 @@ struct Content {
   // As read from the description.
   std::vector<TextBox> TextBoxes; // "text", drawn in list order
   NamedTable<FontSpec> Fonts;
+  std::optional<pagrino::Border> Border; // read and checked, not drawn yet
+  NamedTable<pagrino::Border> Borders;
   std::optional<pagrino::Margin> Margin;
   NamedTable<pagrino::Margin> Margins;
+  std::optional<pagrino::Padding> Padding; // read and checked, not drawn yet
+  NamedTable<pagrino::Padding> Paddings;
   std::vector<Guide> Guides;
   NamedTable<TextBox> TextBoxPool; // "texts"
   std::string BgCol;

@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "composer/fonts/fontResources.h"
 #include "composer/layout/drawnPage.h"
+#include "composer/model/frame.h"
 #include "composer/model/pageSpec.h"
 #include "composer/values/geometry.h"
 #include "composer/values/parseColor.h"
@@ -46,8 +47,12 @@ struct Description {
   bool Guides = false;
   std::map<std::string, std::string> Colors;
   NamedTable<FontSpec> Fonts;
+  std::optional<pagrino::Border> Border; // read and checked, not drawn yet
+  NamedTable<pagrino::Border> Borders;
   std::optional<pagrino::Margin> Margin;
   NamedTable<pagrino::Margin> Margins;
+  std::optional<pagrino::Padding> Padding; // read and checked, not drawn yet
+  NamedTable<pagrino::Padding> Paddings;
   std::map<std::string, PageSpec> Pages; // keyed by the page number as written
   std::string TimestampFormat;
   std::string BgCol;

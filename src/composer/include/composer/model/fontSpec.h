@@ -37,5 +37,7 @@ struct FontSpec {
 // "$" alone is no valid reference; a name that is not a reference must be a standard font or
 // an installed user font.
 [[nodiscard]] Error CheckFontName(const std::string& name);
+// A size from 1 to MaxPageSide points.
+[[nodiscard]] Error CheckFontSize(int size);
 
 } // namespace pagrino

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "composer/model/content.h"
+#include "composer/model/frame.h"
 #include "composer/values/geometry.h"
 #include "composer/values/simpleColor.h"
 
@@ -20,8 +21,12 @@ struct PageSpec {
   std::string Paper;
   std::string Crop;
   NamedTable<FontSpec> Fonts;
+  std::optional<pagrino::Border> Border; // read and checked, not drawn yet
+  NamedTable<pagrino::Border> Borders;
   std::optional<pagrino::Margin> Margin;
   NamedTable<pagrino::Margin> Margins;
+  std::optional<pagrino::Padding> Padding; // read and checked, not drawn yet
+  NamedTable<pagrino::Padding> Paddings;
   std::vector<Guide> Guides; // checked, never drawn
   NamedTable<TextBox> TextBoxPool;
   std::string BgCol;

@@ -26,4 +26,8 @@ Error ApplyCropSpec(std::string_view spec, Rectangle& media, Rectangle& crop);
 Error ApplyPageBoxes(std::string_view paper, std::string_view crop, Rectangle& media,
                      Rectangle& cropBox);
 
+// Fails for a media or crop box with a side outside the practical limit of a page
+// (MinPageSide to MaxPageSide), an empty or inverted crop box among them.
+[[nodiscard]] Error CheckPageBoxes(const Rectangle& media, const Rectangle& crop);
+
 } // namespace pagrino

@@ -23,6 +23,11 @@ inline Rectangle Rect(double llx, double lly, double urx, double ury) {
   return Rectangle{Point{llx, lly}, Point{urx, ury}};
 }
 
+// The practical limit of a PDF page: each side of a page box from 3 to 14,400 points. Every
+// length and position that a description gives lies within the same distance of the origin.
+inline constexpr double MinPageSide = 3;
+inline constexpr double MaxPageSide = 14400;
+
 struct Dim {
   double Width = 0;
   double Height = 0;

@@ -1,0 +1,252 @@
+#include "https/sharedLibrary.h"
+#include "https/transport.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+// The transport on libcurl, loaded at run time. The library only moves bytes: it neither
+// follows redirects nor decompresses, so that both are done by the shared code, as on every
+// other platform.
+namespace wendmark::http {
+namespace {
+
+using pagrino::Error;
+using pagrino::Result;
+
+// The functions of libcurl that the transport calls, looked up once per process.
+struct CurlApi {
+  CURL* (*easyInit)() = nullptr;
+  CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+  CURLcode (*easyPerform)(CURL*) = nullptr;
+  CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+  void (*easyCleanup)(CURL*) = nullptr;
+  const char* (*easyStrerror)(CURLcode) = nullptr;
+  curl_slist* (*slistAppend)(curl_slist*, const char*) = nullptr;
+  void (*slistFreeAll)(curl_slist*) = nullptr;
+  curl_version_info_data* (*versionInfo)(CURLversion) = nullptr;
+};
+
+template <class F> bool bind(const SharedLibrary& lib, const char* name, F& fn) {
+  void* p = lib.symbol(name);
+  fn = reinterpret_cast<F>(p);
+  return p != nullptr;
+}
+
+Result<CurlApi> loadCurlApi() {
+  const char* file = CurlLibraryName();
+  Result<SharedLibrary> lib = SharedLibrary::open(file);
+  if (!lib.ok()) {
+    return lib.error();
+  }
+  CurlApi api;
+  const char* missing = nullptr;
+  auto need = [&](const char* name, auto& fn) {
+    if (!bind(*lib, name, fn) && missing == nullptr) {
+      missing = name;
+    }
+  };
+  need("curl_easy_init", api.easyInit);
+  need("curl_easy_setopt", api.easySetopt);
+  need("curl_easy_perform", api.easyPerform);
+  need("curl_easy_getinfo", api.easyGetinfo);
+  need("curl_easy_cleanup", api.easyCleanup);
+  need("curl_easy_strerror", api.easyStrerror);
+  need("curl_slist_append", api.slistAppend);
+  need("curl_slist_free_all", api.slistFreeAll);
+  need("curl_version_info", api.versionInfo);
+  if (missing != nullptr) {
+    return Error::format("%s: function %s not found", file, missing);
+  }
+  return api;
+}
+
+const Result<CurlApi>& curlApi() {
+  static const Result<CurlApi> api = loadCurlApi();
+  return api;
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && std::strchr(" \t\r\n", s.front()) != nullptr) {
+    s.remove_prefix(1);
+  }
+  while (!s.empty() && std::strchr(" \t\r\n", s.back()) != nullptr) {
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+// What the library's callbacks of one exchange need.
+struct Exchange {
+  const CurlApi* api = nullptr;
+  CURL* easy = nullptr;
+  Answer* answer = nullptr;
+  Clock::time_point start;
+};
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+  auto& ex = *static_cast<Exchange*>(user);
+  const size_t n = size * count;
+  return ex.answer->headerLine(std::string_view(data, n)) ? n : 0;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto& ex = *static_cast<Exchange*>(user);
+  const size_t n = size * count;
+  return ex.answer->bodyBytes(std::string_view(data, n)) ? n : 0;
+}
+
+// Called by the library at least once a second while it waits, and after each read.
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto& ex = *static_cast<Exchange*>(user);
+  // Microseconds from the start of the exchange until the request was sent; 0 until then.
+  curl_off_t sentAfter = 0;
+  if (ex.api->easyGetinfo(ex.easy, CURLINFO_PRETRANSFER_TIME_T, &sentAfter) == CURLE_OK &&
+      sentAfter > 0) {
+    ex.answer->requestSent(ex.start + std::chrono::microseconds(sentAfter));
+  }
+  return ex.answer->checkTime(Clock::now()) ? 0 : 1;
+}
+
+// Owns the library's handle for the requests of one client, so that a redirect to the same
+// host can use the connection again.
+class CurlTransport final : public Transport {
+public:
+  explicit CurlTransport(const ClientSettings& settings) : settings_(settings) {}
+  CurlTransport(const CurlTransport&) = delete;
+  CurlTransport& operator=(const CurlTransport&) = delete;
+  ~CurlTransport() override {
+    if (easy_ != nullptr) {
+      api_->easyCleanup(easy_);
+    }
+    if (headers_ != nullptr) {
+      api_->slistFreeAll(headers_);
+    }
+  }
+
+  Error exchange(const Request& request, Answer& answer) override;
+
+private:
+  Error start();
+  template <class V> void set(CURLoption option, V value) {
+    CURLcode rc = api_->easySetopt(easy_, option, value);
+    if (rc != CURLE_OK && failure_.ok()) {
+      failure_ = Error::msg(api_->easyStrerror(rc));
+    }
+  }
+  // The library's words for a failure: its detailed message, else its text for the code.
+  std::string cause(CURLcode rc) const {
+    std::string_view detail = trimmed(errorBuffer_);
+    if (!detail.empty()) {
+      return std::string(detail);
+    }
+    return api_->easyStrerror(rc);
+  }
+
+  ClientSettings settings_;
+  const CurlApi* api_ = nullptr;
+  CURL* easy_ = nullptr;
+  curl_slist* headers_ = nullptr;
+  std::string userAgent_;
+  Exchange ex_;
+  char errorBuffer_[CURL_ERROR_SIZE] = {};
+  Error failure_;
+};
+
+// Loads the library and sets what every request of the client shares; the first option
+// that the library refuses fails.
+Error CurlTransport::start() {
+  const Result<CurlApi>& loaded = curlApi();
+  if (!loaded.ok()) {
+    return loaded.error();
+  }
+  api_ = &loaded.value();
+  easy_ = api_->easyInit();
+  if (easy_ == nullptr) {
+    return Error::msg("cannot start an HTTP session");
+  }
+  // An empty Accept entry removes the library's default Accept header.
+  headers_ = api_->slistAppend(nullptr, "Accept:");
+  if (headers_ != nullptr) {
+    curl_slist* more = api_->slistAppend(headers_, std::string(AcceptEncodingHeader).c_str());
+    if (more == nullptr) {
+      api_->slistFreeAll(headers_);
+    }
+    headers_ = more;
+  }
+  if (headers_ == nullptr) {
+    return Error::msg("out of memory");
+  }
+  const curl_version_info_data* info = api_->versionInfo(CURLVERSION_NOW);
+  userAgent_ = std::string("curl/") + (info != nullptr ? info->version : LIBCURL_VERSION);
+  const long idleSeconds = static_cast<long>((settings_.idleLimit.count() + 999) / 1000);
+
+  // CURLOPT_NOSIGNAL stays off: with it the library would no longer shield the process
+  // from SIGPIPE when the server closes the connection while a request is written.
+  set(CURLOPT_ERRORBUFFER, errorBuffer_);
+  set(CURLOPT_HTTPGET, 1L);
+  set(CURLOPT_FOLLOWLOCATION, 0L);
+  set(CURLOPT_PATH_AS_IS, 1L);
+  set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  set(CURLOPT_SSL_VERIFYPEER, 1L);
+  set(CURLOPT_SSL_VERIFYHOST, 2L);
+  // A direct connection: proxy settings in the environment are not consulted.
+  set(CURLOPT_PROXY, "");
+  set(CURLOPT_NOPROXY, "*");
+  // The body comes as the server sent it; the shared code inflates gzip itself.
+  set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  set(CURLOPT_USERAGENT, userAgent_.c_str());
+  set(CURLOPT_HTTPHEADER, headers_);
+  set(CURLOPT_MAXAGE_CONN, idleSeconds);
+  set(CURLOPT_HEADERFUNCTION, &onHeader);
+  set(CURLOPT_HEADERDATA, &ex_);
+  set(CURLOPT_WRITEFUNCTION, &onBody);
+  set(CURLOPT_WRITEDATA, &ex_);
+  set(CURLOPT_NOPROGRESS, 0L);
+  set(CURLOPT_XFERINFOFUNCTION, &onProgress);
+  set(CURLOPT_XFERINFODATA, &ex_);
+  Error first = failure_;
+  // Libraries before 7.85 lack this option; the shared code refuses other schemes anyway.
+  (void)api_->easySetopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+  return first;
+}
+
+Error CurlTransport::exchange(const Request& request, Answer& answer) {
+  if (easy_ == nullptr) {
+    if (Error bad = start()) {
+      return bad;
+    }
+  }
+  const auto remaining =
+      std::chrono::duration_cast<std::chrono::milliseconds>(request.deadline - Clock::now());
+  failure_ = Error();
+  set(CURLOPT_URL, request.address.c_str());
+  set(CURLOPT_REFERER, request.referer.empty() ? nullptr : request.referer.c_str());
+  // The library's own limit backs up the answer's checks; 0 would mean none at all.
+  set(CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(remaining.count())));
+  if (failure_.failed()) {
+    return failure_;
+  }
+  ex_ = Exchange{api_, easy_, &answer, Clock::now()};
+  errorBuffer_[0] = '\0';
+  const CURLcode rc = api_->easyPerform(easy_);
+  ex_.answer = nullptr;
+  if (rc == CURLE_OPERATION_TIMEDOUT) {
+    // The library's timer may run out a little before ours, for the same deadline.
+    (void)answer.checkTime(request.deadline);
+  }
+  return rc == CURLE_OK ? Error() : Error::msg(cause(rc));
+}
+
+} // namespace
+
+std::unique_ptr<Transport> MakeTransport(const ClientSettings& settings) {
+  return std::make_unique<CurlTransport>(settings);
+}
+
+} // namespace wendmark::http
