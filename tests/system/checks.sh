@@ -1,0 +1,16 @@
+# Shared by the system test scripts (sourced): a counted check, the warning line's pattern and
+# the final verdict.
+failures=0
+warn_re='^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} WARN: '
+check() { # description, condition...
+  local what=$1; shift
+  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
+}
+finish() {
+  echo "$failures failed"
+  [ "$failures" -eq 0 ]
+}
+# The text pdftotext reads from a PDF, blank lines dropped.
+sheet_text() {
+  pdftotext "$1" - 2>/dev/null | sed '/^[[:space:]]*$/d'
+}
