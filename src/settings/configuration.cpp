@@ -48,15 +48,19 @@ bool unfinishedInstall(const std::string& entry) {
 // file that is there is never rewritten, even when it cannot be read.
 Result<std::string> readSettingsFile(const std::string& path) {
   auto text = platform::ReadFile(path, kSettingsFileLimit);
-  if (text.ok() || platform::KindOf(path) != platform::FileKind::Missing) {
+  if (text.ok()) {
     return text;
   }
   // Whole or not at all: a half-written settings file would be read, and fail, on every later
   // run. When processes start together, the first file to be complete wins.
-  if (Error e = platform::WriteFileIfAbsent(path, NewSettingsFileText(platform::Now()),
-                                            kSettingsFileMode)) {
-    return e;
+  if (platform::KindOf(path) == platform::FileKind::Missing) {
+    if (Error e = platform::WriteFileIfAbsent(path, NewSettingsFileText(platform::Now()),
+                                              kSettingsFileMode)) {
+      return e;
+    }
   }
+  // Read again: this process's file, or the one another process put there since the first
+  // try; a file that cannot be read fails the same way again.
   return platform::ReadFile(path, kSettingsFileLimit);
 }
 
