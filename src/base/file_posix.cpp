@@ -477,16 +477,21 @@ void ReplacementFile::discard() {
 Result<OutputFile> OutputFile::open(const std::string& name, unsigned mode) {
   struct stat st {};
   if (::stat(name.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      return sysError("open", name, EISDIR);
+    }
+    // The process's own output stream, named through a link such as /dev/stdout (a pipe or a
+    // terminal, or a file the shell opened): written through the stream itself. A regular file
+    // named directly is replaced like any other, even when it is the stream.
+    struct stat at {};
+    const bool link = ::lstat(name.c_str(), &at) == 0 && S_ISLNK(at.st_mode);
     int stream = -1;
-    if (isStandardStream(st, stream)) {
+    if ((link || !S_ISREG(st.st_mode)) && isStandardStream(st, stream)) {
       const int fd = ::fcntl(stream, F_DUPFD_CLOEXEC, 3);
       if (fd < 0) {
         return sysError("open", name, errno);
       }
       return OutputFile(File(fd, name));
-    }
-    if (S_ISDIR(st.st_mode)) {
-      return sysError("open", name, EISDIR);
     }
     if (!S_ISREG(st.st_mode)) {
       // Neither created nor truncated: a device or FIFO is written as it is.

@@ -86,6 +86,9 @@ check "output /dev/stdout into a file: status 0, a whole PDF" bash -c 'test $? -
 check "/dev/stdout is still a link" test -L /dev/stdout
 "$pagrino" create d.json /dev/stdout 2>err.txt | cat >piped.pdf
 check "output /dev/stdout into a pipe: a whole PDF" bash -c 'qpdf --check piped.pdf >/dev/null 2>&1'
+"$wendmark" -ods redirected -address 'Own Name' >REDIRECTED.pdf 2>err.txt
+check "standard output sent to the sheet's own name: the name holds a whole PDF" \
+  bash -c 'test $? -eq 0 && qpdf --check REDIRECTED.pdf >/dev/null 2>&1'
 mkfifo pipe.pdf
 check "FIFO with a reader: written in place" python3 - "$pagrino" <<'PY'
 import os, subprocess, sys

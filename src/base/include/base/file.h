@@ -175,10 +175,11 @@ Error WriteFileIfAbsent(const std::string& name, const std::string& data, unsign
 Result<std::string> ReadFile(const std::string& name, uint64_t limit);
 
 // The output of a run, opened by what its name leads to:
-//  - one of the process's own standard output and error streams, whatever the name (such as
-//    /dev/stdout), or a device, FIFO or socket, also through links (such as /dev/null): written
-//    in place, and never created, truncated, replaced or removed. A FIFO that no one reads
-//    fails at once with the platform's "open" failure instead of waiting for a reader.
+//  - one of the process's own standard output and error streams named through a link (such as
+//    /dev/stdout, whether it leads to a pipe, a terminal or a file), or a device, FIFO or
+//    socket, also through links (such as /dev/null): written in place, and never created,
+//    truncated, replaced or removed. A FIFO that no one reads fails at once with the
+//    platform's "open" failure instead of waiting for a reader.
 //  - a folder: "open <name>: Is a directory".
 //  - anything else (nothing yet, a regular file, a link to one, a link that leads nowhere): a
 //    ReplacementFile, so the name keeps what it held until commit() and a link at the name is
