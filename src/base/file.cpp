@@ -33,24 +33,40 @@ Result<size_t> LimitedReader::read(char* buf, size_t n) {
   return got;
 }
 
-Error WriteFileReplacing(const std::string& name, const std::string& data, unsigned mode) {
+Result<std::string> File::readAll(uint64_t limit) {
+  // A file that says it is too large fails before it is read.
+  if (auto size = this->size(); size.ok() && static_cast<uint64_t>(*size) > limit) {
+    return Error::msg("read " + name_ + ": " + TooLargeReason(limit));
+  }
+  LimitedReader limited(*this, limit, name_);
+  return ReadAll(limited);
+}
+
+namespace {
+
+// A replacement file that holds the data, not yet committed.
+Result<ReplacementFile> writtenReplacement(const std::string& name, const std::string& data,
+                                           unsigned mode) {
   auto file = ReplacementFile::create(name, mode);
-  if (!file.ok()) {
-    return file.error();
+  if (file.ok()) {
+    if (Error e = file->write(data.data(), data.size())) {
+      return e;
+    }
   }
-  if (Error e = file->write(data.data(), data.size())) {
-    return e;
-  }
-  return file->commit();
+  return file;
+}
+
+} // namespace
+
+Error WriteFileReplacing(const std::string& name, const std::string& data, unsigned mode) {
+  auto file = writtenReplacement(name, data, mode);
+  return file.ok() ? file->commit() : file.error();
 }
 
 Error WriteFileIfAbsent(const std::string& name, const std::string& data, unsigned mode) {
-  auto file = ReplacementFile::create(name, mode);
+  auto file = writtenReplacement(name, data, mode);
   if (!file.ok()) {
     return file.error();
-  }
-  if (Error e = file->write(data.data(), data.size())) {
-    return e;
   }
   auto placed = file->commitIfAbsent();
   return placed.ok() ? Error() : placed.error();

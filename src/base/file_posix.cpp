@@ -274,30 +274,6 @@ Error File::write(const char* data, size_t n) {
   return {};
 }
 
-Result<std::string> File::readAll(uint64_t limit) {
-  std::string data;
-  // One buffer of the file's size: growing it while reading would copy a large file several
-  // times over.
-  if (auto size = this->size(); size.ok() && *size > 0) {
-    if (static_cast<uint64_t>(*size) > limit) {
-      return ownError("read", name_, TooLargeReason(limit));
-    }
-    data.reserve(static_cast<size_t>(*size) + 1);
-  }
-  LimitedReader limited(*this, limit, name_);
-  char buf[65536];
-  for (;;) {
-    auto n = limited.read(buf, sizeof buf);
-    if (!n.ok()) {
-      return n.error();
-    }
-    if (*n == 0) {
-      return data;
-    }
-    data.append(buf, *n);
-  }
-}
-
 Error File::rewind() {
   if (::lseek(fd_, 0, SEEK_SET) < 0) {
     return sysError("seek", name_, errno);

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -220,17 +221,29 @@ TEST(ReplacementFile, TheTargetShowsTheOldOrTheWholeNewContent) {
   }
 }
 
+// Dropped before the commit, a replacement or an output leaves the target as it was.
 TEST(ReplacementFile, DroppedOrFailedLeavesTheTargetAsItWas) {
   TempDir d;
   spill(d / "x", "older");
-  {
-    auto f = ReplacementFile::create(d.file("x"), 0644);
-    ASSERT_TRUE(f.ok());
-    ASSERT_FALSE(f->write("half", 4).failed());
+  const std::function<std::unique_ptr<Writer>()> makers[] = {
+      [&]() -> std::unique_ptr<Writer> {
+        auto f = ReplacementFile::create(d.file("x"), 0644);
+        return f.ok() ? std::make_unique<ReplacementFile>(std::move(*f)) : nullptr;
+      },
+      [&]() -> std::unique_ptr<Writer> {
+        auto f = OutputFile::open(d.file("x"), 0644);
+        return f.ok() ? std::make_unique<OutputFile>(std::move(*f)) : nullptr;
+      },
+  };
+  for (const auto& make : makers) {
+    std::unique_ptr<Writer> w = make();
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(w->write("half", 4).failed());
     EXPECT_EQ(entries(d).size(), 2u); // the target and the temporary file
+    w.reset();
+    EXPECT_EQ(entries(d), std::vector<std::string>{"x"});
+    EXPECT_EQ(slurp(d / "x"), "older");
   }
-  EXPECT_EQ(entries(d), std::vector<std::string>{"x"});
-  EXPECT_EQ(slurp(d / "x"), "older");
 
   fs::create_directory(d / "folder");
   auto f = ReplacementFile::create(d.file("folder"), 0644);
@@ -389,18 +402,6 @@ TEST(OutputFile, DevicesAndFifosAreWrittenInPlace) {
   }
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
-}
-
-TEST(OutputFile, DroppedBeforeTheCommitKeepsTheOlderFile) {
-  TempDir d;
-  spill(d / "x", "older");
-  {
-    auto out = OutputFile::open(d.file("x"), 0644);
-    ASSERT_TRUE(out.ok());
-    ASSERT_FALSE(out->write("half", 4).failed());
-  }
-  EXPECT_EQ(entries(d), std::vector<std::string>{"x"});
-  EXPECT_EQ(slurp(d / "x"), "older");
 }
 
 } // namespace

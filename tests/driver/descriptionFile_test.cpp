@@ -78,6 +78,17 @@ protected:
     app_.odsCode = "QVX";
   }
   ~DescriptionFileSteps() override { ::unsetenv("PAGRINO_SETTINGS_DIR"); }
+
+  // A fresh run record for the address, and its three description steps in their order.
+  void runSteps(const std::string& address) {
+    app_ = Application();
+    app_.tempFilename = kTempFilename;
+    app_.odsCode = "QVX";
+    app_.AddressOverride = address;
+    app_.tempFileWrite();
+    app_.createCoverSheet();
+    app_.tempFileDelete();
+  }
   test::TempDir settings_;
   test::TempDir work_;
   test::WorkingDir cwd_;
@@ -99,10 +110,7 @@ TEST_F(DescriptionFileSteps, WriteCreatesTheFileWithMode0644) {
 }
 
 TEST_F(DescriptionFileSteps, WriteComposeDeleteLeaveOnlyTheSheet) {
-  app_.AddressOverride = "Ty Sian \\nHeol 100%";
-  app_.tempFileWrite();
-  app_.createCoverSheet();
-  app_.tempFileDelete();
+  runSteps("Ty Sian \\nHeol 100%");
   EXPECT_FALSE(app_.hasError) << warnings_.text();
   EXPECT_EQ(entries(), std::vector<std::string>{"QVX.pdf"});
   // A typed address keeps its placeholders: the lone "%" is dropped.
@@ -140,15 +148,9 @@ TEST_F(DescriptionFileSteps, PlantedNamesAreLeftAlone) {
     c.plant();
     const std::vector<std::string> before = entries();
     const std::string victim = readBytes("victim");
-    Application app;
-    app.tempFilename = kTempFilename;
-    app.odsCode = "QVX";
-    app.AddressOverride = "A";
     test::WarningCapture warnings;
-    app.tempFileWrite();
-    app.createCoverSheet();
-    app.tempFileDelete();
-    EXPECT_TRUE(app.hasError);
+    runSteps("A");
+    EXPECT_TRUE(app_.hasError);
     EXPECT_THAT(warnings.text(),
                 MatchesRegex(std::string(kStamp) + "open temp__.json: File exists\n"));
     EXPECT_EQ(entries(), before) << "nothing made, nothing removed";
@@ -192,10 +194,7 @@ TEST_F(DescriptionFileSteps, WriteFailureRemovesThePartAndMakesNoSheet) {
 }
 
 TEST_F(DescriptionFileSteps, FailedCompositionWarnsWithItsTextAndRemovesTheDescription) {
-  app_.AddressOverride = "A \"quoted\" B"; // breaks the JSON
-  app_.tempFileWrite();
-  app_.createCoverSheet();
-  app_.tempFileDelete();
+  runSteps("A \"quoted\" B"); // breaks the JSON
   EXPECT_TRUE(app_.hasError);
   EXPECT_THAT(warnings_.text(),
               MatchesRegex(std::string(kStamp) + "pagrino: invalid JSON encoding detected\\.\n"));

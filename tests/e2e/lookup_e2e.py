@@ -263,27 +263,30 @@ def lookup_no_sheet(wendmark, server):
     expect_no_sheet(run)
 
 
+def sheet_text(wendmark, server, code, body):
+    """Runs the look-up of code against an answer with body: the run must make the sheet, alone
+    and without warnings. The decompressed streams of the sheet."""
+    server.server.routes[PATH + code] = answer("200 OK", body)
+    run = Run(wendmark, ["-ods", code.lower()])
+    equal(run.status, 0, f"{code}: exit status")
+    equal(run.warnings, [], f"{code}: warnings")
+    equal(sorted(run.files), [code + ".pdf"], f"{code}: files in the folder")
+    return pdf_text(run.files.get(code + ".pdf", b""))
+
+
 def lookup_partial_address(wendmark, server):
     """An answer with the name but without some address parts still makes the sheet."""
-    server.server.routes[PATH + "NAMEONLY"] = answer(
-        "200 OK", b'{"Organisation": {"Name": "ONLY A NAME", "GeoLoc": {"Location": '
-                  b'{"PostCode": "LS1 1AA"}}}}')
-    run = Run(wendmark, ["-ods", "nameonly"])
-    equal(run.status, 0, "exit status")
-    equal(run.warnings, [], "warnings")
-    text = pdf_text(run.files.get("NAMEONLY.pdf", b""))
+    text = sheet_text(wendmark, server, "NAMEONLY",
+                      b'{"Organisation": {"Name": "ONLY A NAME", "GeoLoc": {"Location": '
+                      b'{"PostCode": "LS1 1AA"}}}}')
     check(b"ONLY A NAME" in text and b"LS1 1AA" in text, "name and post code on the sheet")
-    equal(sorted(run.files), ["NAMEONLY.pdf"], "files in the folder")
 
 
 def lookup_percent_signs(wendmark, server):
     """Values from the directory are data: their percent signs print as they stand."""
-    server.server.routes[PATH + "PCT"] = answer(
-        "200 OK", b'{"Organisation": {"Name": "%p %P %t %v", "GeoLoc": {"Location": '
-                  b'{"AddrLn1": "100% Care", "Town": "50%%", "PostCode": "%"}}}}')
-    run = Run(wendmark, ["-ods", "pct"])
-    equal(run.status, 0, "exit status")
-    text = pdf_text(run.files.get("PCT.pdf", b""))
+    text = sheet_text(wendmark, server, "PCT",
+                      b'{"Organisation": {"Name": "%p %P %t %v", "GeoLoc": {"Location": '
+                      b'{"AddrLn1": "100% Care", "Town": "50%%", "PostCode": "%"}}}}')
     for value in (b"(%p %P %t %v )", b"(100% Care )", b"(50%% )", b"(%)"):
         check(value in text, f"{value!r} on the sheet as it stands: {text!r}")
 

@@ -1,5 +1,9 @@
-# Shared by the system test scripts (sourced): a counted check, the warning line's pattern and
-# the final verdict.
+# Shared by the system test scripts (sourced): a folder of the script's own with HOME and the
+# settings in it, a counted check, the warning line's pattern and the final verdict.
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TZ=UTC
+mkdir -p "$HOME"
 failures=0
 warn_re='^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} WARN: '
 check() { # description, condition...

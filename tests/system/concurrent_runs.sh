@@ -10,10 +10,7 @@ pairs=${3:-300}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=checks.sh
 . "$here/checks.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TZ=UTC
-mkdir -p "$HOME" "$work/w" "$work/out"
+mkdir -p "$work/w" "$work/out"
 "$pagrino" fonts list >/dev/null # settings prepared once: the pairs below only compose
 cd "$work/w" || exit 1
 

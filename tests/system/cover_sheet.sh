@@ -7,10 +7,6 @@ pagrino=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=checks.sh
 . "$here/checks.sh"
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TZ=UTC
-mkdir -p "$HOME"
 banner=$'Wendmark\nhttps://wendmark.example.org/\nversion 1.01\n-----------------------------------------\n'
 
 # 1. The address sheet: four lines, nothing on stderr, status 0, a valid PDF.

@@ -6,10 +6,6 @@ pagrino=$1
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=checks.sh
 . "$here/checks.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-mkdir -p "$HOME"
 run() { # runs pagrino with the arguments; sets rc, out and err
   timeout 30 "$pagrino" "$@" >"$work/out" 2>"$work/err"
   rc=$?

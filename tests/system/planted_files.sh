@@ -9,10 +9,6 @@ pagrino=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=checks.sh
 . "$here/checks.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TZ=UTC
-mkdir -p "$HOME"
 "$pagrino" fonts list >/dev/null # settings prepared once, so the runs below only compose
 fresh() { # a new working folder, made the current one
   rm -rf "$work/w" && mkdir "$work/w" && cd "$work/w" || exit 1
