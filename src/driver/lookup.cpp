@@ -15,7 +15,7 @@ bool isSuccess(std::string_view statusLine) {
 
 } // namespace
 
-std::string LookupNotAnsweredText(std::string_view code, std::string_view statusLine) {
+std::string LookupStatusText(std::string_view code, std::string_view statusLine) {
   return "look-up " + std::string(code) + ": the directory answered " + std::string(statusLine);
 }
 
@@ -45,7 +45,7 @@ void Application::lookupOrganisation() {
     return;
   }
   if (!isSuccess(odsStatusLine)) {
-    fail(LookupNotAnsweredText(odsCode, odsStatusLine));
+    fail(LookupStatusText(odsCode, odsStatusLine));
   }
 }
 

@@ -45,7 +45,7 @@ struct Application {
 
 // The look-up's own failure texts: the final answer's status is not 2xx, or the answer holds no
 // organisation name. Both name the code and the status line.
-std::string LookupNotAnsweredText(std::string_view code, std::string_view statusLine);
+std::string LookupStatusText(std::string_view code, std::string_view statusLine);
 std::string NoOrganisationText(std::string_view code, std::string_view statusLine);
 
 inline constexpr const char* kOdsEndpoint =
