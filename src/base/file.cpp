@@ -2,6 +2,10 @@
 
 namespace pagrino::platform {
 
+std::string TooLargeReason(uint64_t limit) {
+  return "file too large (over " + std::to_string(limit) + " bytes)";
+}
+
 Result<std::string> ReadAll(Reader& rd) {
   std::string out;
   char buf[65536];
@@ -16,5 +20,77 @@ Result<std::string> ReadAll(Reader& rd) {
     out.append(buf, *n);
   }
 }
+
+Result<size_t> LimitedReader::read(char* buf, size_t n) {
+  auto got = in_.read(buf, n);
+  if (!got.ok()) {
+    return got;
+  }
+  seen_ += *got;
+  if (seen_ > limit_) {
+    return Error::msg("read " + name_ + ": " + TooLargeReason(limit_));
+  }
+  return got;
+}
+
+Result<std::string> File::readAll(uint64_t limit) {
+  // A file that says it is too large fails before it is read.
+  if (auto size = this->size(); size.ok() && static_cast<uint64_t>(*size) > limit) {
+    return Error::msg("read " + name_ + ": " + TooLargeReason(limit));
+  }
+  LimitedReader limited(*this, limit, name_);
+  return ReadAll(limited);
+}
+
+namespace {
+
+// A replacement file that holds the data, not yet committed.
+Result<ReplacementFile> writtenReplacement(const std::string& name, const std::string& data,
+                                           unsigned mode) {
+  auto file = ReplacementFile::create(name, mode);
+  if (file.ok()) {
+    if (Error e = file->write(data.data(), data.size())) {
+      return e;
+    }
+  }
+  return file;
+}
+
+} // namespace
+
+Error WriteFileReplacing(const std::string& name, const std::string& data, unsigned mode) {
+  auto file = writtenReplacement(name, data, mode);
+  return file.ok() ? file->commit() : file.error();
+}
+
+Error WriteFileIfAbsent(const std::string& name, const std::string& data, unsigned mode) {
+  auto file = writtenReplacement(name, data, mode);
+  if (!file.ok()) {
+    return file.error();
+  }
+  auto placed = file->commitIfAbsent();
+  return placed.ok() ? Error() : placed.error();
+}
+
+Result<std::string> ReadFile(const std::string& name, uint64_t limit) {
+  auto f = File::openRead(name);
+  if (!f.ok()) {
+    return f.error();
+  }
+  auto data = f->readAll(limit);
+  if (!data.ok()) {
+    return data.error();
+  }
+  if (Error e = f->close()) {
+    return e;
+  }
+  return data;
+}
+
+Error OutputFile::write(const char* data, size_t n) {
+  return replacement_ ? replacement_->write(data, n) : inPlace_.write(data, n);
+}
+
+Error OutputFile::commit() { return replacement_ ? replacement_->commit() : inPlace_.close(); }
 
 } // namespace pagrino::platform

@@ -1,10 +1,17 @@
 // POSIX side of the file-system seam.
 #include "base/file.h"
 
+#include <atomic>
 #include <cerrno>
-#include <cstdlib>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
+#include <mutex>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,54 +22,229 @@ Error sysError(const char* op, const std::string& name, int err) {
   return Error::msg(std::string(op) + " " + name + ": " + std::strerror(err));
 }
 
+Error ownError(const char* op, const std::string& name, const std::string& reason) {
+  return Error::msg(std::string(op) + " " + name + ": " + reason);
+}
+
+bool sameObject(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Removal on an interrupt: a fixed table that the signal handler can walk without allocating.
+// An entry holds the path and the identity of a file that is still being made; the handler
+// removes each one that still is that file, then lets the signal take its former course.
+
+constexpr int kRemovalSlots = 16;
+constexpr int kFree = 0, kFilling = 1, kArmed = 2;
+
+struct Removal {
+  std::atomic<int> state{kFree};
+  dev_t dev = 0;
+  ino_t ino = 0;
+  char path[PATH_MAX] = {};
+};
+
+Removal removals[kRemovalSlots];
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kEndSignalCount = sizeof kEndSignals / sizeof kEndSignals[0];
+struct sigaction previousActions[kEndSignalCount];
+std::atomic<bool> handlerInstalled[kEndSignalCount];
+
+extern "C" void removeAndRaise(int sig) {
+  const int savedErrno = errno;
+  for (Removal& r : removals) {
+    if (r.state.load(std::memory_order_acquire) != kArmed) {
+      continue;
+    }
+    struct stat st {};
+    if (::lstat(r.path, &st) == 0 && st.st_dev == r.dev && st.st_ino == r.ino) {
+      ::unlink(r.path);
+    }
+  }
+  for (int i = 0; i < kEndSignalCount; ++i) {
+    if (kEndSignals[i] == sig && handlerInstalled[i].load()) {
+      ::sigaction(sig, &previousActions[i], nullptr);
+    }
+  }
+  errno = savedErrno;
+  // Blocked until this handler returns, then delivered with the former action: by default the
+  // process ends by the signal, as it would have without us.
+  ::raise(sig);
+}
+
+void installHandlers() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int i = 0; i < kEndSignalCount; ++i) {
+      struct sigaction old {};
+      if (::sigaction(kEndSignals[i], nullptr, &old) != 0) {
+        continue;
+      }
+      // A signal the process ignores (a background job's SIGINT) stays ignored.
+      if ((old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_IGN) {
+        continue;
+      }
+      previousActions[i] = old;
+      struct sigaction act {};
+      act.sa_handler = removeAndRaise;
+      sigemptyset(&act.sa_mask);
+      for (const int s : kEndSignals) {
+        sigaddset(&act.sa_mask, s);
+      }
+      act.sa_flags = SA_RESTART;
+      handlerInstalled[i].store(::sigaction(kEndSignals[i], &act, nullptr) == 0);
+    }
+  });
+}
+
+// Enters the file open as fd under path; -1 when the table is full or the path too long, in
+// which case an interrupt leaves the file behind.
+int arm(const std::string& path, int fd) {
+  struct stat st {};
+  if (path.size() >= PATH_MAX || ::fstat(fd, &st) != 0) {
+    return -1;
+  }
+  installHandlers();
+  for (int i = 0; i < kRemovalSlots; ++i) {
+    int expected = kFree;
+    if (removals[i].state.compare_exchange_strong(expected, kFilling)) {
+      std::memcpy(removals[i].path, path.c_str(), path.size() + 1);
+      removals[i].dev = st.st_dev;
+      removals[i].ino = st.st_ino;
+      removals[i].state.store(kArmed, std::memory_order_release);
+      return i;
+    }
+  }
+  return -1;
+}
+
+void disarmSlot(int& slot) {
+  if (slot >= 0) {
+    removals[slot].state.store(kFree, std::memory_order_release);
+    slot = -1;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::string randomSuffix() {
+  uint64_t n = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+               (static_cast<uint64_t>(::getpid()) << 16);
+  try {
+    std::random_device random;
+    n = (n << 32) ^ (static_cast<uint64_t>(random()) << 16) ^ random();
+  } catch (const std::exception&) {
+    // Without a source of randomness the clock and the process number have to do.
+  }
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%012llx", static_cast<unsigned long long>(n & 0xFFFFFFFFFFFFull));
+  return buf;
+}
+
+bool isStandardStream(const struct stat& st, int& stream) {
+  for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat s {};
+    if (::fstat(fd, &s) == 0 && sameObject(s, st)) {
+      stream = fd;
+      return true;
+    }
+  }
+  return false;
+}
+
+Error clearNonBlocking(int fd, const std::string& name) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return sysError("open", name, errno);
+  }
+  return {};
+}
+
 } // namespace
 
-File::File(File&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) {
+FileKind KindOf(const std::string& name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? FileKind::Missing : FileKind::Other;
+  }
+  if (S_ISREG(st.st_mode)) {
+    return FileKind::Regular;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    return FileKind::Folder;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    return FileKind::Link;
+  }
+  return FileKind::Other;
+}
+
+File::File(File&& other) noexcept
+    : fd_(other.fd_), name_(std::move(other.name_)), removalSlot_(other.removalSlot_) {
   other.fd_ = -1;
+  other.removalSlot_ = -1;
 }
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
+    disarm();
     if (fd_ >= 0) {
       ::close(fd_);
     }
     fd_ = other.fd_;
     name_ = std::move(other.name_);
+    removalSlot_ = other.removalSlot_;
     other.fd_ = -1;
+    other.removalSlot_ = -1;
   }
   return *this;
 }
 
 File::~File() {
+  disarm();
   if (fd_ >= 0) {
     ::close(fd_);
   }
 }
 
+void File::disarm() { disarmSlot(removalSlot_); }
+
 Result<File> File::openRead(const std::string& name) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Look first, so that a device is never opened; then check what was opened, in case the
+  // name was changed in between. Non-blocking, so that a FIFO cannot hold the open up.
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    return S_ISDIR(st.st_mode) ? sysError("open", name, EISDIR)
+                               : ownError("open", name, kNotRegularFile);
+  }
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     return sysError("open", name, errno);
   }
-  return File(fd, name);
+  File f(fd, name);
+  if (::fstat(fd, &st) != 0) {
+    return sysError("open", name, errno);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    return S_ISDIR(st.st_mode) ? sysError("open", name, EISDIR)
+                               : ownError("open", name, kNotRegularFile);
+  }
+  if (Error e = clearNonBlocking(fd, name)) {
+    return e;
+  }
+  return f;
 }
 
-Result<File> File::create(const std::string& name, unsigned mode) {
-  const int fd =
-      ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+Result<File> File::createNew(const std::string& name, unsigned mode) {
+  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        static_cast<mode_t>(mode));
   if (fd < 0) {
     return sysError("open", name, errno);
   }
-  return File(fd, name);
-}
-
-Result<File> File::createWriteOnly(const std::string& name, unsigned mode) {
-  const int fd =
-      ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
-  if (fd < 0) {
-    return sysError("open", name, errno);
-  }
-  return File(fd, name);
+  File f(fd, name);
+  f.removalSlot_ = arm(name, fd);
+  return f;
 }
 
 Result<size_t> File::read(char* buf, size_t n) {
@@ -92,6 +274,13 @@ Error File::write(const char* data, size_t n) {
   return {};
 }
 
+Error File::rewind() {
+  if (::lseek(fd_, 0, SEEK_SET) < 0) {
+    return sysError("seek", name_, errno);
+  }
+  return {};
+}
+
 Result<int64_t> File::size() const {
   struct stat st {};
   if (::fstat(fd_, &st) != 0) {
@@ -100,7 +289,39 @@ Result<int64_t> File::size() const {
   return static_cast<int64_t>(st.st_size);
 }
 
+bool File::isNamedBy(const std::string& name) const {
+  struct stat mine {};
+  if (fd_ < 0 || ::fstat(fd_, &mine) != 0) {
+    return false;
+  }
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) == 0 && sameObject(st, mine)) {
+    return true;
+  }
+  return ::stat(name.c_str(), &st) == 0 && sameObject(st, mine);
+}
+
+Error File::removeName() {
+  struct stat mine {};
+  struct stat there {};
+  if (fd_ < 0 || ::fstat(fd_, &mine) != 0) {
+    return sysError("remove", name_, fd_ < 0 ? EBADF : errno);
+  }
+  if (::lstat(name_.c_str(), &there) != 0) {
+    return sysError("remove", name_, errno);
+  }
+  if (!sameObject(mine, there)) {
+    return ownError("remove", name_, kNotOwnFile);
+  }
+  if (::unlink(name_.c_str()) != 0) {
+    return sysError("remove", name_, errno);
+  }
+  disarm();
+  return {};
+}
+
 Error File::close() {
+  disarm();
   if (fd_ < 0) {
     return sysError("close", name_, EBADF);
   }
@@ -112,69 +333,164 @@ Error File::close() {
   return {};
 }
 
-Result<std::string> ReadFile(const std::string& name) {
-  auto f = File::openRead(name);
-  if (!f.ok()) {
-    return f.error();
+// ---------------------------------------------------------------------------------------------
+
+ReplacementFile::ReplacementFile(File file, std::string temp)
+    : file_(std::move(file)), temp_(std::move(temp)), pending_(true) {
+  removalSlot_ = arm(temp_, file_.fd_);
+}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : file_(std::move(other.file_)), temp_(std::move(other.temp_)),
+      removalSlot_(other.removalSlot_), pending_(other.pending_) {
+  other.removalSlot_ = -1;
+  other.pending_ = false;
+}
+
+ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
+  if (this != &other) {
+    discard();
+    file_ = std::move(other.file_);
+    temp_ = std::move(other.temp_);
+    removalSlot_ = other.removalSlot_;
+    pending_ = other.pending_;
+    other.removalSlot_ = -1;
+    other.pending_ = false;
   }
-  // One buffer of the file's size: growing it while reading would copy a large file
-  // several times over.
-  std::string data;
-  if (auto size = f->size(); size.ok() && *size > 0) {
-    data.resize(static_cast<size_t>(*size));
-    size_t got = 0;
-    while (got < data.size()) {
-      auto n = f->read(data.data() + got, data.size() - got);
-      if (!n.ok()) {
-        return n.error();
-      }
-      if (*n == 0) {
-        break;
-      }
-      got += *n;
+  return *this;
+}
+
+ReplacementFile::~ReplacementFile() { discard(); }
+
+Result<ReplacementFile> ReplacementFile::create(const std::string& target, unsigned mode) {
+  for (int attempt = 0;; ++attempt) {
+    std::string temp = target + ".part" + randomSuffix();
+    const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          static_cast<mode_t>(mode));
+    if (fd >= 0) {
+      return ReplacementFile(File(fd, target), std::move(temp));
     }
-    data.resize(got);
+    if (errno != EEXIST || attempt == 100) {
+      return sysError("open", target, errno);
+    }
   }
-  // Whatever is there beyond the size seen (a file that grows, or one without a size).
-  auto rest = ReadAll(*f);
-  if (!rest.ok()) {
-    return rest.error();
-  }
-  data += *rest;
-  if (Error e = f->close()) {
-    return e;
-  }
-  return data;
 }
 
-Error WriteFile(const std::string& name, const std::string& data, unsigned mode) {
-  auto f = File::createWriteOnly(name, mode);
-  if (!f.ok()) {
-    return f.error();
+Error ReplacementFile::write(const char* data, size_t n) { return file_.write(data, n); }
+
+Error ReplacementFile::finish() {
+  if (!pending_) {
+    return sysError("rename", file_.name(), EBADF);
   }
-  if (Error e = f->write(data.data(), data.size())) {
-    return e;
+  Error e;
+  if (::fsync(file_.fd_) != 0) {
+    e = sysError("write", file_.name(), errno);
   }
-  return f->close();
+  if (Error closed = file_.close(); closed && !e) {
+    e = closed;
+  }
+  if (e) {
+    discard();
+  }
+  return e;
 }
 
-Error RemoveFile(const std::string& name) {
-  if (::unlink(name.c_str()) != 0) {
+Error ReplacementFile::commit() {
+  if (Error e = finish()) {
+    return e;
+  }
+  if (::rename(temp_.c_str(), file_.name().c_str()) != 0) {
+    const Error e = sysError("rename", file_.name(), errno);
+    discard();
+    return e;
+  }
+  pending_ = false;
+  disarmSlot(removalSlot_);
+  return {};
+}
+
+Result<bool> ReplacementFile::commitIfAbsent() {
+  if (Error e = finish()) {
+    return e;
+  }
+  const std::string& target = file_.name();
+  int rc = ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+  if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the exclusive rename: a hard link is made only when the name is
+    // free, too.
+    rc = ::link(temp_.c_str(), target.c_str());
+    if (rc == 0) {
+      discard();
+      return true;
+    }
+  }
+  if (rc != 0) {
     const int err = errno;
-    // A folder of that name: try it as one, as a general "remove" does.
-    if ((err == EISDIR || err == EPERM) && ::rmdir(name.c_str()) == 0) {
-      return {};
+    discard();
+    if (err == EEXIST) {
+      return false;
     }
-    return sysError("remove", name, err);
+    return sysError("rename", target, err);
   }
-  return {};
+  pending_ = false;
+  disarmSlot(removalSlot_);
+  return true;
 }
 
-Error RenameFile(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) {
-    return sysError("rename", from + " " + to, errno);
+void ReplacementFile::discard() {
+  if (pending_) {
+    ::unlink(temp_.c_str());
+    pending_ = false;
   }
-  return {};
+  disarmSlot(removalSlot_);
+  if (file_.isOpen()) {
+    (void)file_.close();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Result<OutputFile> OutputFile::open(const std::string& name, unsigned mode) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      return sysError("open", name, EISDIR);
+    }
+    // The process's own output stream, named through a link such as /dev/stdout (a pipe or a
+    // terminal, or a file the shell opened): written through the stream itself. A regular file
+    // named directly is replaced like any other, even when it is the stream.
+    struct stat at {};
+    const bool link = ::lstat(name.c_str(), &at) == 0 && S_ISLNK(at.st_mode);
+    int stream = -1;
+    if ((link || !S_ISREG(st.st_mode)) && isStandardStream(st, stream)) {
+      const int fd = ::fcntl(stream, F_DUPFD_CLOEXEC, 3);
+      if (fd < 0) {
+        return sysError("open", name, errno);
+      }
+      return OutputFile(File(fd, name));
+    }
+    if (!S_ISREG(st.st_mode)) {
+      // Neither created nor truncated: a device or FIFO is written as it is.
+      const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+      if (fd < 0) {
+        return sysError("open", name, errno);
+      }
+      File f(fd, name);
+      struct stat opened {};
+      if (::fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode) && !S_ISDIR(opened.st_mode)) {
+        if (Error e = clearNonBlocking(fd, name)) {
+          return e;
+        }
+        return OutputFile(std::move(f));
+      }
+      // The name was changed in between: write it as a new file after all.
+    }
+  }
+  auto replacement = ReplacementFile::create(name, mode);
+  if (!replacement.ok()) {
+    return replacement.error();
+  }
+  return OutputFile(std::move(*replacement));
 }
 
 } // namespace pagrino::platform

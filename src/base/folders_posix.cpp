@@ -1,6 +1,8 @@
 // POSIX side of the folder seam.
 #include "base/folders.h"
 
+#include "base/environment.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -75,20 +77,37 @@ std::string JoinPath(const std::string& a, const std::string& b) {
 }
 
 std::optional<std::string> UserConfigDir() {
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
-    return std::string(xdg);
+  if (auto xdg = EnvironmentVariable("XDG_CONFIG_HOME"); xdg && !xdg->empty() && (*xdg)[0] == '/') {
+    return *xdg;
   }
-  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-    return JoinPath(home, ".config");
+  if (auto home = EnvironmentVariable("HOME"); home && !home->empty()) {
+    return JoinPath(*home, ".config");
   }
   return std::nullopt;
 }
 
 std::string TempDir() {
-  if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && tmp[0] != '\0') {
-    return tmp;
+  if (auto tmp = EnvironmentVariable("TMPDIR"); tmp && !tmp->empty()) {
+    return *tmp;
   }
   return "/tmp";
+}
+
+Result<std::string> PrivateTempDir(const std::string& name) {
+  const uid_t user = ::geteuid();
+  const std::string path = JoinPath(TempDir(), name + "-" + std::to_string(user));
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    return sysError("mkdir", path, errno);
+  }
+  // Whoever made it: only a real folder of this user that no one else may enter will do.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    return sysError("mkdir", path, errno);
+  }
+  if (!S_ISDIR(st.st_mode) || st.st_uid != user || (st.st_mode & 077) != 0) {
+    return Error::msg("mkdir " + path + ": not a private folder of this user");
+  }
+  return path;
 }
 
 } // namespace pagrino::platform

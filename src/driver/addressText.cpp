@@ -25,15 +25,25 @@ std::string EscapeJSONString(std::string_view text) {
   return out;
 }
 
+std::string EscapePlaceholders(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    out += c;
+    if (c == '%') {
+      out += '%';
+    }
+  }
+  return out;
+}
+
 std::string JoinAddress(std::string_view name, std::string_view addrLn1, std::string_view town,
                         std::string_view postCode) {
-  std::string out = EscapeJSONString(name);
-  out += kAddressSeparator;
-  out += EscapeJSONString(addrLn1);
-  out += kAddressSeparator;
-  out += EscapeJSONString(town);
-  out += kAddressSeparator;
-  out += EscapeJSONString(postCode);
+  std::string out = EscapeJSONString(EscapePlaceholders(name));
+  for (const std::string_view value : {addrLn1, town, postCode}) {
+    out += kAddressSeparator;
+    out += EscapeJSONString(EscapePlaceholders(value));
+  }
   return out;
 }
 
@@ -43,6 +53,11 @@ void Application::parseResponse() {
   Town = JsonPathQuery(odsResponse, "Organisation.GeoLoc.Location.Town");
   PostCode = JsonPathQuery(odsResponse, "Organisation.GeoLoc.Location.PostCode");
   AddressOverride = JoinAddress(Name, AddrLn1, Town, PostCode);
+  // An answer without a name has no organisation in it; a missing address part still leaves
+  // a sheet worth making.
+  if (Name.empty()) {
+    fail(NoOrganisationText(odsCode, odsStatusLine));
+  }
 }
 
 } // namespace wendmark

@@ -11,10 +11,7 @@ void Application::fail(const std::string& text) {
   hasError = true;
 }
 
-void PrintBanner(std::FILE* out) {
-  std::fwrite(kBanner, 1, sizeof kBanner - 1, out);
-  std::fflush(out);
-}
+void PrintBanner() { PrintOut(std::string_view(kBanner, sizeof kBanner - 1)); }
 
 int RunSteps(Application& app) {
   app.hasError = false;
@@ -24,21 +21,32 @@ int RunSteps(Application& app) {
 
   if (app.AddressOverride.empty()) {
     app.lookupOrganisation();
-    app.parseResponse();
+    if (!app.hasError) {
+      app.parseResponse();
+    }
   }
-  // These run whatever happened before: the description is removed even after a failure.
-  app.tempFileWrite();
-  app.createCoverSheet();
-  if (app.settingsProblem) {
-    // The run ends here, as when the composer ends the process: no warning line and no
-    // removal of the description.
-    std::fflush(stdout);
-    const std::string line = pagrino::msg::ConfigDirProblem(*app.settingsProblem);
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-    return 1;
+  // A failed look-up leaves nothing to put on a sheet: no description, no PDF, and an older
+  // sheet of the code stays as it is.
+  if (!app.hasError) {
+    app.tempFileWrite();
+    app.createCoverSheet();
+    if (app.settingsProblem) {
+      // The run ends here with the settings line alone; the description goes with it.
+      if (app.description.isOpen()) {
+        (void)app.description.removeName();
+        (void)app.description.close();
+      }
+      std::fflush(stdout);
+      const std::string line = pagrino::msg::ConfigDirProblem(*app.settingsProblem);
+      std::fwrite(line.data(), 1, line.size(), stderr);
+      std::fflush(stderr);
+      return 1;
+    }
+    app.tempFileDelete();
   }
-  app.tempFileDelete();
+  if (const auto lost = StandardOutputFailure()) {
+    app.fail(*lost);
+  }
 
   std::fflush(stdout);
   std::fflush(stderr);

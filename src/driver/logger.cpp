@@ -1,9 +1,13 @@
 #include "driver/logger.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace wendmark {
 namespace {
 
 std::FILE* warningOutput = nullptr; // nullptr: standard error
+std::optional<std::string> outputFailure;
 
 } // namespace
 
@@ -22,6 +26,17 @@ void Warn(std::string_view text) {
   std::fwrite(line.data(), 1, line.size(), out);
   std::fflush(out);
 }
+
+void PrintOut(std::string_view text) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if ((std::fflush(stdout) != 0 || !written) && !outputFailure) {
+    outputFailure =
+        std::string("write standard output: ") + std::strerror(errno != 0 ? errno : EIO);
+  }
+}
+
+std::optional<std::string> StandardOutputFailure() { return outputFailure; }
 
 std::FILE* SetWarningOutput(std::FILE* out) {
   std::FILE* previous = warningOutput != nullptr ? warningOutput : stderr;

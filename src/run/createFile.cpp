@@ -12,6 +12,10 @@ namespace {
 
 constexpr unsigned kOutputMode = 0666;
 
+Error sameFile(const std::string& outFile) {
+  return Error::msg("pagrino: " + outFile + " is the description file itself");
+}
+
 } // namespace
 
 Error CreateFile(const std::string& descriptionFile, const std::string& outFile,
@@ -20,29 +24,32 @@ Error CreateFile(const std::string& descriptionFile, const std::string& outFile,
   if (!desc.ok()) {
     return desc.error();
   }
+  return CreateFileFrom(*desc, outFile, conf);
+}
+
+Error CreateFileFrom(platform::File& description, const std::string& outFile,
+                     const Configuration& conf) {
   if (outFile.empty()) {
-    (void)desc->close();
     return Error::msg("pagrino: missing output file name");
   }
-
-  auto out = platform::File::create(outFile, kOutputMode);
+  if (description.isNamedBy(outFile)) {
+    return sameFile(outFile);
+  }
+  if (auto size = description.size();
+      size.ok() && static_cast<uint64_t>(*size) > kDescriptionLimit) {
+    return Error::msg("read " + description.name() + ": " +
+                      platform::TooLargeReason(kDescriptionLimit));
+  }
+  auto out = platform::OutputFile::open(outFile, kOutputMode);
   if (!out.ok()) {
-    (void)desc->close();
     return out.error();
   }
-
-  if (Error e = Create(*desc, *out, conf, platform::Now())) {
-    // Nothing half-written stays behind.
-    (void)out->close();
-    (void)desc->close();
-    (void)platform::RemoveFile(outFile);
+  // On a failure the output is dropped unfinished: an older file of its name stays as it was.
+  platform::LimitedReader rd(description, kDescriptionLimit, description.name());
+  if (Error e = Create(rd, *out, conf, platform::Now())) {
     return e;
   }
-
-  if (Error e = out->close()) {
-    return e;
-  }
-  return desc->close();
+  return out->commit();
 }
 
 Error Create(platform::Reader& rd, platform::Writer& out, const Configuration& conf,

@@ -1,6 +1,7 @@
 #include "settings/configuration.h"
 
 #include "base/clock.h"
+#include "base/environment.h"
 #include "base/file.h"
 #include "base/folders.h"
 #include "settings/builtinFont.h"
@@ -10,16 +11,15 @@
 #include "settings/userFonts.h"
 
 #include <algorithm>
-#include <exception>
 #include <mutex>
 #include <optional>
-#include <random>
 
 namespace pagrino {
 namespace {
 
 constexpr unsigned kDirMode = 0777;
-constexpr unsigned kSettingsFileMode = 0777;
+// Data files: read and write for all, less the umask.
+constexpr unsigned kSettingsFileMode = 0666;
 constexpr unsigned kFontFileMode = 0666;
 
 // The record of this process, once loaded.
@@ -39,40 +39,29 @@ bool endsWithNoCase(const std::string& s, std::string_view suffix) {
                     });
 }
 
-bool contains(const std::vector<std::string>& names, const std::string& name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
+// The temporary file of an installation that another process has not finished yet.
+bool unfinishedInstall(const std::string& entry) {
+  return entry.find(std::string(kPreparedFontExt) + ".part") != std::string::npos;
 }
 
-// Reads config.yml, writing it with the default settings first when it is not there. A file
-// that is there is never rewritten, even when it cannot be read.
-Result<std::string> readSettingsFile(const std::string& settingsDir, const std::string& path) {
-  auto text = platform::ReadFile(path);
+// Reads config.yml, writing it with the default settings first when nothing has its name. A
+// file that is there is never rewritten, even when it cannot be read.
+Result<std::string> readSettingsFile(const std::string& path) {
+  auto text = platform::ReadFile(path, kSettingsFileLimit);
   if (text.ok()) {
     return text;
   }
-  if (auto entries = platform::ListDir(settingsDir);
-      entries.ok() && contains(*entries, "config.yml")) {
-    return text.error();
+  // Whole or not at all: a half-written settings file would be read, and fail, on every later
+  // run. When processes start together, the first file to be complete wins.
+  if (platform::KindOf(path) == platform::FileKind::Missing) {
+    if (Error e = platform::WriteFileIfAbsent(path, NewSettingsFileText(platform::Now()),
+                                              kSettingsFileMode)) {
+      return e;
+    }
   }
-  if (Error e =
-          platform::WriteFile(path, NewSettingsFileText(platform::Now()), kSettingsFileMode)) {
-    // A half-written settings file would be read, and fail, on every later run.
-    (void)platform::RemoveFile(path);
-    return e;
-  }
-  return platform::ReadFile(path);
-}
-
-// Tells apart the temporary files of processes that install at the same moment.
-std::string uniqueSuffix() {
-  uint64_t n = static_cast<uint64_t>(platform::Now().nanosecond);
-  try {
-    std::random_device random;
-    n = n * 4294967296u + random();
-  } catch (const std::exception&) {
-    // Without a source of randomness the clock alone has to do.
-  }
-  return std::to_string(n);
+  // Read again: this process's file, or the one another process put there since the first
+  // try; a file that cannot be read fails the same way again.
+  return platform::ReadFile(path, kSettingsFileLimit);
 }
 
 // Prepares the built-in font and writes it into the fonts folder, under a temporary name
@@ -88,23 +77,24 @@ Error installBuiltinFont(const std::string& fontsDir) {
     return check.error();
   }
   const std::string name = platform::JoinPath(fontsDir, font->postScriptName + kPreparedFontExt);
-  const std::string temp = name + ".part" + uniqueSuffix();
-
-  Error e = platform::WriteFile(temp, data, kFontFileMode);
-  if (!e) {
-    auto back = platform::ReadFile(temp);
-    if (!back.ok()) {
-      e = back.error();
-    } else if (*back != data) {
-      e = Error::msg("pagrino: " + temp + ": read back differs from what was written");
-    } else {
-      e = platform::RenameFile(temp, name);
-    }
+  auto file = platform::ReplacementFile::create(name, kFontFileMode);
+  if (!file.ok()) {
+    return file.error();
   }
-  if (e) {
-    (void)platform::RemoveFile(temp);
+  if (Error e = file->write(data.data(), data.size())) {
+    return e;
   }
-  return e;
+  if (Error e = file->file().rewind()) {
+    return e;
+  }
+  auto back = file->file().readAll(kPreparedFontLimit);
+  if (!back.ok()) {
+    return back.error();
+  }
+  if (*back != data) {
+    return Error::msg("pagrino: " + name + ": read back differs from what was written");
+  }
+  return file->commit();
 }
 
 Error loadUserFonts(const std::string& fontsDir, const std::vector<std::string>& entries) {
@@ -122,6 +112,9 @@ Error loadUserFonts(const std::string& fontsDir, const std::vector<std::string>&
     auto size = file->size();
     if (!size.ok()) {
       return size.error();
+    }
+    if (static_cast<uint64_t>(*size) > kPreparedFontLimit) {
+      return Error::msg("read " + path + ": " + platform::TooLargeReason(kPreparedFontLimit));
     }
     char header[kPreparedFontHeaderSize];
     size_t got = 0;
@@ -146,8 +139,7 @@ Error loadUserFonts(const std::string& fontsDir, const std::vector<std::string>&
 
 } // namespace
 
-Error EnsureDefaultConfigAt(const std::string& base) {
-  const std::string settingsDir = platform::JoinPath(base, "pagrino");
+Error EnsureDefaultConfigIn(const std::string& settingsDir) {
   const std::string fontsDir = platform::JoinPath(settingsDir, "fonts");
   userfonts::SetFolder(fontsDir);
   if (Error e = platform::MakeDirAll(fontsDir, kDirMode)) {
@@ -155,7 +147,7 @@ Error EnsureDefaultConfigAt(const std::string& base) {
   }
 
   const std::string path = platform::JoinPath(settingsDir, "config.yml");
-  auto text = readSettingsFile(settingsDir, path);
+  auto text = readSettingsFile(path);
   if (!text.ok()) {
     return text.error();
   }
@@ -168,7 +160,7 @@ Error EnsureDefaultConfigAt(const std::string& base) {
   if (!entries.ok()) {
     return entries.error();
   }
-  if (entries->empty()) {
+  if (std::all_of(entries->begin(), entries->end(), unfinishedInstall)) {
     // A failed installation leaves the folder empty and is tried again by the next process.
     if (installBuiltinFont(fontsDir).ok()) {
       entries = platform::ListDir(fontsDir);
@@ -186,6 +178,20 @@ Error EnsureDefaultConfigAt(const std::string& base) {
   return {};
 }
 
+Error EnsureDefaultConfigAt(const std::string& base) {
+  return EnsureDefaultConfigIn(platform::JoinPath(base, "pagrino"));
+}
+
+Result<std::string> SettingsFolder() {
+  if (auto dir = platform::EnvironmentVariable(kSettingsDirVariable); dir && !dir->empty()) {
+    return *dir;
+  }
+  if (auto config = platform::UserConfigDir()) {
+    return platform::JoinPath(*config, "pagrino");
+  }
+  return platform::PrivateTempDir("pagrino");
+}
+
 Result<Configuration> NewDefaultConfiguration() {
   // Held through the first load, so that concurrent first calls prepare the folder once.
   static std::mutex firstLoad;
@@ -196,8 +202,11 @@ Result<Configuration> NewDefaultConfiguration() {
       return *record;
     }
   }
-  const std::string base = platform::UserConfigDir().value_or(platform::TempDir());
-  if (Error e = EnsureDefaultConfigAt(base)) {
+  auto dir = SettingsFolder();
+  if (!dir.ok()) {
+    return dir.error();
+  }
+  if (Error e = EnsureDefaultConfigIn(*dir)) {
     return e;
   }
   std::lock_guard guard(recordLock);

@@ -60,7 +60,7 @@ Result<std::shared_ptr<const PreparedFont>> Load(const std::string& name) {
     path = it->second.path;
   }
   // Read outside the lock; two threads asking at once read the file twice, harmlessly.
-  auto data = platform::ReadFile(path);
+  auto data = platform::ReadFile(path, kPreparedFontLimit);
   if (!data.ok()) {
     return data.error();
   }

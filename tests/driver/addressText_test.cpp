@@ -1,6 +1,9 @@
+#include "composer/layout/placeholders.h"
 #include "driver/addressText.h"
 #include "driver/application.h"
+#include "support/warningCapture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +31,19 @@ TEST(JoinAddress, AlwaysThreeSeparators) {
   EXPECT_EQ(JoinAddress("", "", "", "").size(), 9u);
   EXPECT_EQ(JoinAddress("N", "A", "T", "P"), "N \\nA \\nT \\nP");
   EXPECT_EQ(JoinAddress("N\"", "", "T\\", ""), "N\\\" \\n \\nT\\\\ \\n");
+}
+
+// Values from the directory are data: every "%" is doubled, so that the composer prints it
+// instead of reading a placeholder; the JSON escapes come on top.
+TEST(JoinAddress, PercentSignsPrintAsTheyStand) {
+  EXPECT_EQ(EscapePlaceholders("100% Care"), "100%% Care");
+  EXPECT_EQ(EscapePlaceholders("%p %t %v %%"), "%%p %%t %%v %%%%");
+  EXPECT_EQ(EscapePlaceholders("no sign"), "no sign");
+  EXPECT_EQ(JoinAddress("%p", "5%", "\"%\"", "%"), "%%p \\n5%% \\n\\\"%%\\\" \\n%%");
+  // What the composer makes of them again.
+  for (const std::string text : {"100% Care", "%p %P %t %v", "%%p", "%%%", "50%", "%"}) {
+    EXPECT_EQ(pagrino::ExpandPlaceholders(EscapePlaceholders(text), "%Y", {}, 1, 1), text);
+  }
 }
 
 struct ResponseCase {
@@ -64,14 +80,17 @@ TEST(ParseResponse, TakesFourValuesAndJoinsThem) {
        "", "", " \\n \\n \\n"},
       {"byte-order mark before the JSON", "\xEF\xBB\xBF{\"Organisation\":{\"Name\":\"B\"}}", "B",
        "", "", "", "B \\n \\n \\n"},
-      {"percent sign unchanged", R"({"Organisation":{"Name":"100% Care"}})", "100% Care", "", "",
-       "", "100% Care \\n \\n \\n"},
+      {"percent sign doubled", R"({"Organisation":{"Name":"100% Care"}})", "100% Care", "", "", "",
+       "100%% Care \\n \\n \\n"},
       {"HTML error page", "<html><body><h1>502 Bad Gateway</h1></body></html>", "", "", "", "",
        " \\n \\n \\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    test::WarningCapture warnings;
     Application app;
+    app.odsCode = "QVX";
+    app.odsStatusLine = "200 OK";
     app.odsResponse = c.response;
     app.AddressOverride = "replaced";
     app.parseResponse();
@@ -80,7 +99,13 @@ TEST(ParseResponse, TakesFourValuesAndJoinsThem) {
     EXPECT_EQ(app.Town, c.town);
     EXPECT_EQ(app.PostCode, c.postCode);
     EXPECT_EQ(app.AddressOverride, c.address);
-    EXPECT_FALSE(app.hasError);
+    // Without a name there is no organisation to put on a sheet; the address parts may miss.
+    EXPECT_EQ(app.hasError, c.name.empty());
+    EXPECT_THAT(warnings.text(),
+                ::testing::MatchesRegex(
+                    c.name.empty() ? "[0-9/]{10} [0-9:]{8} WARN: look-up QVX: the directory's "
+                                     "answer 200 OK holds no organisation name\n"
+                                   : ""));
   }
 }
 

@@ -103,7 +103,6 @@ TEST_F(Wendmark, UsageNamesTheProgramAsInvoked) {
 // Runs past the command line need the composer: these check only what the driver itself
 // guarantees, whether the composition succeeds or not.
 TEST_F(Wendmark, AddressRunWritesComposesAndRemovesTheDescription) {
-  std::ofstream(work_ + "/temp__.json") << "an older file of the same name";
   const auto r = run({"-ods=qvx", "-address", "A \\nB"});
   EXPECT_EQ(r.out, kBanner) << "no look-up, so no status line";
   EXPECT_FALSE(fs::exists(work_ + "/temp__.json"));
@@ -116,19 +115,34 @@ TEST_F(Wendmark, AddressRunWritesComposesAndRemovesTheDescription) {
   }
 }
 
-TEST_F(Wendmark, UnwritableDescriptionGivesThreeWarningsAndStatusOne) {
+// A folder at the description's name is no description of this run's: it is neither written,
+// composed nor removed, and there is nothing to make a sheet of.
+TEST_F(Wendmark, UnwritableDescriptionGivesOneWarningAndStatusOne) {
   fs::create_directory(work_ + "/temp__.json");
   std::ofstream(work_ + "/temp__.json/keep") << "x";
   const auto r = run({"-address", "A"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, kBanner);
   const auto warnings = lines(r.err);
-  ASSERT_EQ(warnings.size(), 3u) << r.err;
-  EXPECT_THAT(warnings[0], MatchesRegex(std::string(kStamp) + "open temp__.json: Is a directory"));
-  EXPECT_THAT(warnings[1], MatchesRegex(std::string(kStamp) + ".+"));
-  EXPECT_THAT(warnings[2],
-              MatchesRegex(std::string(kStamp) + "remove temp__.json: Is a directory"));
-  EXPECT_FALSE(fs::exists(work_ + "/A.pdf"));
+  ASSERT_EQ(warnings.size(), 1u) << r.err;
+  EXPECT_THAT(warnings[0], MatchesRegex(std::string(kStamp) + "open temp__.json: File exists"));
+  EXPECT_EQ(entries(work_), std::vector<std::string>{"temp__.json"});
+  EXPECT_EQ(entries(work_ + "/temp__.json"), std::vector<std::string>{"keep"});
+}
+
+// Settings that cannot be prepared end the run with their one line, and nothing of the run
+// stays in the folder.
+TEST_F(Wendmark, SettingsFailureLeavesNothingBehind) {
+  const std::string settings = home_.file("broken");
+  fs::create_directories(settings + "/fonts");
+  std::ofstream(settings + "/config.yml")
+      << "validationMode: ValidationRelaxed\neol: X\nunit: points\nencryptKeyLength: 256\n";
+  const auto r = test::runProgram(WENDMARK_BIN, {WENDMARK_BIN, "-address", "A"}, work_,
+                                  {{"PAGRINO_SETTINGS_DIR", settings}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kBanner);
+  EXPECT_EQ(r.err, "pagrino: config dir problem: invalid eol: X\n");
+  EXPECT_EQ(entries(work_), std::vector<std::string>{});
 }
 
 } // namespace

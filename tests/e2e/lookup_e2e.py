@@ -56,12 +56,15 @@ class Run:
     """One run of wendmark in a fresh working folder with its own HOME. Records when each line
     of standard output arrived, in seconds after the start."""
 
-    def __init__(self, wendmark, args, env_extra=None):
+    def __init__(self, wendmark, args, env_extra=None, files=None):
         self.cwd = tempfile.mkdtemp(prefix="wendmark-run-")
         home = os.path.join(self.cwd, "home")
         os.makedirs(os.path.join(home, "config"))
         work = os.path.join(self.cwd, "work")
         os.mkdir(work)
+        for name, data in (files or {}).items():
+            with open(os.path.join(work, name), "wb") as f:
+                f.write(data)
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
                "XDG_CONFIG_HOME": os.path.join(home, "config"), "TZ": "UTC"}
         env.update(env_extra or {})
@@ -110,9 +113,20 @@ def expect_answer(run, status_line):
     equal(run.lookup_failures(), [], "look-up failures")
 
 
+def expect_no_sheet(run, older=None, code="QVX"):
+    """The look-up failed: status 1, no description made, and no sheet: an older one of the
+    code is kept byte for byte."""
+    equal(run.status, 1, "exit status")
+    equal(sorted(run.files), [code + ".pdf"] if older is not None else [], "files in the folder")
+    if older is not None:
+        equal(run.files.get(code + ".pdf"), older, "the older sheet")
+
+
 def expect_request_failure(run, pattern):
-    """The look-up failed before any answer: one warning, nothing after the banner, status 1."""
+    """The look-up failed before any answer: one warning, nothing after the banner, status 1,
+    no sheet."""
     equal(run.after_banner(), "", "standard output after the banner")
+    equal(run.files, {}, "files in the folder")
     found = [w for w in run.lookup_failures() if re.fullmatch(pattern, w)]
     check(len(found) == 1, f"one warning matching {pattern!r} in {run.warnings!r}")
     equal(run.status, 1, "exit status")
@@ -204,8 +218,83 @@ def lookup_request(wendmark, server):
 def lookup_not_found(wendmark, server):
     server.server.routes[PATH + "QVX"] = answer(
         "404 Not Found", NOT_FOUND, [("Content-Type", "application/json")])
-    run = Run(wendmark, [])
-    expect_answer(run, "404 Not Found")
+    older = b"%PDF-1.7 an older sheet"
+    run = Run(wendmark, [], files={"QVX.pdf": older})
+    equal(run.after_banner(), "404 Not Found\n", "standard output after the banner")
+    equal(run.warnings, ["look-up QVX: the directory answered 404 Not Found"], "warnings")
+    expect_no_sheet(run, older)
+
+
+# ---- answers that leave nothing to put on a sheet ---------------------------------------------
+
+def lookup_no_sheet(wendmark, server):
+    """Whatever went wrong with the answer, the run makes no sheet: a blank or partial one could
+    carry a wrong address. An older sheet of the code stays as it was."""
+    routes = server.server.routes
+    no_name = b'{"Organisation": {"GeoLoc": {"Location": {"Town": "LEEDS"}}}}'
+    cases = [
+        # code, route, status line printed, warning (a pattern)
+        ("E500", answer("500 Internal Server Error", b'{"Organisation": {"Name": "OLD"}}'),
+         "500 Internal Server Error",
+         re.escape("look-up E500: the directory answered 500 Internal Server Error")),
+        ("NONAME", answer("200 OK", no_name), "200 OK",
+         re.escape("look-up NONAME: the directory's answer 200 OK holds no organisation name")),
+        ("HTML", answer("200 OK", b"<html><body>Service busy</body></html>"), "200 OK",
+         re.escape("look-up HTML: the directory's answer 200 OK holds no organisation name")),
+        ("NOBODY", answer("204 No Content"), "204 No Content",
+         re.escape("look-up NOBODY: the directory's answer 204 No Content holds no "
+                   "organisation name")),
+        ("CUT", raw(b"HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\n"
+                    b'{"Organisation": {"Name": "HALF AN ANS'), "200 OK", r".+"),
+        ("NOHEAD", raw(b"HTTP/1.1 200 OK\r\nContent-"), None,
+         re.escape(f'Get "{BASE}NOHEAD": ') + r".+"),
+    ]
+    for code, route, status_line, warning in cases:
+        routes[PATH + code] = route
+        older = b"%PDF-1.7 older sheet of " + code.encode()
+        run = Run(wendmark, ["-ods", code], files={code + ".pdf": older})
+        equal(run.after_banner(), status_line + "\n" if status_line else "",
+              f"{code}: standard output after the banner")
+        check(len(run.warnings) == 1 and re.fullmatch(warning, run.warnings[0]) is not None,
+              f"{code}: one warning matching {warning!r}: {run.warnings!r}")
+        expect_no_sheet(run, older, code)
+
+    # Nothing there at all before: nothing there afterwards.
+    run = Run(wendmark, ["-ods", "E500"])
+    expect_no_sheet(run)
+
+
+def sheet_text(wendmark, server, code, body):
+    """Runs the look-up of code against an answer with body: the run must make the sheet, alone
+    and without warnings. The decompressed streams of the sheet."""
+    server.server.routes[PATH + code] = answer("200 OK", body)
+    run = Run(wendmark, ["-ods", code.lower()])
+    equal(run.status, 0, f"{code}: exit status")
+    equal(run.warnings, [], f"{code}: warnings")
+    equal(sorted(run.files), [code + ".pdf"], f"{code}: files in the folder")
+    return pdf_text(run.files.get(code + ".pdf", b""))
+
+
+def lookup_partial_address(wendmark, server):
+    """An answer with the name but without some address parts still makes the sheet."""
+    text = sheet_text(wendmark, server, "NAMEONLY",
+                      b'{"Organisation": {"Name": "ONLY A NAME", "GeoLoc": {"Location": '
+                      b'{"PostCode": "LS1 1AA"}}}}')
+    check(b"ONLY A NAME" in text and b"LS1 1AA" in text, "name and post code on the sheet")
+
+
+def lookup_percent_signs(wendmark, server):
+    """Values from the directory are data: their percent signs print as they stand."""
+    text = sheet_text(wendmark, server, "PCT",
+                      b'{"Organisation": {"Name": "%p %P %t %v", "GeoLoc": {"Location": '
+                      b'{"AddrLn1": "100% Care", "Town": "50%%", "PostCode": "%"}}}}')
+    for value in (b"(%p %P %t %v )", b"(100% Care )", b"(50%% )", b"(%)"):
+        check(value in text, f"{value!r} on the sheet as it stands: {text!r}")
+
+    # A typed address keeps its placeholders.
+    run = Run(wendmark, ["-ods", "typed", "-address", "Page %p of %P, 100%% sure"])
+    text = pdf_text(run.files.get("TYPED.pdf", b""))
+    check(b"(Page 1 of 1, 100% sure)" in text, f"placeholders of a typed address: {text!r}")
 
 
 def lookup_gzip(wendmark, server):
@@ -225,11 +314,14 @@ def lookup_redirects(wendmark, server):
     routes[PATH + "HOP1"] = redirect("302 Found", BASE + "HOP2")
     routes[PATH + "HOP2"] = redirect("307 Temporary Redirect", "HOP3?step=3#ignored")
     routes[PATH + "HOP3?step=3"] = redirect("308 Permanent Redirect", PATH + "LAST")
-    # A redirect status without a Location header is the final answer, body and all.
+    # A redirect status without a Location header is the final answer; not being a 2xx, it
+    # gives no sheet.
     routes[PATH + "LAST"] = answer("303 See Other But Nowhere", ORGANISATION)
     run = Run(wendmark, [])
     expect_answer(run, "303 See Other But Nowhere")
-    expect_sheet(run)
+    equal(run.warnings, ["look-up QVX: the directory answered 303 See Other But Nowhere"],
+          "warnings")
+    expect_no_sheet(run)
     requests = server.requests()
     equal([r["path"] for r in requests],
           [PATH + p for p in ("QVX", "HOP1", "HOP2", "HOP3?step=3", "LAST")], "paths requested")
@@ -277,7 +369,7 @@ def lookup_slow_body(wendmark, server):
     equal(run.lookup_failures(), [], "request failures")
     check(any("timed out" in w for w in run.warnings), f"a read time-out warning: {run.warnings}")
     check(9.5 <= run.seconds < 14, f"ended by the 10 s limit: {run.seconds:.2f}s")
-    equal(run.status, 1, "exit status")
+    expect_no_sheet(run)
 
 
 def lookup_no_library(wendmark, server):
@@ -564,7 +656,8 @@ def probe_slow_body(probe, server):
 
 
 CASES = {f.__name__: f for f in (
-    lookup_ok, lookup_request, lookup_not_found, lookup_gzip, lookup_redirects,
+    lookup_ok, lookup_request, lookup_not_found, lookup_no_sheet, lookup_partial_address,
+    lookup_percent_signs, lookup_gzip, lookup_redirects,
     lookup_redirect_limit, lookup_unreachable, lookup_wrong_host, lookup_slow_body,
     lookup_no_library, lookup_hostile_bodies, lookup_redirect_hosts, lookup_control_bytes,
     probe_gzip, probe_bodies, probe_redirect_bodies, probe_damaged_gzip,

@@ -8,6 +8,7 @@
 #if defined(__unix__)
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace pagrino {
@@ -32,6 +33,14 @@ constexpr const char* kDescription = R"({
 class CreateFileTest : public ::testing::Test {
 protected:
   std::string path(const std::string& name) const { return (dir / name).string(); }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   Error run(const std::string& desc, const std::string& out) { return CreateFile(desc, out, conf); }
 
   TempDir dir;
@@ -84,17 +93,82 @@ TEST_F(CreateFileTest, OutputThatCannotBeOpened) {
   EXPECT_EQ(e.message(), "open " + path("no/such/out.pdf") + ": No such file or directory");
 }
 
-TEST_F(CreateFileTest, RejectedDescriptionRemovesTheOutput) {
+// Nothing half-written ever has the output's name: an older file stays as it was, and no
+// temporary file is left beside it.
+TEST_F(CreateFileTest, RejectedDescriptionKeepsTheOlderOutput) {
   for (const char* desc : {"{", "", "{\"paper\": \"A99\"}", "[1, 2]"}) {
     spill(dir / "d.json", desc);
     spill(dir / "out.pdf", "older");
     const Error e = run(path("d.json"), path("out.pdf"));
     ASSERT_TRUE(e.failed()) << desc;
     EXPECT_EQ(e.message().rfind("pagrino: ", 0), 0u) << e.message();
-    EXPECT_FALSE(fs::exists(dir / "out.pdf")) << desc;
-    EXPECT_TRUE(fs::exists(dir / "d.json"));
+    EXPECT_EQ(slurp(dir / "out.pdf"), "older") << desc;
+    EXPECT_EQ(entries(), (std::vector<std::string>{"d.json", "out.pdf"}));
   }
 }
+
+#if defined(__unix__)
+// Only a regular file of at most kDescriptionLimit bytes is read as a description; anything
+// else fails at once (a FIFO without a writer would otherwise hang the run) and the output is
+// not touched.
+TEST_F(CreateFileTest, DescriptionMustBeARegularFileOfLimitedSize) {
+  ASSERT_EQ(::mkfifo(path("fifo.json").c_str(), 0600), 0);
+  fs::create_directory(dir / "folder.json");
+  fs::create_symlink("/dev/zero", dir / "zero.json");
+  spill(dir / "huge.json", kDescription);
+  fs::resize_file(dir / "huge.json", kDescriptionLimit + 1);
+  const std::pair<std::string, std::string> cases[] = {
+      {"fifo.json", "open @: not a regular file"},
+      {"folder.json", "open @: Is a directory"},
+      {"zero.json", "open @: not a regular file"},
+      {"huge.json", "read @: file too large (over 33554432 bytes)"},
+  };
+  for (const auto& [name, failure] : cases) {
+    spill(dir / "out.pdf", "older");
+    const Error e = run(path(name), path("out.pdf"));
+    std::string want = failure;
+    want.replace(want.find('@'), 1, path(name));
+    EXPECT_EQ(e.message(), want);
+    EXPECT_EQ(slurp(dir / "out.pdf"), "older") << name;
+  }
+}
+
+// The output's name decides how it is written: a link is replaced (its target untouched), a
+// device is written in place and stays, and the description itself is never an output.
+TEST_F(CreateFileTest, OutputNames) {
+  spill(dir / "d.json", kDescription);
+  spill(dir / "victim", "victim");
+  fs::create_symlink(dir / "victim", dir / "link.pdf");
+  fs::create_symlink(dir / "nowhere", dir / "dangling.pdf");
+  ASSERT_FALSE(run(path("d.json"), path("link.pdf")).failed());
+  ASSERT_FALSE(run(path("d.json"), path("dangling.pdf")).failed());
+  for (const char* name : {"link.pdf", "dangling.pdf"}) {
+    EXPECT_FALSE(fs::is_symlink(dir / name)) << name;
+    EXPECT_EQ(slurp(dir / name).substr(0, 8), "%PDF-1.7") << name;
+  }
+  EXPECT_EQ(slurp(dir / "victim"), "victim");
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+
+  ASSERT_FALSE(run(path("d.json"), "/dev/null").failed());
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  if (fs::exists("/dev/full")) {
+    EXPECT_EQ(run(path("d.json"), "/dev/full").message(),
+              "write /dev/full: No space left on device");
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  }
+
+  fs::create_symlink(dir / "d.json", dir / "to-d.json");
+  fs::create_hard_link(dir / "d.json", dir / "hard.json");
+  for (const char* same : {"d.json", "to-d.json", "hard.json"}) {
+    EXPECT_EQ(run(path("d.json"), path(same)).message(),
+              "pagrino: " + path(same) + " is the description file itself");
+    EXPECT_EQ(run(path(same), path("d.json")).message(),
+              "pagrino: " + path("d.json") + " is the description file itself");
+  }
+  EXPECT_EQ(slurp(dir / "d.json"), kDescription);
+  EXPECT_TRUE(fs::is_symlink(dir / "to-d.json"));
+}
+#endif
 
 TEST_F(CreateFileTest, EmptyOutputName) {
   spill(dir / "d.json", kDescription);
@@ -105,20 +179,31 @@ TEST_F(CreateFileTest, EmptyOutputName) {
 
 #if defined(__unix__)
 // The file-size limit makes every write past the first bytes fail, the way a full disk does.
-TEST_F(CreateFileTest, WriteFailureIsReportedAndRemovesTheOutput) {
+TEST_F(CreateFileTest, WriteFailureIsReportedAndKeepsTheOlderOutput) {
   spill(dir / "d.json", kDescription);
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit old{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  for (const rlim_t limit : {rlim_t{0}, rlim_t{100}}) {
-    rlimit small = old;
-    small.rlim_cur = limit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const Error e = run(path("d.json"), path("out.pdf"));
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
-    ASSERT_TRUE(e.failed()) << "a file cut short was reported as written";
-    EXPECT_EQ(e.message(), "write " + path("out.pdf") + ": File too large");
-    EXPECT_FALSE(fs::exists(dir / "out.pdf"));
+  for (const bool older : {false, true}) {
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{100}}) {
+      if (older) {
+        spill(dir / "out.pdf", "older");
+      } else {
+        fs::remove(dir / "out.pdf");
+      }
+      rlimit small = old;
+      small.rlim_cur = limit;
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+      const Error e = run(path("d.json"), path("out.pdf"));
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+      ASSERT_TRUE(e.failed()) << "a file cut short was reported as written";
+      EXPECT_EQ(e.message(), "write " + path("out.pdf") + ": File too large");
+      EXPECT_EQ(fs::exists(dir / "out.pdf"), older);
+      if (older) {
+        EXPECT_EQ(slurp(dir / "out.pdf"), "older");
+      }
+      EXPECT_EQ(entries().size(), older ? 2u : 1u) << "a temporary file was left";
+    }
   }
 }
 #endif

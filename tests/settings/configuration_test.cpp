@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <regex>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pagrino {
 
@@ -55,8 +59,11 @@ TEST_F(EnsureDefaultConfig, FirstRunMakesFolderFileAndFont) {
   expected.replace(line3, expected.find('\n', line3 + 1) - line3 + 1, m.str());
   EXPECT_EQ(text, expected);
 
+  // A data file: read and write for all, less the umask, and no one may run it.
   const auto perms = fs::status(dir / "config.yml").permissions();
-  EXPECT_NE(perms & fs::perms::owner_exec, fs::perms::none) << "config.yml is made 0777";
+  EXPECT_EQ(perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
+            fs::perms::none);
+  EXPECT_NE(perms & fs::perms::owner_write, fs::perms::none);
 
   const fs::path font = dir / "fonts" / "Roboto-Regular.pgf";
   ASSERT_TRUE(fs::is_regular_file(font));
@@ -201,9 +208,48 @@ TEST_F(EnsureDefaultConfig, Failures) {
          prepare(good);
          fs::create_directories(fontsDir() / "Dir.pgf");
        },
-       "read @/fonts/Dir.pgf: Is a directory"},
+       "open @/fonts/Dir.pgf: Is a directory"},
       {"settings file that is a folder", [&] { fs::create_directories(configFile()); },
-       "read @/config.yml: Is a directory"},
+       "open @/config.yml: Is a directory"},
+      // Only regular files are read, and only so much: nothing hangs on a FIFO or reads on
+      // and on from a device.
+      {"settings file that is a FIFO",
+       [&] {
+         fs::create_directories(fontsDir());
+         ASSERT_EQ(::mkfifo(configFile().c_str(), 0600), 0);
+       },
+       "open @/config.yml: not a regular file"},
+      {"settings file linked to /dev/zero",
+       [&] {
+         fs::create_directories(fontsDir());
+         fs::create_symlink("/dev/zero", configFile());
+       },
+       "open @/config.yml: not a regular file"},
+      {"settings file linked to nothing",
+       [&] {
+         fs::create_directories(fontsDir());
+         fs::create_symlink(base / "nowhere", configFile());
+       },
+       "open @/config.yml: No such file or directory"},
+      {"huge settings file",
+       [&] {
+         prepare(good);
+         fs::resize_file(configFile(), kSettingsFileLimit + 1);
+       },
+       "read @/config.yml: file too large (over 1048576 bytes)"},
+      {"prepared font that is a FIFO",
+       [&] {
+         prepare(good);
+         ASSERT_EQ(::mkfifo((fontsDir() / "Pipe.pgf").c_str(), 0600), 0);
+       },
+       "open @/fonts/Pipe.pgf: not a regular file"},
+      {"huge prepared font",
+       [&] {
+         prepare(good);
+         spill(fontsDir() / "Huge.pgf", font);
+         fs::resize_file(fontsDir() / "Huge.pgf", kPreparedFontLimit + 1);
+       },
+       "read @/fonts/Huge.pgf: file too large (over 67108864 bytes)"},
       {"settings folder that is a file", [&] { spill(settingsDir(), "x"); },
        "mkdir @: Not a directory"},
   };
@@ -217,6 +263,51 @@ TEST_F(EnsureDefaultConfig, Failures) {
     const Error e = EnsureDefaultConfigAt(base.str());
     ASSERT_TRUE(e.failed()) << c.what;
     EXPECT_EQ(e.message(), reason) << c.what;
+    EXPECT_FALSE(fs::exists(base / "nowhere")) << c.what << ": written through a link";
+  }
+}
+
+// Another process's unfinished installation does not count as an entry of the fonts folder.
+TEST_F(EnsureDefaultConfig, UnfinishedInstallOfAnotherProcessIsNoEntry) {
+  prepare(NewSettingsFileText(platform::Now()));
+  spill(fontsDir() / "Roboto-Regular.pgf.part0123456789ab", "half");
+  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+  EXPECT_TRUE(fs::is_regular_file(fontFile()));
+  EXPECT_EQ(userfonts::Names(), std::vector<std::string>{"Roboto-Regular"});
+}
+
+// The settings folder: the variable names it; else the configuration folder's "pagrino"; else
+// a private folder in the temporary folder.
+TEST(SettingsFolder, OverrideConfigurationFolderPrivateFallback) {
+  TempDir tmp;
+  const auto keep = [](const char* name) -> std::optional<std::string> {
+    const char* v = ::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  const std::vector<const char*> names = {"PAGRINO_SETTINGS_DIR", "XDG_CONFIG_HOME", "HOME",
+                                          "TMPDIR"};
+  std::vector<std::optional<std::string>> saved;
+  for (const char* n : names) {
+    saved.push_back(keep(n));
+  }
+  ::setenv("TMPDIR", tmp.path().c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", "/xdg", 1);
+  ::setenv("PAGRINO_SETTINGS_DIR", "/somewhere/settings", 1);
+  EXPECT_EQ(*SettingsFolder(), "/somewhere/settings");
+  ::setenv("PAGRINO_SETTINGS_DIR", "", 1);
+  EXPECT_EQ(*SettingsFolder(), "/xdg/pagrino");
+  ::unsetenv("PAGRINO_SETTINGS_DIR");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(*SettingsFolder(), "/home/someone/.config/pagrino");
+  ::unsetenv("HOME");
+  EXPECT_EQ(*SettingsFolder(), tmp.file("pagrino-" + std::to_string(::geteuid())));
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (saved[i]) {
+      ::setenv(names[i], saved[i]->c_str(), 1);
+    } else {
+      ::unsetenv(names[i]);
+    }
   }
 }
 

@@ -5,15 +5,8 @@ set -uo pipefail
 wendmark=$1
 pagrino=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TZ=UTC
-mkdir -p "$HOME"
-failures=0
-check() { # description, condition...
-  local what=$1; shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=checks.sh
+. "$here/checks.sh"
 banner=$'Wendmark\nhttps://wendmark.example.org/\nversion 1.01\n-----------------------------------------\n'
 
 # 1. The address sheet: four lines, nothing on stderr, status 0, a valid PDF.
@@ -49,13 +42,13 @@ sys.exit(0 if ok else 1)
 PY
 check "settings folder prepared" test -f "$XDG_CONFIG_HOME/pagrino/config.yml"
 
-# 2. An existing temp__.json is overwritten and removed; -ods names the file, upper-cased.
+# 2. -ods names the file, upper-cased; the typed address keeps its placeholders.
 mkdir "$work/b" && cd "$work/b"
-echo 'old' >temp__.json
-"$wendmark" -ods qvx1 -address 'X' >/dev/null 2>err.txt
-check "run with existing temp__.json exits 0" test $? -eq 0
+"$wendmark" -ods qvx1 -address 'Page %p, 100%% \n50% off' >/dev/null 2>err.txt
+check "run with -ods exits 0" test $? -eq 0
 check "temp__.json removed after run" test ! -e temp__.json
 check "file named after the upper-cased code" test -s QVX1.pdf
+check "typed placeholders expanded" test "$(sheet_text QVX1.pdf | tr '\n' '|')" = "Page 1, 100%|50 off|"
 
 # 3. A typed address that breaks the JSON: the reader's message, status 1, nothing left.
 mkdir "$work/c" && cd "$work/c"
@@ -66,29 +59,30 @@ check "invalid address warning" grep -Eq '^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[
 check "no PDF after a rejected description" test ! -e QVX.pdf
 check "temp__.json removed after failure" test ! -e temp__.json
 
-# 4. A read-only working folder: three warnings (open, composition, remove), status 1.
+# 4. A read-only working folder: the description cannot be made, so there is nothing to
+#    compose or remove: one warning, status 1, no PDF.
 if [ "$(id -u)" -ne 0 ]; then
   mkdir "$work/d" && cd "$work/d" && chmod a-w .
   "$wendmark" -address 'X' >/dev/null 2>err.txt
   rc=$?
   chmod u+w .
   check "read-only folder exits 1" test "$rc" -eq 1
-  check "three warning lines" test "$(grep -c ' WARN: ' err.txt)" -eq 3
-  check "first is the open failure" grep -q 'WARN: open temp__.json: ' err.txt
-  check "last is the remove failure" grep -q 'WARN: remove temp__.json: ' err.txt
+  check "one warning line, the open failure" \
+    bash -c "test \$(wc -l <err.txt) -eq 1 && grep -q 'WARN: open temp__.json: Permission denied' err.txt"
+  check "no PDF" test ! -e QVX.pdf
 else
-  # Root ignores write bits: a folder named temp__.json makes the same three failures.
+  # Root ignores write bits: a folder named temp__.json stands in for the failure to create.
   mkdir -p "$work/d/temp__.json/x" && cd "$work/d"
   "$wendmark" -address 'X' >/dev/null 2>err.txt
   rc=$?
   check "unwritable description exits 1" test "$rc" -eq 1
-  check "three warning lines" test "$(grep -c ' WARN: ' err.txt)" -eq 3
-  check "first is the open failure" grep -q 'WARN: open temp__.json: ' err.txt
-  check "last is the remove failure" grep -q 'WARN: remove temp__.json: ' err.txt
+  check "one warning line, the open failure" \
+    bash -c "test \$(wc -l <err.txt) -eq 1 && grep -q 'WARN: open temp__.json: File exists' err.txt"
+  check "the folder is left as it was" test -d temp__.json/x
   check "no PDF" test ! -e QVX.pdf
 fi
 
-# 5. Settings that cannot be prepared end the process inside the composition run.
+# 5. Settings that cannot be prepared end the run with their line; nothing of the run is left.
 mkdir -p "$work/e/cfg/pagrino" && cd "$work/e"
 echo older >QVX1.pdf
 printf 'validationMode: ValidationRelaxed\neol: X\nunit: points\nencryptKeyLength: 256\n' \
@@ -100,7 +94,7 @@ check "settings failure line" test "$(cat err.txt)" = "pagrino: config dir probl
 check "no PDF made" test ! -e QVX.pdf
 XDG_CONFIG_HOME="$work/e/cfg" "$wendmark" -ods QVX1 -address 'X' >/dev/null 2>&1
 check "an older PDF of the same name is untouched" test "$(cat QVX1.pdf)" = older
-check "temp__.json left behind" test -e temp__.json
+check "nothing of the runs left behind" test "$(ls -A | tr '\n' ' ')" = "QVX1.pdf cfg err.txt "
 
 # 6. pagrino create on the same kind of description: silent success, same checks.
 mkdir "$work/f" && cd "$work/f"
@@ -111,5 +105,4 @@ check "pagrino output passes qpdf" bash -c 'qpdf --check out.pdf >/dev/null 2>&1
 "$pagrino" create missing.json out2.pdf >/dev/null 2>err.txt
 check "pagrino create reports a missing description" bash -c "grep -q '^open missing.json: ' err.txt && test ! -e out2.pdf"
 
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+finish

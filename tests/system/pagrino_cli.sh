@@ -3,17 +3,11 @@
 # and the settings folder it prepares (or the line it ends with when it cannot).
 set -uo pipefail
 pagrino=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-mkdir -p "$HOME"
-failures=0
-check() { # description, condition...
-  local what=$1; shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=checks.sh
+. "$here/checks.sh"
 run() { # runs pagrino with the arguments; sets rc, out and err
-  "$pagrino" "$@" >"$work/out" 2>"$work/err"
+  timeout 30 "$pagrino" "$@" >"$work/out" 2>"$work/err"
   rc=$?
   out=$(cat "$work/out")
   err=$(cat "$work/err")
@@ -69,7 +63,7 @@ printf '{' >bad.json
 echo older >out3.pdf
 run create bad.json out3.pdf
 check "rejected description: status 1, one pagrino line" bash -c "test $rc -eq 1 && test -z '$out' && [[ '$err' == pagrino:* ]] && test \$(wc -l <'$work/err') -eq 1"
-check "rejected description: older output removed" test ! -e out3.pdf
+check "rejected description: older output kept" test "$(cat out3.pdf)" = older
 
 # Settings that shape the file.
 sed -i 's/^eol: EolLF$/eol: EolCRLF/' "$XDG_CONFIG_HOME/pagrino/config.yml"
@@ -83,13 +77,13 @@ settings_failure() { # what, expected reason, config.yml text, [extra set-up]
   printf '%s' "$text" >"$work/cfg/pagrino/config.yml"
   if [ $# -ge 4 ]; then eval "$4"; fi
   echo older >"$work/left.pdf"
-  XDG_CONFIG_HOME="$work/cfg" "$pagrino" create d.json left.pdf >"$work/out" 2>"$work/err"
+  XDG_CONFIG_HOME="$work/cfg" timeout 30 "$pagrino" create d.json left.pdf >"$work/out" 2>"$work/err"
   rc=$?
   check "$what: status 1" test "$rc" -eq 1
   check "$what: the line" test "$(cat "$work/err")" = "pagrino: config dir problem: $reason"
   check "$what: nothing on stdout" test ! -s "$work/out"
   check "$what: older output untouched" test "$(cat "$work/left.pdf")" = older
-  XDG_CONFIG_HOME="$work/cfg" "$pagrino" fonts list >"$work/out" 2>"$work/err"
+  XDG_CONFIG_HOME="$work/cfg" timeout 30 "$pagrino" fonts list >"$work/out" 2>"$work/err"
   check "$what: fonts list fails alike" bash -c "test $? -eq 1 && test ! -s '$work/out' && test \"\$(cat '$work/err')\" = 'pagrino: config dir problem: $reason'"
 }
 good='validationMode: ValidationRelaxed
@@ -108,16 +102,69 @@ settings_failure "key length 64" "encryptKeyLength possible values: 40, 128, 256
 settings_failure "fake prepared font" "$work/cfg/pagrino/fonts/Fake.pgf: not a prepared font (bad magic)" \
   "$good" 'echo hello >"$work/cfg/pagrino/fonts/Fake.pgf"'
 
-# No user configuration folder: the temporary folder takes its place.
+# Only regular files are read, with a limit: a FIFO or a device fails at once, never hangs.
+# (A run that still waited on one would be ended by the time-out, with status 124.)
+settings_failure "config.yml a FIFO" "open $work/cfg/pagrino/config.yml: not a regular file" "" \
+  'rm "$work/cfg/pagrino/config.yml"; mkfifo "$work/cfg/pagrino/config.yml"'
+settings_failure "config.yml linked to /dev/zero" \
+  "open $work/cfg/pagrino/config.yml: not a regular file" "" \
+  'rm "$work/cfg/pagrino/config.yml"; ln -s /dev/zero "$work/cfg/pagrino/config.yml"'
+settings_failure "prepared font a FIFO" "open $work/cfg/pagrino/fonts/Pipe.pgf: not a regular file" \
+  "$good" 'mkfifo "$work/cfg/pagrino/fonts/Pipe.pgf"'
+mkfifo "$work/d.fifo"
+run create d.fifo fifo.pdf
+check "description a FIFO: refused at once" test "$rc:$out:$err" = "1::open d.fifo: not a regular file"
+check "no output for a FIFO description" test ! -e fifo.pdf
+
+# Modes: data files are 0666 and folders 0777, less the umask; nothing is executable.
+mode() { stat -c %a "$1"; }
+for mask in 022 077; do
+  rm -rf "$work/m" && mkdir "$work/m"
+  (umask "$mask" && XDG_CONFIG_HOME="$work/m" "$pagrino" create d.json "$work/m/out.pdf")
+  file_mode=$(printf '%o' $((0666 & ~0$mask)))
+  dir_mode=$(printf '%o' $((0777 & ~0$mask)))
+  check "umask $mask: config.yml $file_mode" test "$(mode "$work/m/pagrino/config.yml")" = "$file_mode"
+  check "umask $mask: prepared font $file_mode" \
+    test "$(mode "$work/m/pagrino/fonts/Roboto-Regular.pgf")" = "$file_mode"
+  check "umask $mask: fonts folder $dir_mode" test "$(mode "$work/m/pagrino/fonts")" = "$dir_mode"
+  check "umask $mask: PDF $file_mode" test "$(mode "$work/m/out.pdf")" = "$file_mode"
+done
+
+# The settings folder named by PAGRINO_SETTINGS_DIR: config.yml and fonts/ right in it.
+PAGRINO_SETTINGS_DIR="$work/named/settings" "$pagrino" fonts list >"$work/out" 2>"$work/err"
+check "PAGRINO_SETTINGS_DIR: status 0, Roboto listed" \
+  bash -c "test $? -eq 0 && grep -qx Roboto-Regular '$work/out' && test ! -s '$work/err'"
+check "PAGRINO_SETTINGS_DIR: the folder itself holds the settings" \
+  bash -c "test -f '$work/named/settings/config.yml' && test -f '$work/named/settings/fonts/Roboto-Regular.pgf'"
+PAGRINO_SETTINGS_DIR= XDG_CONFIG_HOME="$work/empty-var" "$pagrino" fonts list >/dev/null 2>&1
+check "an empty PAGRINO_SETTINGS_DIR counts as none" test -f "$work/empty-var/pagrino/config.yml"
+
+# No user configuration folder: a folder of this user's own in the temporary folder, private
+# to the user; one planted there by someone else, or open to others, is not used.
+private="pagrino-$(id -u)"
 mkdir -p "$work/tmp"
 env -u HOME -u XDG_CONFIG_HOME TMPDIR="$work/tmp" "$pagrino" fonts list >"$work/out" 2>"$work/err"
-check "no configuration folder: settings in the temporary folder" \
-  bash -c "test $? -eq 0 && test -f '$work/tmp/pagrino/config.yml' && test ! -s '$work/err'"
+check "no configuration folder: settings in a private folder in the temporary folder" \
+  bash -c "test $? -eq 0 && test -f '$work/tmp/$private/config.yml' && test ! -s '$work/err'"
+check "the private folder is 0700" test "$(mode "$work/tmp/$private")" = 700
+mkdir -p "$work/tmp2/$private" && chmod 777 "$work/tmp2/$private"
+env -u HOME -u XDG_CONFIG_HOME TMPDIR="$work/tmp2" "$pagrino" fonts list >"$work/out" 2>"$work/err"
+rc=$?
+check "a planted folder open to others: refused" test "$rc:$(cat "$work/err")" = \
+  "1:pagrino: config dir problem: mkdir $work/tmp2/$private: not a private folder of this user"
+check "nothing written into the planted folder" test -z "$(ls -A "$work/tmp2/$private")"
+if [ "$(id -u)" -eq 0 ]; then
+  mkdir -p "$work/tmp3/$private" && chmod 700 "$work/tmp3/$private"
+  chown 65534:65534 "$work/tmp3/$private"
+  env -u HOME -u XDG_CONFIG_HOME TMPDIR="$work/tmp3" "$pagrino" fonts list >/dev/null 2>"$work/err"
+  check "a folder of another user: refused" \
+    grep -qx "pagrino: config dir problem: mkdir $work/tmp3/$private: not a private folder of this user" "$work/err"
+  check "nothing written into another user's folder" test -z "$(ls -A "$work/tmp3/$private")"
+fi
 # A relative XDG_CONFIG_HOME does not count; ~/.config is used.
 rm -rf "$HOME/.config"
 XDG_CONFIG_HOME=relative "$pagrino" fonts list >/dev/null 2>&1
 check "relative XDG_CONFIG_HOME: ~/.config used" \
   bash -c "test -f '$HOME/.config/pagrino/config.yml' && test ! -e relative"
 
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+finish

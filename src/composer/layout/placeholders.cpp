@@ -32,8 +32,8 @@ std::string ExpandPlaceholders(const std::string& value, const std::string& tsLa
     }
     switch (c) {
     case '%':
-      out += '%'; // "%%" writes one "%" and the second one stays pending
-      continue;
+      out += '%'; // "%%" is a percent sign, so that any text can be written to print as it is
+      break;
     case 'p':
       appendInt(out, pageNr);
       break;

@@ -7,7 +7,9 @@
 #include "settings/messages.h"
 #include "settings/userFonts.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,10 +25,21 @@ constexpr const char* kUsage =
     "  version                              print the version\n"
     "  help                                 print this text\n";
 
+// Writes the text and ends with the status, or with 1 when the text could not be written:
+// output that was lost is no success.
 int put(std::FILE* stream, const std::string& text, int status) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
-  return status;
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  if (std::fflush(stream) == 0 && written) {
+    return status;
+  }
+  if (stream == stdout) {
+    const std::string line =
+        std::string("write standard output: ") + std::strerror(errno != 0 ? errno : EIO) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+  }
+  return status == 0 ? 1 : status;
 }
 
 // The settings, prepared on first use; they also register the installed user fonts.

@@ -1,5 +1,6 @@
 // The wendmark program: banner, command line, then the run's fixed steps.
 #include "driver/application.h"
+#include "driver/logger.h"
 #include "driver/options.h"
 #include "driver/run.h"
 
@@ -9,7 +10,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-  wendmark::PrintBanner(stdout);
+  wendmark::PrintBanner();
 
   wendmark::Application app;
   wendmark::OptionSet options(argc > 0 && argv[0] != nullptr ? argv[0] : "");
@@ -26,7 +27,15 @@ int main(int argc, char** argv) {
     text += options.usage();
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
-    return parsed.outcome == wendmark::OptionSet::Outcome::Help ? 0 : 2;
+    if (parsed.outcome == wendmark::OptionSet::Outcome::Error) {
+      return 2;
+    }
+    // Help asked for, but the banner was lost: not a success either.
+    if (const auto lost = wendmark::StandardOutputFailure()) {
+      wendmark::Warn(*lost);
+      return 1;
+    }
+    return 0;
   }
   const int status = wendmark::RunSteps(app);
   // Every file is closed by now. Flush the two streams and end here: tearing down the static

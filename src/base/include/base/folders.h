@@ -16,10 +16,18 @@ Error MakeDirAll(const std::string& path, unsigned mode);
 Result<std::vector<std::string>> ListDir(const std::string& path);
 std::string JoinPath(const std::string& a, const std::string& b);
 
-// The per-user configuration folder ($XDG_CONFIG_HOME, else $HOME/.config on Linux; the
-// roaming AppData folder on Windows), or nothing when the platform reports none.
+// The per-user configuration folder ($XDG_CONFIG_HOME when it is an absolute path, else
+// $HOME/.config on Linux; the roaming AppData folder on Windows), or nothing when the platform
+// reports none.
 std::optional<std::string> UserConfigDir();
 // The temporary folder ($TMPDIR, else /tmp).
 std::string TempDir();
+
+// A folder of this user's own in the temporary folder: "<name>-<user id>" there. It is made
+// when missing with access for the user alone (0700), and used only when it is a folder, not a
+// link, that belongs to the user and that no one else may enter; otherwise the failure is
+// "mkdir <path>: not a private folder of this user", so that a folder another user planted
+// there is never used. The result is its path.
+Result<std::string> PrivateTempDir(const std::string& name);
 
 } // namespace pagrino::platform

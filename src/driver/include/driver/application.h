@@ -1,7 +1,10 @@
 #pragma once
 
+#include "base/file.h"
+
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace wendmark {
 
@@ -11,6 +14,8 @@ struct Application {
   std::string tempFilename;
   std::string odsCode = "QVX";
   std::string odsResponse;
+  // The final answer's status line, as printed.
+  std::string odsStatusLine;
   std::string odsEndpoint;
   std::string Name;
   std::string AddrLn1;
@@ -20,8 +25,14 @@ struct Application {
   std::string AddressOverride;
   // Set when the composer's settings cannot be prepared: the reason. The run ends there.
   std::optional<std::string> settingsProblem;
+  // The page description file this run made, open from tempFileWrite to tempFileDelete. The
+  // composition reads it through this handle, so it reads exactly what the run wrote.
+  pagrino::platform::File description;
 
-  // The five steps; each reports failure through hasError and a warning line.
+  // The five steps; each reports failure through hasError and a warning line. A look-up that
+  // fails (no answer, a status other than 2xx, a body that broke off, an answer without an
+  // organisation name) leaves nothing to put on a sheet. The description steps work only on
+  // the file this run made: whatever else has its name is never written, composed or removed.
   void lookupOrganisation();
   void parseResponse();
   void tempFileWrite();
@@ -31,6 +42,11 @@ struct Application {
   // Writes the warning line for a failed step and sets hasError.
   void fail(const std::string& text);
 };
+
+// The look-up's own failure texts: the final answer's status is not 2xx, or the answer holds no
+// organisation name. Both name the code and the status line.
+std::string LookupStatusText(std::string_view code, std::string_view statusLine);
+std::string NoOrganisationText(std::string_view code, std::string_view statusLine);
 
 inline constexpr const char* kOdsEndpoint =
     "https://directory.spineservices.nhs.uk/ORD/2-0-0/organisations/";

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,13 @@ std::string WarningLine(const pagrino::platform::LocalTime& t, std::string_view 
 // Writes the warning line with the current local time to standard error, in one write, after
 // flushing standard output so that the two streams keep their order on a shared terminal.
 void Warn(std::string_view text);
+
+// Writes the text to standard output and flushes it. A failure (a full disk, a closed pipe) is
+// remembered, because a run whose output was lost must not end as a success.
+void PrintOut(std::string_view text);
+
+// The first failure of PrintOut, "write standard output: <reason>", if there was one.
+std::optional<std::string> StandardOutputFailure();
 
 // Where Warn() writes; standard error unless a test redirects it. Returns the previous one.
 std::FILE* SetWarningOutput(std::FILE* out);

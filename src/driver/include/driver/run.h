@@ -13,12 +13,14 @@ inline constexpr char kBanner[] = "Wendmark\n"
                                   "-----------------------------------------\n"
                                   "\n";
 
-// Writes the banner and flushes it, so that it stands before anything on standard error.
-void PrintBanner(std::FILE* out);
+// Writes the banner to standard output (PrintOut) and flushes it, so that it stands before
+// anything on standard error.
+void PrintBanner();
 
 // The run after the command line has been read: prepares the record, upper-cases the code,
 // looks the organisation up unless an address was given, writes, composes and removes the
-// page description. Returns the exit status: 1 when a step failed, else 0.
+// page description. Returns the exit status: 1 when a step failed or standard output could not be
+// written, else 0.
 int RunSteps(Application& app);
 
 } // namespace wendmark

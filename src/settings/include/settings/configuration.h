@@ -26,14 +26,32 @@ struct Configuration {
 // The form of the written file that the settings ask for.
 pdf::WriteOptions WriteOptionsOf(const Configuration& conf);
 
+// The environment variable that names the settings folder itself (the folder of config.yml and
+// fonts/) when it holds a non-empty path: for tests, and for administrators who keep the
+// settings elsewhere.
+inline constexpr const char* kSettingsDirVariable = "PAGRINO_SETTINGS_DIR";
+
+// The settings folder: the one PAGRINO_SETTINGS_DIR names; else "pagrino" in the user's
+// configuration folder; else, when the platform reports none, this user's private folder in the
+// temporary folder (platform::PrivateTempDir), which fails rather than use a folder that someone
+// else could have planted.
+Result<std::string> SettingsFolder();
+
 // The record loaded from the settings folder, prepared on first use; later calls hand out
 // copies. The failure text is the reason alone; the programs print it as
 // ConfigDirProblem (settings/messages.h) and end with status 1.
 Result<Configuration> NewDefaultConfiguration();
 
-// Makes the settings folder under base (base/pagrino), its fonts folder and config.yml as
-// needed, reads and checks the settings, installs the built-in font into an empty fonts folder
-// and registers every prepared font. On success the record is kept as the process's record.
+// Makes the settings folder dir (with every missing parent), its fonts folder and config.yml as
+// needed, reads and checks the settings, installs the built-in font into a fonts folder without
+// entries and registers every prepared font. On success the record is kept as the process's
+// record. config.yml is written whole under a temporary name and then given its name, unless a
+// config.yml appeared meanwhile (another process's file wins); one that is there is never
+// rewritten. Only regular files are read, config.yml up to kSettingsFileLimit bytes and prepared
+// fonts up to kPreparedFontLimit.
+Error EnsureDefaultConfigIn(const std::string& dir);
+
+// EnsureDefaultConfigIn for the folder "pagrino" in base.
 Error EnsureDefaultConfigAt(const std::string& base);
 
 } // namespace pagrino

@@ -29,6 +29,8 @@ namespace pagrino {
 inline constexpr const char* kPreparedFontExt = ".pgf";
 inline constexpr uint16_t kPreparedFontVersion = 1;
 inline constexpr size_t kPreparedFontHeaderSize = 48;
+// The largest prepared-font file that is read: room for the largest TrueType fonts.
+inline constexpr uint64_t kPreparedFontLimit = 64u << 20;
 
 // The file's bytes for a font. The font must be one that DecodePreparedFont accepts.
 std::string EncodePreparedFont(const PreparedFont& font);

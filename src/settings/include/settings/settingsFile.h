@@ -4,11 +4,15 @@
 #include "base/error.h"
 #include "settings/configuration.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 // The settings file "config.yml": its text as first written, and reading and checking it.
 namespace pagrino {
+
+// The largest settings file that is read; the file as first written has about 2 KB.
+inline constexpr uint64_t kSettingsFileLimit = 1u << 20;
 
 // The whole text of a new settings file: three header lines (the second carries the version
 // label, the third the moment of making) and the default settings.
