@@ -1,5 +1,6 @@
 #include "https/httpsClient.h"
-#include "https/sharedLibrary.h"
+
+#include "base/sharedLibrary.h"
 #include "https/url.h"
 
 #include <curl/curl.h>
@@ -42,22 +43,19 @@ struct CurlApi {
   const char* (*urlStrerror)(CURLUcode) = nullptr;
 };
 
-template <class F> bool bind(const SharedLibrary& lib, const char* name, F& fn) {
-  void* p = lib.symbol(name);
-  fn = reinterpret_cast<F>(p);
-  return p != nullptr;
-}
+// The name under which Debian ships the library.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
 
 Result<CurlApi> loadCurlApi() {
-  const char* file = CurlLibraryName();
-  Result<SharedLibrary> lib = SharedLibrary::open(file);
+  const char* file = kCurlLibrary;
+  Result<pagrino::platform::SharedLibrary> lib = pagrino::platform::SharedLibrary::open(file);
   if (!lib.ok()) {
     return lib.error();
   }
   CurlApi api;
   const char* missing = nullptr;
   auto need = [&](const char* name, auto& fn) {
-    if (!bind(*lib, name, fn) && missing == nullptr) {
+    if (!lib->bind(name, fn) && missing == nullptr) {
       missing = name;
     }
   };
@@ -78,7 +76,7 @@ Result<CurlApi> loadCurlApi() {
   if (missing != nullptr) {
     return Error::format("%s: function %s not found", file, missing);
   }
-  (void)bind(*lib, "curl_url_strerror", api.urlStrerror);
+  (void)lib->bind("curl_url_strerror", api.urlStrerror);
   return api;
 }
 
