@@ -4,23 +4,21 @@
 #include "base/file.h"
 #include "base/folders.h"
 #include "settings/builtinFont.h"
+#include "settings/fontInstall.h"
 #include "settings/fontPreparer.h"
 #include "settings/preparedFont.h"
 #include "settings/settingsFile.h"
 #include "settings/userFonts.h"
 
 #include <algorithm>
-#include <exception>
 #include <mutex>
 #include <optional>
-#include <random>
 
 namespace pagrino {
 namespace {
 
 constexpr unsigned kDirMode = 0777;
 constexpr unsigned kSettingsFileMode = 0777;
-constexpr unsigned kFontFileMode = 0666;
 
 // The record of this process, once loaded.
 std::mutex recordLock;
@@ -63,48 +61,14 @@ Result<std::string> readSettingsFile(const std::string& settingsDir, const std::
   return platform::ReadFile(path);
 }
 
-// Tells apart the temporary files of processes that install at the same moment.
-std::string uniqueSuffix() {
-  uint64_t n = static_cast<uint64_t>(platform::Now().nanosecond);
-  try {
-    std::random_device random;
-    n = n * 4294967296u + random();
-  } catch (const std::exception&) {
-    // Without a source of randomness the clock alone has to do.
-  }
-  return std::to_string(n);
-}
-
-// Prepares the built-in font and writes it into the fonts folder, under a temporary name
-// first, so that a half-written file never carries the prepared-font extension: another
-// process loading the folder meanwhile, or a run after a full disk, would fail on it.
+// Prepares the built-in font and writes it into the fonts folder.
 Error installBuiltinFont(const std::string& fontsDir) {
   auto font = PrepareTrueType(BuiltinFontProgram());
   if (!font.ok()) {
     return font.error();
   }
-  const std::string data = EncodePreparedFont(*font);
-  if (auto check = DecodePreparedFont(data); !check.ok()) {
-    return check.error();
-  }
-  const std::string name = platform::JoinPath(fontsDir, font->postScriptName + kPreparedFontExt);
-  const std::string temp = name + ".part" + uniqueSuffix();
-
-  Error e = platform::WriteFile(temp, data, kFontFileMode);
-  if (!e) {
-    auto back = platform::ReadFile(temp);
-    if (!back.ok()) {
-      e = back.error();
-    } else if (*back != data) {
-      e = Error::msg("pagrino: " + temp + ": read back differs from what was written");
-    } else {
-      e = platform::RenameFile(temp, name);
-    }
-  }
-  if (e) {
-    (void)platform::RemoveFile(temp);
-  }
-  return e;
+  auto path = WritePreparedFontFile(fontsDir, *font);
+  return path.ok() ? Error{} : path.error();
 }
 
 Error loadUserFonts(const std::string& fontsDir, const std::vector<std::string>& entries) {
@@ -179,6 +143,12 @@ Error EnsureDefaultConfigAt(const std::string& base) {
   }
   if (Error e = loadUserFonts(fontsDir, *entries)) {
     return e;
+  }
+  // Without its file (a failed installation, a folder the user has changed) the built-in font
+  // is still there to draw with: the cover sheet falls back to it for addresses that the
+  // standard fonts cannot show.
+  if (!userfonts::Has(kBuiltinFontName)) {
+    userfonts::RegisterBuiltin(kBuiltinFontName);
   }
 
   std::lock_guard guard(recordLock);
