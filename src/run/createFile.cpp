@@ -15,7 +15,7 @@ constexpr unsigned kOutputMode = 0666;
 } // namespace
 
 Error CreateFile(const std::string& descriptionFile, const std::string& outFile,
-                 const Configuration& conf) {
+                 const Configuration& conf, std::vector<std::string>* warnings) {
   auto desc = platform::File::openRead(descriptionFile);
   if (!desc.ok()) {
     return desc.error();
@@ -31,7 +31,7 @@ Error CreateFile(const std::string& descriptionFile, const std::string& outFile,
     return out.error();
   }
 
-  if (Error e = Create(*desc, *out, conf, platform::Now())) {
+  if (Error e = Create(*desc, *out, conf, platform::Now(), warnings)) {
     // Nothing half-written stays behind.
     (void)out->close();
     (void)desc->close();
@@ -46,9 +46,9 @@ Error CreateFile(const std::string& descriptionFile, const std::string& outFile,
 }
 
 Error Create(platform::Reader& rd, platform::Writer& out, const Configuration& conf,
-             const platform::LocalTime& now) {
+             const platform::LocalTime& now, std::vector<std::string>* warnings) {
   pdf::Document doc = pdf::Document::skeleton();
-  const ComposeContext ctx{conf.TimestampFormat, now};
+  const ComposeContext ctx{conf.TimestampFormat, now, warnings};
   if (Error e = FromJSON(doc, ctx, rd)) {
     return e;
   }
