@@ -40,14 +40,20 @@ TextDescriptor descriptor(int pageNr, FontMap& pageFm, FontMap& docFm,
   return td;
 }
 
-// The built-in Roboto, opened for shaping as a run opens it.
-std::unique_ptr<truetype::Font> openRoboto() {
+// The built-in Roboto, opened for shaping as a run opens it; null (and the benchmark skipped)
+// when it cannot be.
+std::unique_ptr<truetype::Font> openRoboto(benchmark::State& state) {
   auto prepared = PrepareTrueType(BuiltinFontProgram());
   if (!prepared.ok()) {
+    state.SkipWithError(prepared.error().message().c_str());
     return nullptr;
   }
   auto font = truetype::Font::Open(std::make_shared<const PreparedFont>(std::move(*prepared)));
-  return font.ok() ? std::move(*font) : nullptr;
+  if (!font.ok()) {
+    state.SkipWithError(font.error().message().c_str());
+    return nullptr;
+  }
+  return std::move(*font);
 }
 
 void layoutFourLines(benchmark::State& state, truetype::Font* userFont) {
@@ -74,9 +80,8 @@ BENCHMARK(BM_LayoutFourLines)->Unit(benchmark::kMillisecond);
 
 // The same lines shaped in an installed font.
 void BM_LayoutFourLinesShaped(benchmark::State& state) {
-  auto font = openRoboto();
+  auto font = openRoboto(state);
   if (!font) {
-    state.SkipWithError("the built-in font cannot be opened");
     return;
   }
   layoutFourLines(state, font.get());
@@ -85,9 +90,8 @@ BENCHMARK(BM_LayoutFourLinesShaped)->Unit(benchmark::kMillisecond);
 
 // The subset and font objects of a document whose pages showed the Welsh cover sheet's text.
 void BM_EmbedSubset(benchmark::State& state) {
-  auto font = openRoboto();
+  auto font = openRoboto(state);
   if (!font) {
-    state.SkipWithError("the built-in font cannot be opened");
     return;
   }
   std::vector<char32_t> missing;

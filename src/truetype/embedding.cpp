@@ -1,5 +1,6 @@
 #include "truetype/embedding.h"
 
+#include "base/utf8.h"
 #include "pdf/flate.h"
 
 #include <cmath>
@@ -9,26 +10,6 @@ namespace {
 
 // A ToUnicode map lists at most 100 codes per block.
 constexpr size_t kCMapBlock = 100;
-
-void appendHex4(std::string& out, unsigned v) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) {
-    out += kHex[(v >> shift) & 0xF];
-  }
-}
-
-// The text as UTF-16BE hex digits, surrogate pairs for the characters above U+FFFF.
-void appendUtf16Hex(std::string& out, const std::u32string& text) {
-  for (char32_t c : text) {
-    if (c > 0xFFFF) {
-      const char32_t v = c - 0x10000;
-      appendHex4(out, 0xD800 + (v >> 10));
-      appendHex4(out, 0xDC00 + (v & 0x3FF));
-    } else {
-      appendHex4(out, c);
-    }
-  }
-}
 
 // Font units to the thousandths of an em that PDF font metrics use.
 double perMille(const PreparedFont& f, int v) {
@@ -123,9 +104,9 @@ std::string ToUnicodeCMap(const Font& font) {
     out += " beginbfchar\n";
     for (size_t k = i; k < i + n; ++k) {
       out += '<';
-      appendHex4(out, mapped[k]);
+      AppendHex4(out, mapped[k]);
       out += "> <";
-      appendUtf16Hex(out, font.textOf(mapped[k]));
+      AppendUTF16Hex(out, font.textOf(mapped[k]));
       out += ">\n";
     }
     out += "endbfchar\n";

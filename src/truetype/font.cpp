@@ -35,23 +35,9 @@ struct Font::Handles {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
 // Longer texts of one glyph (a long run of characters joined into one cluster) go into marked
 // content rather than into the ToUnicode map, whose entries are meant to be short.
 constexpr size_t kMaxMappedText = 32;
-
-std::u32string decode(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t len = 0;
-    const int32_t rune = DecodeRune(text, i, len);
-    out += rune < 0 ? kReplacement : static_cast<char32_t>(rune);
-    i += len;
-  }
-  return out;
-}
 
 } // namespace
 
@@ -93,7 +79,7 @@ bool Font::hasChar(char32_t c) const {
 Result<ShapedLine> Font::shape(std::string_view text, bool rtl, std::string_view lang,
                                std::vector<char32_t>& missing) {
   const HarfBuzzApi& api = hb_->api;
-  const std::u32string chars = decode(text);
+  const std::u32string chars = ToUTF32(text);
   hb_buffer_t* buf = hb_->buffer;
   api.bufferReset(buf);
   static_assert(sizeof(char32_t) == sizeof(uint32_t));

@@ -5,15 +5,8 @@ set -uo pipefail
 wendmark=$1
 pagrino=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TZ=UTC
-mkdir -p "$HOME"
-failures=0
-check() { # description, condition...
-  local what=$1; shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 banner=$'Wendmark\nhttps://wendmark.example.org/\nversion 1.01\n-----------------------------------------\n'
 
 # 1. The address sheet: four lines, nothing on stderr, status 0, a valid PDF.
@@ -37,10 +30,8 @@ PY
 pdftoppm -r 72 -gray QVX.pdf page
 check "rendering shows the block on the left, 200 points above the centre" python3 - page-1.pgm <<'PY'
 import sys
-data = open(sys.argv[1], "rb").read()
-parts = data.split(maxsplit=4)
-w, h, pix = int(parts[1]), int(parts[2]), parts[4]
-dark = [(i % w, i // w) for i, v in enumerate(pix[: w * h]) if v < 128]
+from pgm import dark_pixels
+w, h, dark = dark_pixels(sys.argv[1])
 xs = [x for x, _ in dark]; ys = [y for _, y in dark]
 ok = w == 595 and h == 842 and dark and 69 <= min(xs) <= 75 and max(xs) < 200 \
      and 186 <= min(ys) <= 200 and 240 <= max(ys) <= 256
@@ -111,5 +102,4 @@ check "pagrino output passes qpdf" bash -c 'qpdf --check out.pdf >/dev/null 2>&1
 "$pagrino" create missing.json out2.pdf >/dev/null 2>err.txt
 check "pagrino create reports a missing description" bash -c "grep -q '^open missing.json: ' err.txt && test ! -e out2.pdf"
 
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+finish

@@ -4,15 +4,8 @@
 set -uo pipefail
 pagrino=$1
 roboto_dir=$2 # the faces of Roboto, whose Regular is the built-in font
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-mkdir -p "$HOME"
-failures=0
-check() { # description, condition...
-  local what=$1; shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 run() { # runs pagrino with the arguments; sets rc, out and err
   "$pagrino" "$@" >"$work/out" 2>"$work/err"
   rc=$?
@@ -144,5 +137,4 @@ XDG_CONFIG_HOME=relative "$pagrino" fonts list >/dev/null 2>&1
 check "relative XDG_CONFIG_HOME: ~/.config used" \
   bash -c "test -f '$HOME/.config/pagrino/config.yml' && test ! -e relative"
 
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+finish

@@ -7,15 +7,8 @@ set -uo pipefail
 pagrino=$1
 wendmark=$2
 dejavu=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TZ=UTC
-mkdir -p "$HOME"
-failures=0
-check() { # description, condition...
-  local what=$1; shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 cd "$work" || exit 1
 
 # The font checks of a file: one font, embedded as a subset with a ToUnicode map.
@@ -94,10 +87,8 @@ check "Welsh sheet: pdftotext gives the four lines" \
 pdftoppm -r 72 -gray QVX.pdf page
 check "Welsh sheet: each line's glyphs stand where the layout put them" python3 - page-1.pgm <<'PY'
 import sys
-data = open(sys.argv[1], "rb").read()
-parts = data.split(maxsplit=4)
-w, h, pix = int(parts[1]), int(parts[2]), parts[4]
-dark = [(i % w, i // w) for i, v in enumerate(pix[: w * h]) if v < 128]
+from pgm import dark_pixels
+w, h, dark = dark_pixels(sys.argv[1])
 ok = w == 595 and h == 842 and bool(dark)
 for n in range(4):
     base = 842 - (641 - n * 16.40625)
@@ -127,5 +118,4 @@ check "covered address: Helvetica as before" bash -c \
   "test ! -s err.txt && pdffonts QVX.pdf | tail -n +3 | grep -Eq '^Helvetica +Type 1 +WinAnsi +no +no +no '"
 cd .. || exit 1
 
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+finish

@@ -40,20 +40,13 @@ uint16_t glyphOf(const PreparedFont& f, char32_t c) {
   return 0;
 }
 
-const pdf::Dict& dictAt(const pdf::Document& doc, const pdf::Object* o) {
-  static const pdf::Dict none;
+// The dictionary or stream an object (or a reference) stands for.
+template <class T> const T& objectAt(const pdf::Document& doc, const pdf::Object* o) {
+  static const T none;
   const pdf::Object* r = o != nullptr ? doc.resolve(*o) : nullptr;
-  const pdf::Dict* d = r != nullptr ? r->get<pdf::Dict>() : nullptr;
-  EXPECT_NE(d, nullptr);
-  return d != nullptr ? *d : none;
-}
-
-const pdf::Stream& streamAt(const pdf::Document& doc, const pdf::Object* o) {
-  static const pdf::Stream none;
-  const pdf::Object* r = o != nullptr ? doc.resolve(*o) : nullptr;
-  const pdf::Stream* s = r != nullptr ? r->get<pdf::Stream>() : nullptr;
-  EXPECT_NE(s, nullptr);
-  return s != nullptr ? *s : none;
+  const T* v = r != nullptr ? r->get<T>() : nullptr;
+  EXPECT_NE(v, nullptr);
+  return v != nullptr ? *v : none;
 }
 
 pdf::Object name(const char* n) { return pdf::Name{n}; }
@@ -69,7 +62,8 @@ TEST(EmbedFont, Type0OverCIDFontType2WithSubsetWidthsAndToUnicode) {
   pdf::Document doc = pdf::Document::skeleton();
   Result<pdf::Ref> ref = EmbedFont(doc, *font);
   ASSERT_TRUE(ref.ok()) << ref.error().message();
-  const pdf::Dict& type0 = dictAt(doc, &doc.objects()[static_cast<size_t>(ref->number)].value());
+  const pdf::Dict& type0 =
+      objectAt<pdf::Dict>(doc, &doc.objects()[static_cast<size_t>(ref->number)].value());
 
   const pdf::Name* base = type0.find("BaseFont")->get<pdf::Name>();
   ASSERT_NE(base, nullptr);
@@ -81,7 +75,7 @@ TEST(EmbedFont, Type0OverCIDFontType2WithSubsetWidthsAndToUnicode) {
 
   const pdf::Array* kids = type0.find("DescendantFonts")->get<pdf::Array>();
   ASSERT_TRUE(kids != nullptr && kids->size() == 1);
-  const pdf::Dict& cid = dictAt(doc, &(*kids)[0]);
+  const pdf::Dict& cid = objectAt<pdf::Dict>(doc, &(*kids)[0]);
   EXPECT_EQ(*cid.find("Subtype"), name("CIDFontType2"));
   EXPECT_EQ(*cid.find("BaseFont"), pdf::Object(*base));
   EXPECT_EQ(*cid.find("CIDToGIDMap"), name("Identity"));
@@ -95,19 +89,19 @@ TEST(EmbedFont, Type0OverCIDFontType2WithSubsetWidthsAndToUnicode) {
             pdf::Object(pdf::Array{0, pdf::Array{width(0)}, static_cast<int>(a),
                                    pdf::Array{width(a), width(static_cast<uint16_t>(a + 1))}}));
 
-  const pdf::Dict& descriptor = dictAt(doc, cid.find("FontDescriptor"));
+  const pdf::Dict& descriptor = objectAt<pdf::Dict>(doc, cid.find("FontDescriptor"));
   EXPECT_EQ(*descriptor.find("FontName"), pdf::Object(*base));
   EXPECT_EQ(*descriptor.find("Flags"), pdf::Object(4));
   EXPECT_EQ(*descriptor.find("Ascent"),
             pdf::Object(static_cast<int64_t>(std::lround(f.ascender * 1000.0 / 2048))));
-  const pdf::Stream& program = streamAt(doc, descriptor.find("FontFile2"));
+  const pdf::Stream& program = objectAt<pdf::Stream>(doc, descriptor.find("FontFile2"));
   EXPECT_EQ(*program.dict.find("Filter"), name("FlateDecode"));
   Result<std::string> inflated = pdf::Inflate(program.data);
   ASSERT_TRUE(inflated.ok());
   EXPECT_EQ(*program.dict.find("Length1"), pdf::Object(static_cast<int64_t>(inflated->size())));
   EXPECT_EQ(*inflated, font->subset().value());
 
-  const pdf::Stream& toUnicode = streamAt(doc, type0.find("ToUnicode"));
+  const pdf::Stream& toUnicode = objectAt<pdf::Stream>(doc, type0.find("ToUnicode"));
   EXPECT_EQ(pdf::Inflate(toUnicode.data).value(), ToUnicodeCMap(*font));
   // The font file, descriptor, CID font, ToUnicode map and the Type0 font.
   EXPECT_EQ(doc.size(), 8);

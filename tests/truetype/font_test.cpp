@@ -72,35 +72,20 @@ TEST(Shaping, GlyphsAndTheirText) {
     std::string text;
     std::vector<std::u32string> glyphTexts; // in drawing order
   };
+  // Hebrew is drawn last letter first, with the flag and, by its script, without it; Latin with
+  // the flag is drawn right to left too. Bytes that are no UTF-8 stand for U+FFFD.
   const Case cases[] = {
-      {"Welsh", false, false, "T\xC5\xB7 \xC5\xB4yn", {U"T", U"ŷ", U" ", U"Ŵ", U"y", U"n"}},
-      {"Polish",
-       false,
-       false,
-       "\xC5\x81\xC3\xB3"
-       "d\xC5\xBA",
-       {U"Ł", U"ó", U"d", U"ź"}},
-      {"Greek", false, false, "\xCE\xA9\xCE\xB1", {U"Ω", U"α"}},
-      {"Cyrillic", false, false, "\xD0\x96\xD0\xB8", {U"Ж", U"и"}},
-      {"a ligature is one glyph for three letters",
-       false,
-       false,
-       "office",
-       {U"o", U"ffi", U"c", U"e"}},
-      {"a base and a mark the font composes", false, false, "e\xCC\x81", {U"e\u0301"}},
-      {"a mark the font places on its base", false, false, "q\xCC\x87", {U"q", U"\u0307"}},
-      {"Hebrew right to left: the last letter is drawn first",
-       true,
-       true,
-       "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D",
-       {U"ם", U"ו", U"ל", U"ש"}},
-      {"Hebrew without the flag takes the direction of its script",
-       true,
-       false,
-       "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D",
-       {U"ם", U"ו", U"ל", U"ש"}},
-      {"Latin with the flag is drawn right to left too", false, true, "ab", {U"b", U"a"}},
-      {"bytes that are no UTF-8 stand for U+FFFD", false, false, "a\xFF", {U"a", U"\uFFFD"}},
+      {"Welsh", false, false, "Tŷ Ŵyn", {U"T", U"ŷ", U" ", U"Ŵ", U"y", U"n"}},
+      {"Polish", false, false, "Łódź", {U"Ł", U"ó", U"d", U"ź"}},
+      {"Greek", false, false, "Ωα", {U"Ω", U"α"}},
+      {"Cyrillic", false, false, "Жи", {U"Ж", U"и"}},
+      {"ligature", false, false, "office", {U"o", U"ffi", U"c", U"e"}},
+      {"composed mark", false, false, "e\u0301", {U"e\u0301"}},
+      {"placed mark", false, false, "q\u0307", {U"q", U"\u0307"}},
+      {"Hebrew, flag", true, true, "שלום", {U"ם", U"ו", U"ל", U"ש"}},
+      {"Hebrew, script", true, false, "שלום", {U"ם", U"ו", U"ל", U"ש"}},
+      {"Latin, flag", false, true, "ab", {U"b", U"a"}},
+      {"no UTF-8", false, false, "a\xFF", {U"a", U"\uFFFD"}},
       {"nothing", false, false, "", {}},
   };
   for (const Case& c : cases) {

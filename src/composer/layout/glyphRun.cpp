@@ -1,30 +1,15 @@
 #include "composer/layout/glyphRun.h"
 
+#include "base/utf8.h"
 #include "composer/layout/draw.h"
 
 namespace pagrino {
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
-void appendHex4(std::string& out, unsigned v) {
-  for (int shift = 12; shift >= 0; shift -= 4) {
-    out += kHex[(v >> shift) & 0xF];
-  }
-}
-
 // A text string for marked content: UTF-16BE with its byte order mark, in hex.
 void appendTextString(std::string& out, const std::u32string& text) {
   out += "<FEFF";
-  for (char32_t c : text) {
-    if (c > 0xFFFF) {
-      const char32_t v = c - 0x10000;
-      appendHex4(out, 0xD800 + (v >> 10));
-      appendHex4(out, 0xDC00 + (v & 0x3FF));
-    } else {
-      appendHex4(out, c);
-    }
-  }
+  AppendUTF16Hex(out, text);
   out += '>';
 }
 
@@ -43,7 +28,7 @@ public:
       inString_ = true;
       ++strings_;
     }
-    appendHex4(items_, id);
+    AppendHex4(items_, id);
   }
 
   void adjust(double thousandths) {
