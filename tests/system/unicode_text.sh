@@ -59,6 +59,22 @@ PY
   check "$name: qpdf --check" bash -c "qpdf --check '$name.pdf' >qpdf.txt 2>&1 && ! grep -qi warning qpdf.txt"
   check "$name: $font embedded as a subset with ToUnicode" font_ok "$name.pdf" "$font"
   check "$name: pdftotext gives the text back" text_ok "$name.pdf" "$text"
+  # The same text as a cover sheet: wendmark falls back to the built-in Roboto by itself when
+  # Helvetica's encoding lacks a character (the ligature's letters are all in it).
+  if [ "$font" = Roboto-Regular ]; then
+    mkdir "sheet-$name"
+    (cd "sheet-$name" && "$wendmark" -address "${text//$'\n'/\\n}" >out.txt 2>err.txt)
+    check "$name sheet: status 0, nothing on stderr" \
+      bash -c "test $? -eq 0 && test ! -s 'sheet-$name/err.txt'"
+    if [ "$name" = ligature ]; then
+      check "$name sheet: Helvetica as before" bash -c \
+        "pdffonts 'sheet-$name/QVX.pdf' | tail -n +3 | grep -Eq '^Helvetica +Type 1 +WinAnsi '"
+    else
+      check "$name sheet: Roboto embedded as a subset with ToUnicode" \
+        font_ok "sheet-$name/QVX.pdf" Roboto-Regular
+    fi
+    check "$name sheet: pdftotext gives the text back" text_ok "sheet-$name/QVX.pdf" "$text"
+  fi
 done <<<"$cases"
 
 # The ligature: "office ffi" is ten letters in six glyphs, "ffi" shaped to one.
