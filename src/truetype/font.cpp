@@ -203,7 +203,11 @@ Result<std::string> Font::subset() const {
   hb_set_t* drop = api.subsetInputSet(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
   for (const char* tag : {"GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "morx", "mort",
                           "kerx", "vhea", "vmtx", "VORG"}) {
-    api.setAdd(drop, HB_TAG(tag[0], tag[1], tag[2], tag[3]));
+    hb_tag_t t = 0;
+    for (int k = 0; k < 4; ++k) {
+      t = (t << 8) | static_cast<unsigned char>(tag[k]);
+    }
+    api.setAdd(drop, t);
   }
   // Missing characters are drawn as the missing-glyph symbol, so it keeps its outline.
   api.subsetInputSetFlags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);

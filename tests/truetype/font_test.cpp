@@ -8,6 +8,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <memory>
 #include <string>
@@ -203,6 +204,14 @@ TEST(Subset, KeepsTheGlyphsShownUnderTheirIds) {
     EXPECT_EQ(advance(g), f.advanceWidths[g]) << g;
   }
   EXPECT_GT(points(0), 0) << "the missing-glyph symbol keeps its outline";
+  // The layout tables serve no one once the text is shaped.
+  for (FT_ULong tag : {FT_MAKE_TAG('G', 'S', 'U', 'B'), FT_MAKE_TAG('G', 'P', 'O', 'S'),
+                       FT_MAKE_TAG('G', 'D', 'E', 'F')}) {
+    FT_ULong length = 0;
+    EXPECT_NE(FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length), 0) << tag;
+  }
+  FT_ULong glyf = 0;
+  EXPECT_EQ(FT_Load_Sfnt_Table(face, FT_MAKE_TAG('g', 'l', 'y', 'f'), 0, nullptr, &glyf), 0);
   EXPECT_EQ(points(glyphOf(f, 'Z')), 0) << "a glyph no page shows is empty";
   FT_Done_Face(face);
   FT_Done_FreeType(lib);
