@@ -1,6 +1,7 @@
 // The composer's per-page work at the scale of a 10,000-page description: reading and
-// checking the description, laying out the cover sheet's four-line text box, turning the
-// drawn pages into page objects, and writing the file.
+// checking the description, laying out the cover sheet's four-line text box (in Helvetica and,
+// shaped, in the built-in Roboto), turning the drawn pages into page objects, embedding a font
+// subset, and writing the file.
 #include "composer/fonts/fontResources.h"
 #include "composer/layout/placeholders.h"
 #include "composer/layout/textLayout.h"
@@ -9,9 +10,13 @@
 #include "composer/reader/fromJSON.h"
 #include "pdf/flate.h"
 #include "pdf/writer.h"
+#include "settings/builtinFont.h"
+#include "settings/fontPreparer.h"
+#include "truetype/embedding.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,17 +28,35 @@ constexpr int kPages = 10000;
 const Rectangle kArea = Rect(70, 70, 525, 772);
 const char kValue[] = "Page %p line 1\\nLine 2\\nLine 3\\nLine 4";
 
-TextDescriptor descriptor(int pageNr, FontMap& pageFm, FontMap& docFm) {
+TextDescriptor descriptor(int pageNr, FontMap& pageFm, FontMap& docFm,
+                          truetype::Font* userFont = nullptr) {
   TextDescriptor td;
   td.Text = ExpandPlaceholders(kValue, "", platform::Now(), pageNr, kPages);
-  td.FontName = "Helvetica";
-  td.FontKey = IdForFontName("Helvetica", "", pageFm, docFm);
+  td.FontName = userFont != nullptr ? kBuiltinFontName : "Helvetica";
+  td.UserFont = userFont;
+  td.FontKey = IdForFontName(td.FontName, "", pageFm, docFm);
   td.FontSize = 14;
   td.Dy = 200;
   return td;
 }
 
-void BM_LayoutFourLines(benchmark::State& state) {
+// The built-in Roboto, opened for shaping as a run opens it; null (and the benchmark skipped)
+// when it cannot be.
+std::unique_ptr<truetype::Font> openRoboto(benchmark::State& state) {
+  auto prepared = PrepareTrueType(BuiltinFontProgram());
+  if (!prepared.ok()) {
+    state.SkipWithError(prepared.error().message().c_str());
+    return nullptr;
+  }
+  auto font = truetype::Font::Open(std::make_shared<const PreparedFont>(std::move(*prepared)));
+  if (!font.ok()) {
+    state.SkipWithError(font.error().message().c_str());
+    return nullptr;
+  }
+  return std::move(*font);
+}
+
+void layoutFourLines(benchmark::State& state, truetype::Font* userFont) {
   FontMap docFm;
   std::string buf;
   for (auto _ : state) {
@@ -41,7 +64,7 @@ void BM_LayoutFourLines(benchmark::State& state) {
       FontMap pageFm;
       buf.clear();
       Result<Rectangle> r =
-          WriteMultiLineAnchored(buf, kArea, Anchor::Left, descriptor(i, pageFm, docFm));
+          WriteMultiLineAnchored(buf, kArea, Anchor::Left, descriptor(i, pageFm, docFm, userFont));
       if (!r.ok()) {
         state.SkipWithError(r.error().message().c_str());
         return;
@@ -51,7 +74,45 @@ void BM_LayoutFourLines(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kPages);
 }
+
+void BM_LayoutFourLines(benchmark::State& state) { layoutFourLines(state, nullptr); }
 BENCHMARK(BM_LayoutFourLines)->Unit(benchmark::kMillisecond);
+
+// The same lines shaped in an installed font.
+void BM_LayoutFourLinesShaped(benchmark::State& state) {
+  auto font = openRoboto(state);
+  if (!font) {
+    return;
+  }
+  layoutFourLines(state, font.get());
+}
+BENCHMARK(BM_LayoutFourLinesShaped)->Unit(benchmark::kMillisecond);
+
+// The subset and font objects of a document whose pages showed the Welsh cover sheet's text.
+void BM_EmbedSubset(benchmark::State& state) {
+  auto font = openRoboto(state);
+  if (!font) {
+    return;
+  }
+  std::vector<char32_t> missing;
+  for (const char* line :
+       {"Ysbyty Gwynedd", "Penrhosgarnedd", "Bangor, T\xC5\xB7 Glas", "LL57 2PW"}) {
+    if (!font->shape(line, false, "", missing).ok()) {
+      state.SkipWithError("shaping failed");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    pdf::Document doc = pdf::Document::skeleton();
+    Result<pdf::Ref> ref = truetype::EmbedFont(doc, *font);
+    if (!ref.ok()) {
+      state.SkipWithError(ref.error().message().c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(doc.size());
+  }
+}
+BENCHMARK(BM_EmbedSubset)->Unit(benchmark::kMillisecond);
 
 void BM_UpdatePageTree(benchmark::State& state) {
   // One drawn page as the page loop leaves it; every page a copy with its own page number.

@@ -14,11 +14,12 @@ ALLOWED = {
     "base": {"base"},
     "pdf": {"base", "pdf"},
     "settings": {"base", "pdf", "settings"},
-    "composer": {"base", "pdf", "settings", "composer"},
-    "run": {"base", "pdf", "settings", "composer", "run"},
+    "truetype": {"base", "pdf", "settings", "truetype"},
+    "composer": {"base", "pdf", "settings", "truetype", "composer"},
+    "run": {"base", "pdf", "settings", "truetype", "composer", "run"},
     "https": {"base", "https"},
-    "driver": {"base", "pdf", "settings", "composer", "run", "https", "driver"},
-    "programs": {"base", "pdf", "settings", "composer", "run", "https", "driver"},
+    "driver": {"base", "pdf", "settings", "truetype", "composer", "run", "https", "driver"},
+    "programs": {"base", "pdf", "settings", "truetype", "composer", "run", "https", "driver"},
 }
 # The composer's folders, lowest first; a folder includes only its own and lower ones.
 COMPOSER_ORDER = ["values", "fonts", "layout", "model", "objects", "reader"]

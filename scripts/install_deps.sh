@@ -9,8 +9,8 @@ packages=(
   clang clang-format libclang-rt-14-dev
   libcurl4-openssl-dev ca-certificates
   rapidjson-dev libyaml-cpp-dev zlib1g-dev libssl-dev
-  libfreetype-dev libpng-dev libbrotli-dev libbz2-dev
-  fonts-roboto-unhinted
+  libfreetype-dev libpng-dev libbrotli-dev libbz2-dev libharfbuzz-dev
+  fonts-roboto-unhinted fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils openssl python3 iproute2 util-linux
   libhpdf-dev hyperfine

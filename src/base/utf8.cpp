@@ -95,4 +95,33 @@ std::string ToValidUTF8(std::string_view s) {
   return out;
 }
 
+std::u32string ToUTF32(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (size_t i = 0, len = 1; i < s.size(); i += len) {
+    const int32_t cp = DecodeRune(s, i, len);
+    out += cp < 0 ? U'\uFFFD' : static_cast<char32_t>(cp);
+  }
+  return out;
+}
+
+void AppendHex4(std::string& out, unsigned v) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    out += kHex[(v >> shift) & 0xF];
+  }
+}
+
+void AppendUTF16Hex(std::string& out, std::u32string_view text) {
+  for (char32_t c : text) {
+    if (c > 0xFFFF) {
+      const char32_t v = c - 0x10000;
+      AppendHex4(out, 0xD800 + (v >> 10));
+      AppendHex4(out, 0xDC00 + (v & 0x3FF));
+    } else {
+      AppendHex4(out, c);
+    }
+  }
+}
+
 } // namespace pagrino

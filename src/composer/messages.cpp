@@ -3,6 +3,7 @@
 #include "base/utf8.h"
 #include "composer/values/geometry.h"
 
+#include <cstdio>
 #include <string>
 
 namespace pagrino::msg {
@@ -194,8 +195,19 @@ Error UnknownNamedText(std::string_view name) {
   return Error::msg("pagrino: unknown named text " + s(name));
 }
 
-Error UserFontNotDrawable(std::string_view name) {
-  return Error::msg("pagrino: user font " + s(name) + " cannot be drawn yet");
+Error UserFontNotDrawable(std::string_view name, std::string_view reason) {
+  return Error::msg("pagrino: user font " + s(name) + " cannot be drawn: " + s(reason));
+}
+
+std::string CannotShow(int pageNr, std::string_view font, const std::vector<char32_t>& chars) {
+  std::string text = "pagrino: page " + std::to_string(pageNr) + ": " + s(font) + " cannot show";
+  char code[16];
+  for (size_t i = 0; i < chars.size(); ++i) {
+    std::snprintf(code, sizeof code, "%sU+%04X", i == 0 ? " " : ", ",
+                  static_cast<unsigned>(chars[i]));
+    text += code;
+  }
+  return text;
 }
 
 Error MissingGlobalFont(std::string_view name) {

@@ -1,8 +1,12 @@
 #include "driver/descriptionFile.h"
 
 #include "base/file.h"
+#include "base/utf8.h"
+#include "composer/fonts/standardFonts.h"
 #include "driver/application.h"
+#include "driver/jsonPath.h"
 #include "run/createFile.h"
+#include "settings/builtinFont.h"
 #include "settings/configuration.h"
 
 #include <chrono>
@@ -26,7 +30,12 @@ constexpr std::string_view kHead =
     "\t},\n"
     "\t\"fonts\": {\n"
     "\t\t\"label\": {\n"
-    "\t\t\t\"name\": \"Helvetica\",\n"
+    "\t\t\t\"name\": \"";
+
+constexpr std::string_view kStandardFont = "Helvetica";
+
+constexpr std::string_view kHeadAfterFont =
+    "\",\n"
     "\t\t\t\"size\": 14,\n"
     "\t\t\t\"col\": \"#000000\"\n"
     "\t\t}\n"
@@ -57,7 +66,7 @@ constexpr std::string_view kTail =
     "}";
 // clang-format on
 
-static_assert(kHead.size() == kDescriptionHeadSize);
+static_assert(kHead.size() + kStandardFont.size() + kHeadAfterFont.size() == kDescriptionHeadSize);
 static_assert(kTail.size() == kDescriptionTailSize);
 
 constexpr unsigned kDescriptionMode = 0644;
@@ -90,10 +99,30 @@ pagrino::Result<pagrino::platform::File> createDescription(const std::string& na
 
 } // namespace
 
+std::string_view LabelFont(std::string_view address) {
+  const std::string text = DecodeJSONStringContent(address);
+  for (size_t i = 0; i < text.size();) {
+    size_t len = 0;
+    const int32_t rune = pagrino::DecodeRune(text, i, len);
+    if (rune < 0) {
+      // Not UTF-8: the standard font shows the bytes as they are.
+      return kStandardFont;
+    }
+    if (!pagrino::CoreEncodingHas(static_cast<char32_t>(rune))) {
+      return pagrino::kBuiltinFontName;
+    }
+    i += len;
+  }
+  return kStandardFont;
+}
+
 std::string DescriptionText(std::string_view address) {
+  const std::string_view font = LabelFont(address);
   std::string out;
-  out.reserve(kHead.size() + address.size() + kTail.size());
+  out.reserve(kDescriptionHeadSize + font.size() + address.size() + kTail.size());
   out += kHead;
+  out += font;
+  out += kHeadAfterFont;
   out += address;
   out += kTail;
   return out;
@@ -129,7 +158,14 @@ void Application::createCoverSheet() {
     fail(e.message());
     return;
   }
-  if (pagrino::Error e = pagrino::CreateFileFrom(description, odsCode + ".pdf", *conf)) {
+  std::vector<std::string> warnings;
+  const pagrino::Error e =
+      pagrino::CreateFileFrom(description, odsCode + ".pdf", *conf, &warnings);
+  // A sheet that does not show the address as written is a failed step, though it is made.
+  for (const std::string& w : warnings) {
+    fail(w);
+  }
+  if (e) {
     fail(e.message());
   }
 }

@@ -216,6 +216,22 @@ private:
   std::string_view s_;
 };
 
+} // namespace
+
+std::string DecodeJSONStringContent(std::string_view content) {
+  std::string quoted;
+  quoted.reserve(content.size() + 2);
+  quoted += '"';
+  quoted += content;
+  quoted += '"';
+  Scanner sc(quoted);
+  std::string out;
+  (void)sc.decodeString(out);
+  return out;
+}
+
+namespace {
+
 // The text of the value that starts at the scanner's position.
 std::string valueText(Scanner& sc) {
   if (sc.atEnd()) {

@@ -1,4 +1,4 @@
-#include "https/sharedLibrary.h"
+#include "base/sharedLibrary.h"
 #include "https/transport.h"
 
 #include <curl/curl.h>
@@ -17,6 +17,10 @@ namespace {
 
 using pagrino::Error;
 using pagrino::Result;
+using pagrino::platform::SharedLibrary;
+
+// The file name of libcurl, loaded when the first request is made.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
 
 // The functions of libcurl that the transport calls, looked up once per process.
 struct CurlApi {
@@ -31,14 +35,8 @@ struct CurlApi {
   curl_version_info_data* (*versionInfo)(CURLversion) = nullptr;
 };
 
-template <class F> bool bind(const SharedLibrary& lib, const char* name, F& fn) {
-  void* p = lib.symbol(name);
-  fn = reinterpret_cast<F>(p);
-  return p != nullptr;
-}
-
 Result<CurlApi> loadCurlApi() {
-  const char* file = CurlLibraryName();
+  const char* file = kCurlLibrary;
   Result<SharedLibrary> lib = SharedLibrary::open(file);
   if (!lib.ok()) {
     return lib.error();
@@ -46,7 +44,7 @@ Result<CurlApi> loadCurlApi() {
   CurlApi api;
   const char* missing = nullptr;
   auto need = [&](const char* name, auto& fn) {
-    if (!bind(*lib, name, fn) && missing == nullptr) {
+    if (!lib->bind(name, fn) && missing == nullptr) {
       missing = name;
     }
   };

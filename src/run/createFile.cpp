@@ -19,16 +19,16 @@ Error sameFile(const std::string& outFile) {
 } // namespace
 
 Error CreateFile(const std::string& descriptionFile, const std::string& outFile,
-                 const Configuration& conf) {
+                 const Configuration& conf, std::vector<std::string>* warnings) {
   auto desc = platform::File::openRead(descriptionFile);
   if (!desc.ok()) {
     return desc.error();
   }
-  return CreateFileFrom(*desc, outFile, conf);
+  return CreateFileFrom(*desc, outFile, conf, warnings);
 }
 
 Error CreateFileFrom(platform::File& description, const std::string& outFile,
-                     const Configuration& conf) {
+                     const Configuration& conf, std::vector<std::string>* warnings) {
   if (outFile.empty()) {
     return Error::msg("pagrino: missing output file name");
   }
@@ -46,16 +46,16 @@ Error CreateFileFrom(platform::File& description, const std::string& outFile,
   }
   // On a failure the output is dropped unfinished: an older file of its name stays as it was.
   platform::LimitedReader rd(description, kDescriptionLimit, description.name());
-  if (Error e = Create(rd, *out, conf, platform::Now())) {
+  if (Error e = Create(rd, *out, conf, platform::Now(), warnings)) {
     return e;
   }
   return out->commit();
 }
 
 Error Create(platform::Reader& rd, platform::Writer& out, const Configuration& conf,
-             const platform::LocalTime& now) {
+             const platform::LocalTime& now, std::vector<std::string>* warnings) {
   pdf::Document doc = pdf::Document::skeleton();
-  const ComposeContext ctx{conf.TimestampFormat, now};
+  const ComposeContext ctx{conf.TimestampFormat, now, warnings};
   if (Error e = FromJSON(doc, ctx, rd)) {
     return e;
   }

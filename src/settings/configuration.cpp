@@ -5,6 +5,7 @@
 #include "base/file.h"
 #include "base/folders.h"
 #include "settings/builtinFont.h"
+#include "settings/fontInstall.h"
 #include "settings/fontPreparer.h"
 #include "settings/preparedFont.h"
 #include "settings/settingsFile.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr unsigned kDirMode = 0777;
 // Data files: read and write for all, less the umask.
 constexpr unsigned kSettingsFileMode = 0666;
-constexpr unsigned kFontFileMode = 0666;
 
 // The record of this process, once loaded.
 std::mutex recordLock;
@@ -64,37 +64,14 @@ Result<std::string> readSettingsFile(const std::string& path) {
   return platform::ReadFile(path, kSettingsFileLimit);
 }
 
-// Prepares the built-in font and writes it into the fonts folder, under a temporary name
-// first, so that a half-written file never carries the prepared-font extension: another
-// process loading the folder meanwhile, or a run after a full disk, would fail on it.
+// Prepares the built-in font and writes it into the fonts folder.
 Error installBuiltinFont(const std::string& fontsDir) {
   auto font = PrepareTrueType(BuiltinFontProgram());
   if (!font.ok()) {
     return font.error();
   }
-  const std::string data = EncodePreparedFont(*font);
-  if (auto check = DecodePreparedFont(data); !check.ok()) {
-    return check.error();
-  }
-  const std::string name = platform::JoinPath(fontsDir, font->postScriptName + kPreparedFontExt);
-  auto file = platform::ReplacementFile::create(name, kFontFileMode);
-  if (!file.ok()) {
-    return file.error();
-  }
-  if (Error e = file->write(data.data(), data.size())) {
-    return e;
-  }
-  if (Error e = file->file().rewind()) {
-    return e;
-  }
-  auto back = file->file().readAll(kPreparedFontLimit);
-  if (!back.ok()) {
-    return back.error();
-  }
-  if (*back != data) {
-    return Error::msg("pagrino: " + name + ": read back differs from what was written");
-  }
-  return file->commit();
+  auto path = WritePreparedFontFile(fontsDir, *font, true);
+  return path.ok() ? Error{} : path.error();
 }
 
 Error loadUserFonts(const std::string& fontsDir, const std::vector<std::string>& entries) {
@@ -171,6 +148,12 @@ Error EnsureDefaultConfigIn(const std::string& settingsDir) {
   }
   if (Error e = loadUserFonts(fontsDir, *entries)) {
     return e;
+  }
+  // Without its file (a failed installation, a folder the user has changed) the built-in font
+  // is still there to draw with: the cover sheet falls back to it for addresses that the
+  // standard fonts cannot show.
+  if (!userfonts::Has(kBuiltinFontName)) {
+    userfonts::RegisterBuiltin(kBuiltinFontName);
   }
 
   std::lock_guard guard(recordLock);

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
 #include <limits>
@@ -43,7 +44,23 @@ bool fitsI16(long v) {
 }
 
 Error failed(const char* what, FT_Error err) {
-  return Error::format("pagrino: prepare font: %s (FreeType error %d)", what, err);
+  return Error::format("%s (FreeType error %d)", what, err);
+}
+
+// The licence bits (OS/2 fsType) against embedding a subset of the outlines, as every
+// document that uses the font does. Of several usage bits the least restrictive counts.
+Error checkLicence(FT_Face f) {
+  const FT_UShort bits = FT_Get_FSType_Flags(f);
+  if ((bits & 0x000E) == FT_FSTYPE_RESTRICTED_LICENSE_EMBEDDING) {
+    return Error::msg("its licence does not allow embedding");
+  }
+  if ((bits & FT_FSTYPE_BITMAP_EMBEDDING_ONLY) != 0) {
+    return Error::msg("its licence allows embedding bitmaps only");
+  }
+  if ((bits & FT_FSTYPE_NO_SUBSETTING) != 0) {
+    return Error::msg("its licence does not allow embedding a subset");
+  }
+  return {};
 }
 
 } // namespace
@@ -51,23 +68,35 @@ Error failed(const char* what, FT_Error err) {
 Result<PreparedFont> PrepareTrueType(std::string_view fontProgram) {
   Face face;
   if (FT_Error err = face.open(fontProgram)) {
-    return failed("cannot read the font program", err);
+    if (err == FT_Err_Unknown_File_Format) {
+      return Error::msg("not a font file");
+    }
+    return failed("not a font file, or a damaged one", err);
   }
   FT_Face f = face.get();
   if (!FT_IS_SFNT(f) || !FT_IS_SCALABLE(f)) {
-    return Error::msg("pagrino: prepare font: not a TrueType font");
+    return Error::msg("not a TrueType font");
+  }
+  // Documents embed the font as TrueType outlines; PostScript (CFF) outlines would need
+  // another kind of font object.
+  FT_ULong glyfLength = 0;
+  if (FT_Load_Sfnt_Table(f, TTAG_glyf, 0, nullptr, &glyfLength) != 0) {
+    return Error::msg("not a TrueType font (PostScript outlines)");
+  }
+  if (Error e = checkLicence(f)) {
+    return e;
   }
 
   PreparedFont font;
   const char* psName = FT_Get_Postscript_Name(f);
   if (psName == nullptr || psName[0] == '\0') {
-    return Error::msg("pagrino: prepare font: the font has no PostScript name");
+    return Error::msg("the font has no PostScript name");
   }
   font.postScriptName = psName;
   font.unitsPerEm = f->units_per_EM;
   if (!fitsI16(f->bbox.xMin) || !fitsI16(f->bbox.yMin) || !fitsI16(f->bbox.xMax) ||
       !fitsI16(f->bbox.yMax)) {
-    return Error::msg("pagrino: prepare font: bounding box out of range");
+    return Error::msg("bounding box out of range");
   }
   font.bboxLLx = static_cast<int16_t>(f->bbox.xMin);
   font.bboxLLy = static_cast<int16_t>(f->bbox.yMin);
@@ -98,7 +127,7 @@ Result<PreparedFont> PrepareTrueType(std::string_view fontProgram) {
                      font.charMap.end());
 
   if (f->num_glyphs <= 0 || f->num_glyphs > 65535) {
-    return Error::msg("pagrino: prepare font: glyph count out of range");
+    return Error::msg("glyph count out of range");
   }
   const auto glyphCount = static_cast<FT_UInt>(f->num_glyphs);
   std::vector<FT_Fixed> advances(glyphCount);

@@ -18,4 +18,20 @@ std::string InvalidEncryptKeyLength(int value) {
   return "encryptKeyLength possible values: 40, 128, 256, got: " + std::to_string(value);
 }
 
+Error CannotInstall(std::string_view file, std::string_view reason) {
+  return Error::msg("pagrino: cannot install " + std::string(file) + ": " + std::string(reason));
+}
+
+std::string NameNotAFileName(std::string_view name) {
+  return "its name " + std::string(name) + " cannot be a file name";
+}
+
+std::string NameOfStandardFont(std::string_view name) {
+  return std::string(name) + " is the name of a standard font";
+}
+
+std::string NameTaken(std::string_view name) {
+  return "a font named " + std::string(name) + " is already installed";
+}
+
 } // namespace pagrino::msg

@@ -1,6 +1,8 @@
 #include "settings/userFonts.h"
 
 #include "base/file.h"
+#include "settings/builtinFont.h"
+#include "settings/fontPreparer.h"
 #include "settings/preparedFont.h"
 
 #include <mutex>
@@ -11,7 +13,7 @@ namespace {
 
 struct Entry {
   std::shared_ptr<const PreparedFont> font; // null until read from path
-  std::string path;
+  std::string path;                         // empty for the built-in font
 };
 
 struct Registry {
@@ -23,6 +25,26 @@ struct Registry {
 Registry& registry() {
   static Registry r;
   return r;
+}
+
+// A prepared-font file, or the built-in font for an empty path.
+Result<PreparedFont> readFont(const std::string& path) {
+  if (path.empty()) {
+    auto font = PrepareTrueType(BuiltinFontProgram());
+    if (!font.ok()) {
+      return Error::msg(std::string("pagrino: built-in font: ") + font.error().message());
+    }
+    return font;
+  }
+  auto data = platform::ReadFile(path, kPreparedFontLimit);
+  if (!data.ok()) {
+    return data.error();
+  }
+  auto font = DecodePreparedFont(std::move(*data));
+  if (!font.ok()) {
+    return Error::msg(path + ": " + font.error().message());
+  }
+  return font;
 }
 
 } // namespace
@@ -37,6 +59,12 @@ void RegisterFile(const std::string& name, const std::string& path) {
   Registry& r = registry();
   std::unique_lock guard(r.lock);
   r.fonts[name] = Entry{nullptr, path};
+}
+
+void RegisterBuiltin(const std::string& name) {
+  Registry& r = registry();
+  std::unique_lock guard(r.lock);
+  r.fonts[name] = Entry{nullptr, {}};
 }
 
 bool Has(const std::string& name) {
@@ -60,13 +88,9 @@ Result<std::shared_ptr<const PreparedFont>> Load(const std::string& name) {
     path = it->second.path;
   }
   // Read outside the lock; two threads asking at once read the file twice, harmlessly.
-  auto data = platform::ReadFile(path, kPreparedFontLimit);
-  if (!data.ok()) {
-    return data.error();
-  }
-  auto font = DecodePreparedFont(std::move(*data));
+  auto font = readFont(path);
   if (!font.ok()) {
-    return Error::msg(path + ": " + font.error().message());
+    return font.error();
   }
   auto loaded = std::make_shared<const PreparedFont>(std::move(*font));
   std::unique_lock guard(r.lock);

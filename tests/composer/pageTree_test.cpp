@@ -162,7 +162,8 @@ TEST(PageTree, Failures) {
     pages.emplace_back(drawnPage(docFm, {"Roboto-Regular"}, "x "));
     Error e = UpdatePageTree(doc, pages, docFm);
     ASSERT_TRUE(e.failed());
-    EXPECT_EQ(e.message(), "pagrino: user font Roboto-Regular cannot be drawn yet");
+    EXPECT_EQ(e.message(), "pagrino: user font Roboto-Regular cannot be drawn: it was not "
+                           "opened for the document");
   }
 }
 

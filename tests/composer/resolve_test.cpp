@@ -2,11 +2,13 @@
 #include "support/streams.h"
 
 #include "composer/reader/fromJSON.h"
+#include "pdf/flate.h"
 #include "settings/userFonts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 #include <string>
 
 namespace pagrino {
@@ -302,15 +304,50 @@ TEST(Drawing, PageLoop) {
 
 TEST(Drawing, FontsThatCannotBeDrawn) {
   userfonts::ClearForTesting();
-  userfonts::Register("Roboto-Regular", std::make_shared<PreparedFont>());
-  EXPECT_EQ(Stream(Desc(R"("fonts": {"label": {"name": "Roboto-Regular", "size": 12}})")),
-            "pagrino: user font Roboto-Regular cannot be drawn yet");
+  userfonts::RegisterFile("Gone", "/nonexistent/Gone.pgf");
+  EXPECT_EQ(Stream(Desc(R"("fonts": {"label": {"name": "Gone", "size": 12}})")),
+            "open /nonexistent/Gone.pgf: No such file or directory");
   userfonts::ClearForTesting();
   // A reference that resolves to another reference, or to an empty name.
   EXPECT_EQ(Stream(Desc("", "", "", R"("fonts": {"label": {"name": "$x"}})")),
             "pagrino: font $x is unsupported, please refer to \"pagrino fonts list\".\n");
   EXPECT_EQ(Stream(Desc(R"("fonts": {"label": {"size": 12}})")),
             "pagrino: textbox missing font definition");
+}
+
+TEST(Drawing, InstalledFontsAreShapedIntoGlyphIds) {
+  userfonts::ClearForTesting();
+  userfonts::RegisterBuiltin("Roboto-Regular");
+  const std::string buf = Stream(Desc(
+      R"("fonts": {"label": {"name": "Roboto-Regular", "size": 12}})", R"("value": "office")"));
+  userfonts::ClearForTesting();
+  EXPECT_EQ(FontOp(buf), "/F0 12.00") << buf;
+  // Four glyphs, "ffi" among them as one, shown by their ids.
+  EXPECT_TRUE(std::regex_search(buf, std::regex(" Td 0 Tr <[0-9A-F]{16}> Tj ET "))) << buf;
+}
+
+// A warning once per text box, naming the characters in order of first use; the standard font
+// still writes spaces for them.
+TEST(Drawing, CharactersAFontCannotShowAreNamed) {
+  Drawn d = Draw(R"({"fonts": {"label": {"name": "Helvetica", "size": 14}}, "pages": {"1": {
+      "content": {"text": [
+        {"value": "\u0141\u00f3d\u017a \u0141", "anchor": "tl", "font": {"name": "$label"}},
+        {"value": "Tak", "anchor": "l", "font": {"name": "$label"}},
+        {"value": "\u03a9", "anchor": "bl", "font": {"name": "$label"}}]}},
+      "2": {"content": {"text": [{"value": "\u03a9", "font": {"name": "$label"}}]}}}})");
+  ASSERT_FALSE(d.parsed->err.failed()) << d.parsed->err.message();
+  std::vector<std::string> warnings;
+  d.parsed->ctx.warnings = &warnings;
+  Result<RenderedPages> pages = d.parsed->description->renderPages();
+  ASSERT_TRUE(pages.ok()) << pages.error().message();
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{"pagrino: page 1: Helvetica cannot show U+0141, U+017A",
+                                      "pagrino: page 1: Helvetica cannot show U+03A9",
+                                      "pagrino: page 2: Helvetica cannot show U+03A9"}));
+  EXPECT_NE(pages->pages[0].Buf.find("( \xF3"
+                                     "d   ) Tj"),
+            std::string::npos)
+      << pages->pages[0].Buf;
 }
 
 using wendmark::test::StringReader;
@@ -331,6 +368,47 @@ TEST(FromJSON, AddsThePagesToTheDocument) {
   StringReader rd3(Desc("", R"("font": {"name": "$nope"})"));
   EXPECT_EQ(FromJSON(bad, ctx, rd3).message(), "pagrino: unknown font name nope");
   EXPECT_EQ(bad.size(), 3);
+}
+
+// One subset per font per document, made once every page is drawn: both pages refer to the
+// one Type0 font, and its ToUnicode map holds the glyphs of both.
+TEST(FromJSON, AnInstalledFontIsEmbeddedOncePerDocument) {
+  userfonts::ClearForTesting();
+  userfonts::RegisterBuiltin("Roboto-Regular");
+  const ComposeContext ctx{"%Y-%m-%d %H:%M", testing::FixedNow()};
+  pdf::Document doc = pdf::Document::skeleton();
+  StringReader rd(R"({"fonts": {"r": {"name": "Roboto-Regular", "size": 14}}, "pages": {
+      "1": {"content": {"text": [{"value": "\u0174", "font": {"name": "$r"}}]}},
+      "2": {"content": {"text": [{"value": "\u0177", "font": {"name": "$r"}},
+                                 {"value": "Helvetica", "font": {"name": "Helvetica", "size": 9}}]}}}})");
+  Error e = FromJSON(doc, ctx, rd);
+  userfonts::ClearForTesting();
+  ASSERT_TRUE(e.ok()) << e.message();
+  EXPECT_EQ(doc.pageCount, 2);
+
+  std::vector<pdf::Ref> type0;
+  for (size_t i = 1; i < doc.objects().size(); ++i) {
+    const pdf::Dict* d = doc.objects()[i] ? doc.objects()[i]->get<pdf::Dict>() : nullptr;
+    const pdf::Object* subtype = d != nullptr ? d->find("Subtype") : nullptr;
+    if (subtype != nullptr && *subtype == pdf::Object(pdf::Name{"Type0"})) {
+      type0.push_back(pdf::Ref{static_cast<int>(i), 0});
+    }
+  }
+  ASSERT_EQ(type0.size(), 1u);
+  const pdf::Array& kids =
+      *doc.find(doc.pageTreeRoot())->get<pdf::Dict>()->find("Kids")->get<pdf::Array>();
+  ASSERT_EQ(kids.size(), 2u);
+  for (const pdf::Object& kid : kids) {
+    const pdf::Dict& page = *doc.resolve(kid)->get<pdf::Dict>();
+    const pdf::Dict& fonts =
+        *page.find("Resources")->get<pdf::Dict>()->find("Font")->get<pdf::Dict>();
+    EXPECT_EQ(*fonts.find("F0"), pdf::Object(type0[0]));
+  }
+  const pdf::Dict& font = *doc.find(type0[0])->get<pdf::Dict>();
+  const pdf::Stream& toUnicode = *doc.resolve(*font.find("ToUnicode"))->get<pdf::Stream>();
+  const std::string cmap = pdf::Inflate(toUnicode.data).value();
+  EXPECT_NE(cmap.find("> <0174>\n"), std::string::npos) << cmap;
+  EXPECT_NE(cmap.find("> <0177>\n"), std::string::npos) << cmap;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace pagrino {
 namespace {
@@ -124,31 +125,46 @@ TEST(CoreFonts, LineMetrics) {
   EXPECT_NEAR(Ascent("ZapfDingbats", 10), 8.2, 1e-12);
 }
 
+// The characters that became spaces are named, each once; a text that is no UTF-8 replaces
+// nothing.
 TEST(Encoding, UTF8ToOneByte) {
+  using Missing = std::vector<char32_t>;
   struct Case {
     std::string in, want;
+    Missing missing;
   };
   const Case cases[] = {
-      {"Caf\xC3\xA9", "Caf\xE9"},
+      {"Caf\xC3\xA9", "Caf\xE9", {}},
       {"\xE2\x82\xAC"
        "5",
        "\x80"
-       "5"},
-      {"\xC5\x81\xC3\xB3\x64\xC5\xBA", " \xF3"
-                                       "d "}, // Łódź
-      {"\xC2\x80\xC2\x9F", "\x80\x9F"},
-      {"\xE2\x80\x99\xE2\x84\xA2\xC5\xB8\xCB\x86", "\x92\x99\x9F\x88"},
-      {"\xCE\xB1\xD0\x96\xE4\xB8\xAD\xF0\x9F\x98\x80\xEF\xBF\xBD", "     "},
-      {"", ""},
+       "5",
+       {}},
+      {"\xC5\x81\xC3\xB3\x64\xC5\xBA",
+       " \xF3"
+       "d ",
+       {0x141, 0x17A}}, // Łódź
+      {"\xC2\x80\xC2\x9F", "\x80\x9F", {}},
+      {"\xE2\x80\x99\xE2\x84\xA2\xC5\xB8\xCB\x86", "\x92\x99\x9F\x88", {}},
+      {"\xCE\xB1\xD0\x96\xE4\xB8\xAD\xF0\x9F\x98\x80\xEF\xBF\xBD",
+       "     ",
+       {0x3B1, 0x416, 0x4E2D, 0x1F600, 0xFFFD}},
+      {"\xCE\xB1 \xCE\xB1", "   ", {0x3B1}},
+      {"", "", {}},
       // Not UTF-8: byte for byte.
-      {"Caf\xE9", "Caf\xE9"},
-      {"\xC0\xAF x", "\xC0\xAF x"},             // overlong
-      {"\xED\xA0\x80", "\xED\xA0\x80"},         // surrogate
-      {"a\xE2\x82", "a\xE2\x82"},               // truncated
-      {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80"}, // beyond U+10FFFF
+      {"Caf\xE9", "Caf\xE9", {}},
+      {"\xCE\xB1\xC0\xAF x", "\xCE\xB1\xC0\xAF x", {}}, // overlong
+      {"\xED\xA0\x80", "\xED\xA0\x80", {}},             // surrogate
+      {"a\xE2\x82", "a\xE2\x82", {}},                   // truncated
+      {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80", {}},     // beyond U+10FFFF
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DecodeUTF8ToByte(c.in), c.want) << c.in;
+    Missing missing = {0x2603}; // named earlier: kept, and not named again
+    EXPECT_EQ(DecodeUTF8ToByte(c.in, &missing), c.want) << c.in;
+    Missing want = {0x2603};
+    want.insert(want.end(), c.missing.begin(), c.missing.end());
+    EXPECT_EQ(missing, want) << c.in;
   }
 }
 
@@ -174,6 +190,15 @@ TEST(Encoding, AllHighCodes) {
   }
   // Neighbours of table entries are not in it.
   EXPECT_EQ(DecodeUTF8ToByte("\xE2\x82\xAD\xC5\x8D"), "  ");
+  for (char32_t c : cps) {
+    EXPECT_TRUE(CoreEncodingHas(c)) << std::hex << unsigned(c);
+  }
+  for (char32_t c : {0x00, 0x41, 0xFF}) {
+    EXPECT_TRUE(CoreEncodingHas(c)) << std::hex << unsigned(c);
+  }
+  for (char32_t c : {0x100, 0x141, 0x175, 0x20AD, 0x14D, 0x3A9, 0xFFFD, 0x1F600}) {
+    EXPECT_FALSE(CoreEncodingHas(c)) << std::hex << unsigned(c);
+  }
 }
 
 TEST(Encoding, EscapeForLiteralStrings) {
@@ -226,7 +251,9 @@ TEST(FontDicts, StandardFontDictionaries) {
   EXPECT_EQ(doc.size(), 4);
   Result<pdf::Ref> user = EnsureFontDict(doc, "Roboto-Regular", std::nullopt);
   ASSERT_FALSE(user.ok());
-  EXPECT_EQ(user.error().message(), "pagrino: user font Roboto-Regular cannot be drawn yet");
+  EXPECT_EQ(user.error().message(),
+            "pagrino: user font Roboto-Regular cannot be drawn: it was not opened for the "
+            "document");
   EXPECT_EQ(doc.size(), 4);
 }
 

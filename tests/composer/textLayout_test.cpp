@@ -3,9 +3,12 @@
 #include "base/clock.h"
 #include "base/version.h"
 #include "composer/layout/placeholders.h"
+#include "settings/builtinFont.h"
+#include "settings/fontPreparer.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -331,13 +334,96 @@ TEST(WriteColumn, EmptyTextAndUserFonts) {
     EXPECT_EQ(*r, Rectangle{});
     EXPECT_EQ(buf, "keep ");
   }
+  // An installed font that was not opened for the document.
   std::string buf;
   TextDescriptor td = coverText("A");
   td.FontName = "Roboto-Regular";
   Result<Rectangle> r = WriteColumn(buf, kArea, 0, td);
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error().message(), "pagrino: user font Roboto-Regular cannot be drawn yet");
+  EXPECT_EQ(r.error().message(),
+            "pagrino: user font Roboto-Regular cannot be drawn: it was not opened for the "
+            "document");
   EXPECT_EQ(buf, "");
+}
+
+// The built-in Roboto: 2048 units per em, ascender 1900 and descender -500, so at 14 points a
+// line is 16.40625 high, the ascent 12.98828125 and the descent step ceil(3.41796875) = 4.
+// "A" is glyph 38 (0x26), 1336 units wide; "W" glyph 60 (0x3C), 1817 units.
+std::unique_ptr<truetype::Font> openRoboto() {
+  auto prepared = PrepareTrueType(BuiltinFontProgram());
+  EXPECT_TRUE(prepared.ok());
+  auto font = truetype::Font::Open(std::make_shared<const PreparedFont>(std::move(*prepared)));
+  EXPECT_TRUE(font.ok()) << font.error().message();
+  return std::move(*font);
+}
+
+TextDescriptor robotoText(truetype::Font& font, std::string text) {
+  TextDescriptor td = coverText(std::move(text));
+  td.FontName = "Roboto-Regular";
+  td.UserFont = &font;
+  return td;
+}
+
+std::string glyphLine(const std::string& td, const std::string& show) {
+  return "BT 0 Tw 0.00 0.00 0.00 RG 0.00 0.00 0.00 rg " + td + " Td 0 Tr " + show + "ET ";
+}
+
+TEST(WriteColumn, InstalledFontBlocks) {
+  auto font = openRoboto();
+  ASSERT_NE(font, nullptr);
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string want;
+    Rectangle box;
+  };
+  const std::string w40 = std::string(40, 'W');
+  std::string w40Glyphs;
+  for (int i = 0; i < 40; ++i) {
+    w40Glyphs += "003C";
+  }
+  const Case cases[] = {
+      {"one line", "A", block("70.00000 613.00000", glyphLine("0.00 4.00", "<0026> Tj ")),
+       Rect(70, 613, 70 + 9.1328125, 629.40625)},
+      // First baseline 621 + ceil(16.40625 - 12.98828125) = 625.
+      {"two lines", "A\nA",
+       block("70.00000 604.59375",
+             glyphLine("0.00 20.41", "<0026> Tj ") + glyphLine("0.00 4.00", "<0026> Tj ")),
+       Rect(70, 604.59375, 70 + 9.1328125, 637.40625)},
+      // 496.8 points wide: the edge correction shared with the standard fonts moves it left.
+      {"wider than the area", w40,
+       block("28.16406 613.00000", glyphLine("0.00 4.00", "<" + w40Glyphs + "> Tj ")),
+       Rect(525 - 40 * 12.4208984375, 613, 525, 629.40625)},
+  };
+  for (const Case& c : cases) {
+    Written w = writeLeft(robotoText(*font, c.text));
+    EXPECT_EQ(w.buf, c.want) << c.name;
+    EXPECT_NEAR(w.box.LL.X, c.box.LL.X, 1e-9) << c.name;
+    EXPECT_NEAR(w.box.LL.Y, c.box.LL.Y, 1e-9) << c.name;
+    EXPECT_NEAR(w.box.UR.X, c.box.UR.X, 1e-9) << c.name;
+    EXPECT_NEAR(w.box.UR.Y, c.box.UR.Y, 1e-9) << c.name;
+  }
+}
+
+TEST(WriteColumn, CharactersTheFontCannotShow) {
+  auto font = openRoboto();
+  ASSERT_NE(font, nullptr);
+  std::vector<char32_t> missing;
+  TextDescriptor core = coverText("\xC5\x81\xC3\xB3"
+                                  "d\xC5\xBA\n\xCE\xA9 \xC5\x81");
+  core.MissingChars = &missing;
+  EXPECT_NE(writeLeft(core).buf.find("( \xF3"
+                                     "d ) Tj"),
+            std::string::npos);
+  EXPECT_EQ(missing, (std::vector<char32_t>{0x141, 0x17A, 0x3A9}));
+
+  // The installed font shows its missing-glyph symbol, glyph 0, and names the character.
+  missing.clear();
+  TextDescriptor user = robotoText(*font, "A\xE4\xB8\xAD\nA\xE4\xB8\xAD");
+  user.MissingChars = &missing;
+  const std::string buf = writeLeft(user).buf;
+  EXPECT_NE(buf.find(" Td 0 Tr <00260000> Tj ET "), std::string::npos) << buf;
+  EXPECT_EQ(missing, std::vector<char32_t>{0x4E2D});
 }
 
 } // namespace

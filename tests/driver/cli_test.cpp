@@ -115,6 +115,26 @@ TEST_F(Wendmark, AddressRunWritesComposesAndRemovesTheDescription) {
   }
 }
 
+// Every address prints as written: characters outside the standard font's encoding take the
+// built-in font; one that no font has is a failed step, though the sheet is still made.
+TEST_F(Wendmark, AddressesBeyondTheStandardFont) {
+  const auto welsh = run({"-address", "T\u0177 Glas\\nY Bala"});
+  EXPECT_EQ(welsh.status, 0) << welsh.err;
+  EXPECT_EQ(welsh.err, "");
+  EXPECT_TRUE(fs::exists(work_ + "/QVX.pdf"));
+  fs::remove(work_ + "/QVX.pdf");
+
+  const auto cjk = run({"-address", "\u4e2d\u6587 Road"});
+  EXPECT_EQ(cjk.status, 1);
+  const auto warnings = lines(cjk.err);
+  ASSERT_EQ(warnings.size(), 1u) << cjk.err;
+  EXPECT_THAT(warnings[0], MatchesRegex(std::string(kStamp) +
+                                        "pagrino: page 1: Roboto-Regular cannot show U\\+4E2D, "
+                                        "U\\+6587"));
+  EXPECT_TRUE(fs::exists(work_ + "/QVX.pdf"));
+  EXPECT_FALSE(fs::exists(work_ + "/temp__.json"));
+}
+
 // A folder at the description's name is no description of this run's: it is neither written,
 // composed nor removed, and there is nothing to make a sheet of.
 TEST_F(Wendmark, UnwritableDescriptionGivesOneWarningAndStatusOne) {

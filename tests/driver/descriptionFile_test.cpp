@@ -46,6 +46,34 @@ TEST(DescriptionText, FixedTextAroundTheAddress) {
   EXPECT_EQ(DescriptionText(JoinAddress("", "", "", "")).size(), 499u);
 }
 
+// The address is the content of a JSON string: escapes count as the characters they stand for.
+TEST(DescriptionText, AddressesTheStandardFontCannotShowTakeTheBuiltInFont) {
+  struct Case {
+    std::string address;
+    const char* font;
+  };
+  const Case cases[] = {
+      {"Name \\nTown", "Helvetica"},
+      {"Caf\xC3\xA9 \xE2\x82\xAC"
+       "5 \\u00e9\\u20ac",
+       "Helvetica"},
+      {"T\xC5\xB7 Glas", "Roboto-Regular"},
+      {"T\\u0177 Glas", "Roboto-Regular"},
+      {"\\u0141\\u00f3d\\u017a", "Roboto-Regular"},
+      {"\\ud83d\\ude00", "Roboto-Regular"},
+      {"\\\\u0177", "Helvetica"},        // a reverse solidus, then the letters u0177
+      {"Caf\xE9 \xC5\xB7", "Helvetica"}, // not UTF-8: the standard font shows the bytes
+      {"", "Helvetica"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LabelFont(c.address), c.font) << c.address;
+    std::string want = fixtures::CoverSheet(c.address);
+    want.replace(want.find("\"Helvetica\""), 11, std::string("\"") + c.font + "\"");
+    EXPECT_EQ(DescriptionText(c.address), want) << c.address;
+  }
+  EXPECT_EQ(DescriptionText("\\u0141").size(), 374 + 5 + 6 + 116u);
+}
+
 // The text of a PDF file as pdftotext reads it.
 std::string pageText(const std::string& pdf) {
   std::string out;

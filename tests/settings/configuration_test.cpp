@@ -115,12 +115,18 @@ TEST_F(EnsureDefaultConfig, DeletedFontIsInstalledAgain) {
   EXPECT_TRUE(userfonts::Has("Roboto-Regular"));
 }
 
+// Without its file the built-in font is still registered, prepared from the program the
+// composer carries when it is first asked for.
 TEST_F(EnsureDefaultConfig, FontsFolderWithAnyEntryIsNotInstalledInto) {
   prepare(NewSettingsFileText(platform::Now()));
   spill(fontsDir() / "notes.txt", "not a font");
   ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
   EXPECT_FALSE(fs::exists(fontFile()));
-  EXPECT_TRUE(userfonts::Names().empty());
+  EXPECT_EQ(userfonts::Names(), std::vector<std::string>{"Roboto-Regular"});
+  const auto builtin = userfonts::Get("Roboto-Regular");
+  ASSERT_NE(builtin, nullptr);
+  EXPECT_EQ(builtin->fontData, BuiltinFontProgram());
+  EXPECT_EQ(builtin->postScriptName, "Roboto-Regular");
 }
 
 TEST_F(EnsureDefaultConfig, PreparedFontsLoadUnderTheirFileNames) {
@@ -134,7 +140,7 @@ TEST_F(EnsureDefaultConfig, PreparedFontsLoadUnderTheirFileNames) {
   spill(fontsDir() / "Other.pgf.bak", "ignored: not the extension");
 
   ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
-  EXPECT_EQ(userfonts::Names(), std::vector<std::string>{"Other"});
+  EXPECT_EQ(userfonts::Names(), (std::vector<std::string>{"Other", "Roboto-Regular"}));
   ASSERT_NE(userfonts::Get("Other"), nullptr);
   EXPECT_EQ(userfonts::Get("Other")->postScriptName, "Small-Font");
   EXPECT_EQ(userfonts::Get("Other")->advanceWidths, f.advanceWidths);
@@ -336,7 +342,8 @@ TEST_F(EnsureDefaultConfig, FontInstallFailureIsNoFailure) {
   fs::permissions(fontsDir(), fs::perms::owner_all);
   EXPECT_FALSE(e.failed()) << e.message();
   EXPECT_TRUE(fs::is_empty(fontsDir()));
-  EXPECT_TRUE(userfonts::Names().empty());
+  EXPECT_EQ(userfonts::Names(), std::vector<std::string>{"Roboto-Regular"});
+  EXPECT_NE(userfonts::Get("Roboto-Regular"), nullptr) << "the built-in font without its file";
 }
 
 } // namespace

@@ -198,12 +198,24 @@ TEST(PreparedFont, BuiltinFontPrepares) {
 }
 
 TEST(PreparedFont, PreparerRejectsWhatIsNoFont) {
-  for (const std::string& junk :
-       {std::string(), std::string("not a font at all"), EncodePreparedFont(smallFont())}) {
-    auto font = PrepareTrueType(junk);
-    ASSERT_FALSE(font.ok());
-    EXPECT_EQ(font.error().message().rfind("pagrino: prepare font: ", 0), 0u)
-        << font.error().message();
+  const std::string program(BuiltinFontProgram());
+  struct Case {
+    const char* what;
+    std::string junk;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"nothing", "", "not a font file, or a damaged one (FreeType error 85)"},
+      {"text", std::string(4096, 'x'), "not a font file"},
+      {"a prepared font", EncodePreparedFont(smallFont()),
+       "not a font file, or a damaged one (FreeType error 85)"},
+      {"a cut font program", program.substr(0, 1000),
+       "not a font file, or a damaged one (FreeType error 144)"},
+  };
+  for (const Case& c : cases) {
+    auto font = PrepareTrueType(c.junk);
+    ASSERT_FALSE(font.ok()) << c.what;
+    EXPECT_EQ(font.error().message(), c.reason) << c.what;
   }
 }
 

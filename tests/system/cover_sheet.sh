@@ -30,10 +30,8 @@ PY
 pdftoppm -r 72 -gray QVX.pdf page
 check "rendering shows the block on the left, 200 points above the centre" python3 - page-1.pgm <<'PY'
 import sys
-data = open(sys.argv[1], "rb").read()
-parts = data.split(maxsplit=4)
-w, h, pix = int(parts[1]), int(parts[2]), parts[4]
-dark = [(i % w, i // w) for i, v in enumerate(pix[: w * h]) if v < 128]
+from pgm import dark_pixels
+w, h, dark = dark_pixels(sys.argv[1])
 xs = [x for x, _ in dark]; ys = [y for _, y in dark]
 ok = w == 595 and h == 842 and dark and 69 <= min(xs) <= 75 and max(xs) < 200 \
      and 186 <= min(ys) <= 200 and 240 <= max(ys) <= 256

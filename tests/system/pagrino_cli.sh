@@ -3,6 +3,7 @@
 # and the settings folder it prepares (or the line it ends with when it cannot).
 set -uo pipefail
 pagrino=$1
+roboto_dir=$2 # the faces of Roboto, whose Regular is the built-in font
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=checks.sh
 . "$here/checks.sh"
@@ -35,7 +36,7 @@ for h in help --help -h; do
   run "$h"
   check "$h: usage on stdout, status 0" bash -c "test $rc -eq 0 && grep -q '^Usage: pagrino' '$work/out' && test ! -s '$work/err'"
 done
-for bad in "" "frobnicate" "create only-one.json" "fonts" "fonts add" "version extra"; do
+for bad in "" "frobnicate" "create only-one.json" "fonts" "fonts add" "fonts install" "version extra"; do
   # shellcheck disable=SC2086
   run $bad
   check "'$bad': usage on stderr, status 2" bash -c "test $rc -eq 2 && grep -q '^Usage: pagrino' '$work/err' && test ! -s '$work/out'"
@@ -50,12 +51,36 @@ check "config.yml made" test -f "$XDG_CONFIG_HOME/pagrino/config.yml"
 check "config.yml header" bash -c "head -2 '$XDG_CONFIG_HOME/pagrino/config.yml' | tail -1 | grep -qx '# pagrino v0.9.0 dev         #'"
 check "built-in font installed" test -s "$XDG_CONFIG_HOME/pagrino/fonts/Roboto-Regular.pgf"
 
+# Installing a font: its name on stdout, then it is listed; clear refusals on stderr.
+run fonts install "$roboto_dir/Roboto-Bold.ttf"
+check "fonts install: the name it is used under" test "$rc:$out:$err" = "0:installed Roboto-Bold:"
+check "fonts install: prepared into the fonts folder" test -s "$XDG_CONFIG_HOME/pagrino/fonts/Roboto-Bold.pgf"
+run fonts list
+check "fonts list: the installed font among the user fonts" test "$rc:$out:$err" = "0:$core
+Roboto-Bold
+Roboto-Regular:"
+run fonts install "$roboto_dir/Roboto-Bold.ttf"
+check "fonts install: a name already taken" test "$rc:$out:$err" = "1::pagrino: cannot install $roboto_dir/Roboto-Bold.ttf: a font named Roboto-Bold is already installed"
+head -c 4096 /dev/zero | tr '\0' x >"$work/notes.ttf"
+run fonts install "$work/notes.ttf"
+check "fonts install: not a font" test "$rc:$out:$err" = "1::pagrino: cannot install $work/notes.ttf: not a font file"
+run fonts install "$work/missing.ttf"
+check "fonts install: no such file" test "$rc:$out:$err" = "1::open $work/missing.ttf: No such file or directory"
+
 # Composition: silent success, the file system's text on failure.
 cd "$work" || exit 1
 printf '%s' "$description" >d.json
 run create d.json out.pdf
 check "create: status 0, nothing printed" test "$rc:$out:$err" = "0::"
 check "create: a PDF 1.7 file" bash -c "head -c 9 out.pdf | grep -q '^%PDF-1.7'"
+# Text a font cannot show: the file is made, each text box's warning is a line on stderr.
+printf '%s' '{"pages": {"1": {"content": {"text": [
+  {"value": "\u0141\u00f3d\u017a", "font": {"name": "Helvetica", "size": 12}},
+  {"value": "\u4e2d", "font": {"name": "Roboto-Bold", "size": 12}}]}}}}' >unshown.json
+run create unshown.json unshown.pdf
+check "characters no font shows: status 0, one line per text box" test "$rc:$out:$err" = "0::pagrino: page 1: Helvetica cannot show U+0141, U+017A
+pagrino: page 1: Roboto-Bold cannot show U+4E2D"
+check "characters no font shows: the file is made" test -s unshown.pdf
 run create missing.json out2.pdf
 check "missing description" test "$rc:$out:$err" = "1::open missing.json: No such file or directory"
 check "no output for a missing description" test ! -e out2.pdf

@@ -2,6 +2,8 @@
 
 #include "composer/fonts/standardFonts.h"
 #include "composer/messages.h"
+#include "settings/userFonts.h"
+#include "truetype/embedding.h"
 
 namespace pagrino {
 
@@ -45,13 +47,41 @@ pdf::Dict CoreFontDict(const std::string& fontName) {
   return d;
 }
 
-Result<pdf::Ref> EnsureFontDict(pdf::Document& doc, const std::string& fontName,
-                                std::optional<pdf::Ref> existing) {
-  if (!IsCoreFont(fontName)) {
-    return msg::UserFontNotDrawable(fontName);
+Error OpenUserFont(const std::string& fontName, const std::string& lang, FontMap& docFm) {
+  if (auto it = docFm.find(fontName); it != docFm.end() && it->second.User) {
+    return {};
   }
+  Result<std::shared_ptr<const PreparedFont>> prepared = userfonts::Load(fontName);
+  if (!prepared.ok()) {
+    return prepared.error();
+  }
+  if (!*prepared) {
+    return msg::UnsupportedFont(fontName);
+  }
+  Result<std::unique_ptr<truetype::Font>> font = truetype::Font::Open(std::move(*prepared));
+  if (!font.ok()) {
+    return msg::UserFontNotDrawable(fontName, font.error().message());
+  }
+  // The page entries are copied from this one (IdForFontName); its own resource name is
+  // never used.
+  auto [it, inserted] = docFm.try_emplace(fontName);
+  if (inserted) {
+    it->second.Lang = lang;
+  }
+  it->second.User = std::move(*font);
+  return {};
+}
+
+Result<pdf::Ref> EnsureFontDict(pdf::Document& doc, const std::string& fontName,
+                                std::optional<pdf::Ref> existing, const truetype::Font* userFont) {
   if (existing) {
     return *existing;
+  }
+  if (userFont != nullptr) {
+    return truetype::EmbedFont(doc, *userFont);
+  }
+  if (!IsCoreFont(fontName)) {
+    return msg::UserFontNotDrawable(fontName, "it was not opened for the document");
   }
   return doc.add(CoreFontDict(fontName));
 }

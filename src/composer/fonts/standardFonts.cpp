@@ -111,7 +111,10 @@ unsigned char highCodeByte(char32_t cp) {
 
 } // namespace
 
-std::string DecodeUTF8ToByte(std::string_view text) {
+bool CoreEncodingHas(char32_t c) { return c <= 0xFF || highCodeByte(c) != 0x20; }
+
+std::string DecodeUTF8ToByte(std::string_view text, std::vector<char32_t>* missing) {
+  const size_t known = missing != nullptr ? missing->size() : 0;
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
@@ -119,12 +122,20 @@ std::string DecodeUTF8ToByte(std::string_view text) {
     size_t len = 0;
     const int32_t rune = DecodeRune(text, i, len);
     if (rune < 0) {
-      // Not UTF-8: the text is used byte for byte.
+      // Not UTF-8: the text is used byte for byte, and nothing was replaced.
+      if (missing != nullptr) {
+        missing->resize(known);
+      }
       return std::string(text);
     }
     i += len;
     const auto cp = static_cast<char32_t>(rune);
-    out += static_cast<char>(cp <= 0xFF ? static_cast<unsigned char>(cp) : highCodeByte(cp));
+    const unsigned char byte = cp <= 0xFF ? static_cast<unsigned char>(cp) : highCodeByte(cp);
+    if (missing != nullptr && byte == 0x20 && cp != 0x20 &&
+        std::find(missing->begin(), missing->end(), cp) == missing->end()) {
+      missing->push_back(cp);
+    }
+    out += static_cast<char>(byte);
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #include "composer/layout/textLayout.h"
 
 #include "composer/fonts/standardFonts.h"
+#include "composer/layout/glyphRun.h"
 #include "composer/messages.h"
 
 #include <algorithm>
@@ -111,6 +112,78 @@ double alignShift(HAlignment ha, double lineWidth) {
   }
 }
 
+// The lines of a block, measured and ready to be shown: the font's line metrics in points and,
+// per line, its width and the operators that show it.
+struct SetLines {
+  double lineHeight = 0, ascent = 0, descent = 0;
+  std::vector<double> widths;
+  std::vector<std::string> shows;
+};
+
+// A standard font: the text in the one-byte encoding, measured with the font's widths. Line
+// height and ascent come from the font's bounding box; the descent step is rounded up to whole
+// points.
+SetLines setCoreLines(const TextDescriptor& td, const CoreFontMetrics& font) {
+  SetLines set;
+  const std::vector<std::string> lines =
+      SplitMultilineStr(DecodeUTF8ToByte(td.Text, td.MissingChars));
+  const int size = td.FontSize;
+  const Rectangle fbox = font.fbox;
+  set.lineHeight = (fbox.UR.Y - fbox.LL.Y) / 1000 * size;
+  set.ascent = (fbox.LL.Y + (fbox.UR.Y - fbox.LL.Y)) / 1000 * size;
+  set.descent = std::ceil(-fbox.LL.Y / 1000 * size);
+  set.widths.reserve(lines.size());
+  set.shows.reserve(lines.size());
+  for (const std::string& line : lines) {
+    unsigned w = 0;
+    for (char c : line) {
+      w += font.codeWidths[static_cast<unsigned char>(c)];
+    }
+    set.widths.push_back(static_cast<double>(w) / 1000 * size);
+    set.shows.push_back("(" + Escape(line) + ") Tj ");
+  }
+  return set;
+}
+
+// An installed font: each line shaped, measured by the shaping's advances. Line height,
+// ascent and descent step come from the font's ascender and descender.
+Result<SetLines> setUserLines(const TextDescriptor& td, truetype::Font& font) {
+  SetLines set;
+  const std::vector<std::string> lines = SplitMultilineStr(td.Text);
+  const PreparedFont& f = font.prepared();
+  const int size = td.FontSize;
+  const double em = f.unitsPerEm;
+  set.lineHeight = (f.ascender - f.descender) / em * size;
+  set.ascent = f.ascender / em * size;
+  set.descent = std::ceil(-f.descender / em * size);
+  set.widths.reserve(lines.size());
+  set.shows.reserve(lines.size());
+  std::vector<char32_t> unused;
+  std::vector<char32_t>& missing = td.MissingChars != nullptr ? *td.MissingChars : unused;
+  for (const std::string& line : lines) {
+    Result<truetype::ShapedLine> shaped = font.shape(line, td.RTL, td.Lang, missing);
+    if (!shaped.ok()) {
+      return shaped.error();
+    }
+    set.widths.push_back(static_cast<double>(shaped->advance) / em * size);
+    set.shows.push_back(GlyphRunOperators(*shaped, f, size));
+  }
+  return set;
+}
+
+Result<SetLines> setLines(const TextDescriptor& td) {
+  if (const CoreFontMetrics* core = FindCoreFont(td.FontName)) {
+    return setCoreLines(td, *core);
+  }
+  if (td.UserFont != nullptr) {
+    return setUserLines(td, *td.UserFont);
+  }
+  if (SplitMultilineStr(td.Text).empty()) {
+    return SetLines{};
+  }
+  return msg::UserFontNotDrawable(td.FontName, "it was not opened for the document");
+}
+
 } // namespace
 
 Result<Rectangle> WriteColumn(std::string& buf, const Rectangle& area, double width,
@@ -121,30 +194,18 @@ Result<Rectangle> WriteColumn(std::string& buf, const Rectangle& area, double wi
   x += td.Dx;
   y += td.Dy;
 
-  const CoreFontMetrics* font = FindCoreFont(td.FontName);
-  std::string text = font ? DecodeUTF8ToByte(td.Text) : td.Text;
-  std::vector<std::string> lines = SplitMultilineStr(text);
-  if (lines.empty()) {
+  Result<SetLines> set = setLines(td);
+  if (!set.ok()) {
+    return set.error();
+  }
+  if (set->shows.empty()) {
     return Rectangle{};
   }
-  if (!font) {
-    return msg::UserFontNotDrawable(td.FontName);
-  }
-
   const int size = td.FontSize;
-  auto lineWidth = [font, size](const std::string& line) {
-    unsigned w = 0;
-    for (char c : line) {
-      w += font->codeWidths[static_cast<unsigned char>(c)];
-    }
-    return static_cast<double>(w) / 1000 * size;
-  };
-
-  const Rectangle fbox = font->fbox;
-  const double lh = (fbox.UR.Y - fbox.LL.Y) / 1000 * size;
-  const double ascent = (fbox.LL.Y + (fbox.UR.Y - fbox.LL.Y)) / 1000 * size;
-  const double descent = std::ceil(-fbox.LL.Y / 1000 * size);
-  const auto n = static_cast<double>(lines.size());
+  const double lh = set->lineHeight;
+  const double ascent = set->ascent;
+  const double descent = set->descent;
+  const auto n = static_cast<double>(set->shows.size());
 
   // First baseline.
   double d = 0;
@@ -165,12 +226,10 @@ Result<Rectangle> WriteColumn(std::string& buf, const Rectangle& area, double wi
   y += std::ceil(d);
 
   // Block box: the union of the line boxes, one line height apart.
-  std::vector<double> widths;
-  widths.reserve(lines.size());
+  const std::vector<double>& widths = set->widths;
   double maxW = 0;
-  for (const std::string& l : lines) {
-    widths.push_back(lineWidth(l));
-    maxW = std::max(maxW, widths.back());
+  for (double w : widths) {
+    maxW = std::max(maxW, w);
   }
   const double lastBaseline = y - (n - 1) * lh;
   Rectangle box = Rect(x, lastBaseline - descent, x + maxW, y - descent + lh);
@@ -202,7 +261,7 @@ Result<Rectangle> WriteColumn(std::string& buf, const Rectangle& area, double wi
   const double shiftY = shiftInto(box.LL.Y, box.UR.Y, area.LL.Y, area.UR.Y);
   y += shiftY, box.LL.Y += shiftY, box.UR.Y += shiftY;
 
-  buf.reserve(buf.size() + 96 + lines.size() * 96);
+  buf.reserve(buf.size() + 96 + set->shows.size() * 96);
   buf += "q BT /";
   buf += td.FontKey;
   buf += ' ';
@@ -228,7 +287,7 @@ Result<Rectangle> WriteColumn(std::string& buf, const Rectangle& area, double wi
     FillRectNoBorder(buf, Rect(0, 0, bW, bH), *td.BackgroundCol);
   }
 
-  for (size_t i = 0; i < lines.size(); ++i) {
+  for (size_t i = 0; i < set->shows.size(); ++i) {
     const double lx = rx - alignShift(td.HAlign, widths[i]);
     if (td.ShowLineBB) {
       appendColor(buf, Black, "RG");
@@ -239,9 +298,9 @@ Result<Rectangle> WriteColumn(std::string& buf, const Rectangle& area, double wi
     appendColor(buf, td.FillCol, "rg");
     appendNum(buf, lx, 2);
     appendNum(buf, ry, 2);
-    buf += "Td 0 Tr (";
-    buf += Escape(lines[i]);
-    buf += ") Tj ET ";
+    buf += "Td 0 Tr ";
+    buf += set->shows[i];
+    buf += "ET ";
     ry -= lh;
   }
   buf += "Q ";

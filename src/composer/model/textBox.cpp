@@ -8,7 +8,6 @@
 #include "composer/model/guide.h"
 #include "composer/values/names.h"
 #include "composer/values/parseColor.h"
-#include "settings/userFonts.h"
 
 namespace pagrino {
 
@@ -145,15 +144,16 @@ Result<TextDescriptor> TextBox::prepareTextDescriptor(DrawnPage& p, int pageNr, 
     return msg::TextBoxWithoutFont();
   }
   if (!IsCoreFont(f.Name)) {
-    if (userfonts::Has(f.Name)) {
-      // Embedding installed fonts is not done yet; refuse rather than write a broken page.
-      return msg::UserFontNotDrawable(f.Name);
-    }
     if (Error e = CheckFontName(f.Name)) {
+      return e;
+    }
+    if (Error e = OpenUserFont(f.Name, f.Lang, docFm)) {
       return e;
     }
   }
   td.FontKey = IdForFontName(f.Name, f.Lang, p.Fm, docFm);
+  td.UserFont = p.Fm[f.Name].User.get();
+  td.Lang = f.Lang;
 
   switch (doc.derived.origin) {
   case Corner::LowerLeft:
@@ -213,15 +213,27 @@ Error TextBox::render(DrawnPage& p, int pageNr, FontMap& docFm) {
     td->ShowLineBB = true;
   }
 
-  if (derived.anchored) {
-    Result<Rectangle> r = WriteMultiLineAnchored(p.Buf, area, derived.anchor, *td);
-    return r.ok() ? Error{} : r.error();
+  std::vector<char32_t> missing;
+  td->MissingChars = &missing;
+  Result<Rectangle> r = [&] {
+    if (derived.anchored) {
+      return WriteMultiLineAnchored(p.Buf, area, derived.anchor, *td);
+    }
+    const Point pos =
+        NormalizeCoord(derived.x, derived.y, area, description->derived.origin, false);
+    td->X = pos.X;
+    td->Y = pos.Y;
+    return WriteColumn(p.Buf, area, Width, *td);
+  }();
+  if (!r.ok()) {
+    return r.error();
   }
-  const Point pos = NormalizeCoord(derived.x, derived.y, area, description->derived.origin, false);
-  td->X = pos.X;
-  td->Y = pos.Y;
-  Result<Rectangle> r = WriteColumn(p.Buf, area, Width, *td);
-  return r.ok() ? Error{} : r.error();
+  // Once per text box: the characters that did not come out as written.
+  if (!missing.empty() && description->context != nullptr &&
+      description->context->warnings != nullptr) {
+    description->context->warnings->push_back(msg::CannotShow(pageNr, td->FontName, missing));
+  }
+  return {};
 }
 
 } // namespace pagrino

@@ -31,7 +31,8 @@ Result<pdf::Ref> ensureFontIndRef(pdf::Document& doc, const std::string& fontNam
     }
     return *global.Res.IndRef;
   }
-  Result<pdf::Ref> ref = EnsureFontDict(doc, fontName, std::nullopt);
+  // All pages are drawn by now, so an installed font's subset holds every glyph they show.
+  Result<pdf::Ref> ref = EnsureFontDict(doc, fontName, std::nullopt, global.User.get());
   if (ref.ok()) {
     global.Res.IndRef = *ref;
   }

@@ -1,9 +1,10 @@
-// The pagrino command line: compose a PDF from a page description, list fonts, show the
-// version. Every piece of work is done by the libraries.
+// The pagrino command line: compose a PDF from a page description, list and install fonts,
+// show the version. Every piece of work is done by the libraries.
 #include "base/version.h"
 #include "composer/fonts/standardFonts.h"
 #include "run/createFile.h"
 #include "settings/configuration.h"
+#include "settings/fontInstall.h"
 #include "settings/messages.h"
 #include "settings/userFonts.h"
 
@@ -22,6 +23,7 @@ constexpr const char* kUsage =
     "Commands:\n"
     "  create DESCRIPTION.json OUTPUT.pdf   compose a PDF from a page description\n"
     "  fonts list                           list the standard fonts and the installed user fonts\n"
+    "  fonts install FONT.ttf               install a TrueType font for use in descriptions\n"
     "  version                              print the version\n"
     "  help                                 print this text\n";
 
@@ -64,6 +66,35 @@ int listFonts() {
   return put(stdout, text, 0);
 }
 
+int installFont(const std::string& file) {
+  if (auto conf = settings(); !conf.ok()) {
+    return settingsProblem(conf.error());
+  }
+  auto name = pagrino::InstallFontFile(file, pagrino::CoreFontNames());
+  if (!name.ok()) {
+    return put(stderr, name.error().message() + "\n", 1);
+  }
+  return put(stdout, "installed " + *name + "\n", 0);
+}
+
+// A file is made even when some text could not be shown as written: each warning is a line
+// on standard error, and the status stays 0. A failed run prints its failure alone.
+int create(const std::string& description, const std::string& output) {
+  auto conf = settings();
+  if (!conf.ok()) {
+    return settingsProblem(conf.error());
+  }
+  std::vector<std::string> warnings;
+  if (const pagrino::Error e = pagrino::CreateFile(description, output, *conf, &warnings)) {
+    return put(stderr, e.message() + "\n", 1);
+  }
+  std::string text;
+  for (const std::string& w : warnings) {
+    text += w + "\n";
+  }
+  return put(stderr, text, 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -77,15 +108,13 @@ int main(int argc, char** argv) {
     return put(stdout, std::string("pagrino ") + pagrino::kVersionLabel + "\n", 0);
   }
   if (command == "create" && args.size() == 3) {
-    auto conf = settings();
-    if (!conf.ok()) {
-      return settingsProblem(conf.error());
-    }
-    const pagrino::Error e = pagrino::CreateFile(std::string(args[1]), std::string(args[2]), *conf);
-    return e ? put(stderr, e.message() + "\n", 1) : 0;
+    return create(std::string(args[1]), std::string(args[2]));
   }
   if (command == "fonts" && args.size() == 2 && args[1] == "list") {
     return listFonts();
+  }
+  if (command == "fonts" && args.size() == 3 && args[1] == "install") {
+    return installFont(std::string(args[2]));
   }
   return put(stderr, kUsage, 2);
 }

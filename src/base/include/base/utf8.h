@@ -14,5 +14,12 @@ void AppendRune(std::string& out, int32_t cp);
 int HexDigit(char c);
 // s with every byte that starts no valid sequence replaced by U+FFFD.
 std::string ToValidUTF8(std::string_view s);
+// s as code points, every byte that starts no valid sequence as U+FFFD.
+std::u32string ToUTF32(std::string_view s);
+// Appends v as four upper-case hexadecimal digits.
+void AppendHex4(std::string& out, unsigned v);
+// Appends the text in UTF-16BE as upper-case hexadecimal digits, characters above U+FFFF as
+// surrogate pairs (the form of PDF text strings and ToUnicode maps).
+void AppendUTF16Hex(std::string& out, std::u32string_view text);
 
 } // namespace pagrino

@@ -2,7 +2,9 @@
 
 #include "base/error.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The composer's messages about a description, in one place. Several keep quirks that callers
 // match on: a trailing line feed, "red must be a float value" without the "pagrino: " of its
@@ -63,7 +65,10 @@ Error IndividualMarginsWithWidth(double width);
 Error UnknownFontName(std::string_view name);
 Error UnknownNamedMargin(std::string_view name);
 Error UnknownNamedText(std::string_view name);
-Error UserFontNotDrawable(std::string_view name);
+Error UserFontNotDrawable(std::string_view name, std::string_view reason);
+// A warning, not a failure: characters of a text box that its font cannot show, each named as
+// U+XXXX, in order of first use.
+std::string CannotShow(int pageNr, std::string_view font, const std::vector<char32_t>& chars);
 
 // Page objects.
 Error MissingGlobalFont(std::string_view name);

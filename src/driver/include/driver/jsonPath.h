@@ -23,6 +23,10 @@ namespace wendmark {
 // nesting, truncation and binary data give a text rather than a crash.
 std::string JsonPathQuery(std::string_view json, std::string_view path);
 
+// The text that JSON string content stands for, decoded by the rule above; the content ends
+// at a quotation mark that no reverse solidus escapes.
+std::string DecodeJSONStringContent(std::string_view content);
+
 // The text of a JSON number token by the rule above ("1e3" gives "1000", "007" stays).
 std::string JsonNumberText(std::string_view token);
 

@@ -6,6 +6,9 @@
 // fonts folder.
 namespace pagrino {
 
+// The name the built-in font is used under: its PostScript name.
+inline constexpr const char* kBuiltinFontName = "Roboto-Regular";
+
 std::string_view BuiltinFontProgram();
 
 } // namespace pagrino

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/error.h"
+
 #include <string>
 #include <string_view>
 
@@ -13,5 +15,11 @@ std::string InvalidValidationMode(std::string_view value);
 std::string InvalidEol(std::string_view value);
 std::string InvalidUnit(std::string_view value);
 std::string InvalidEncryptKeyLength(int value);
+
+// Installing a font: the frame, and the reasons of our own.
+Error CannotInstall(std::string_view file, std::string_view reason);
+std::string NameNotAFileName(std::string_view name);
+std::string NameOfStandardFont(std::string_view name);
+std::string NameTaken(std::string_view name);
 
 } // namespace pagrino::msg

@@ -35,6 +35,10 @@ void Register(const std::string& name, std::shared_ptr<const PreparedFont> font)
 // whole, the first time the font is asked for: every run loads the fonts folder, few runs
 // use a user font.
 void RegisterFile(const std::string& name, const std::string& path);
+// Registers the built-in font under a name; it is prepared from the program the composer
+// carries the first time it is asked for. The settings do so when the fonts folder does not
+// provide the font, so that it can always be drawn.
+void RegisterBuiltin(const std::string& name);
 bool Has(const std::string& name);
 // The font, read from its file on first use; the failure names the file and the reason.
 // A name that is not registered gives a null pointer.

@@ -2,8 +2,10 @@
 
 #include "base/error.h"
 #include "pdf/document.h"
+#include "truetype/font.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,6 +20,9 @@ struct Resource {
 struct FontResource {
   Resource Res;
   std::string Lang;
+  // An installed font: shapes the run's text and keeps the glyphs it shows. Page entries share
+  // the document entry's.
+  std::shared_ptr<truetype::Font> User;
 };
 
 // Font name to resource: one per drawn page (the fonts its content uses) and one per run
@@ -28,9 +33,15 @@ using FontMap = std::map<std::string, FontResource>;
 std::string IdForFontName(const std::string& fontName, const std::string& lang, FontMap& pageFm,
                           FontMap& docFm);
 
-// The font object of a font: existing when given, else a new font dictionary.
+// Enters an installed font in the document's map, opened for shaping, unless it is there.
+[[nodiscard]] Error OpenUserFont(const std::string& fontName, const std::string& lang,
+                                 FontMap& docFm);
+
+// The font object of a font: existing when given, else a new font dictionary for a standard
+// font, or the embedded subset of an installed font (userFont) with the glyphs shown so far.
 Result<pdf::Ref> EnsureFontDict(pdf::Document& doc, const std::string& fontName,
-                                std::optional<pdf::Ref> existing);
+                                std::optional<pdf::Ref> existing,
+                                const truetype::Font* userFont = nullptr);
 pdf::Dict CoreFontDict(const std::string& fontName);
 
 } // namespace pagrino

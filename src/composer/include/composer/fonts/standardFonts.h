@@ -36,8 +36,11 @@ int CharWidth(std::string_view fontName, unsigned char code);
 // Sum of CharWidth over the bytes.
 int GlyphSpaceWidth(std::string_view bytes, std::string_view fontName);
 
-// UTF-8 to the one-byte encoding (Latin-1, the code page 1252 high codes, else a space).
-std::string DecodeUTF8ToByte(std::string_view text);
+// UTF-8 to the one-byte encoding (Latin-1, the code page 1252 high codes, else a space). The
+// characters that became spaces are appended to missing, each once, when it is given.
+std::string DecodeUTF8ToByte(std::string_view text, std::vector<char32_t>* missing = nullptr);
+// True when the one-byte encoding has the character: up to U+00FF and the 27 high codes.
+bool CoreEncodingHas(char32_t c);
 // The bytes escaped for a PDF literal string (without the parentheses).
 std::string Escape(std::string_view bytes);
 

@@ -4,6 +4,7 @@
 #include "composer/layout/draw.h"
 #include "composer/values/geometry.h"
 #include "composer/values/simpleColor.h"
+#include "truetype/font.h"
 
 #include <optional>
 #include <string>
@@ -15,7 +16,10 @@ namespace pagrino {
 struct TextDescriptor {
   std::string Text; // after placeholder expansion
   std::string FontName;
+  // An installed font, opened for the document; null for the standard fonts.
+  truetype::Font* UserFont = nullptr;
   bool RTL = false; // right to left, for installed user fonts
+  std::string Lang; // the text's language, for shaping in installed user fonts
   std::string FontKey;
   int FontSize = 0;
   // Position inside the text area; a negative value means the centre.
@@ -28,6 +32,9 @@ struct TextDescriptor {
   std::optional<SimpleColor> BackgroundCol; // fills the block box when set
   // Drawing aids.
   bool ShowLineBB = false, ShowPosition = false, HairCross = false;
+  // When set, receives the characters that the font cannot show, each once: a standard font
+  // writes a space for them, an installed font its missing-glyph symbol.
+  std::vector<char32_t>* MissingChars = nullptr;
 };
 
 std::vector<std::string> SplitMultilineStr(const std::string& s);

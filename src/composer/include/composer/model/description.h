@@ -28,6 +28,9 @@ struct ComposeContext {
   std::string timestampFormat = "%Y-%m-%d %H:%M";
   // The moment that %t prints.
   platform::LocalTime now;
+  // Receives the warnings of the composition (characters a font cannot show), one line each
+  // without a line feed; null drops them.
+  std::vector<std::string>* warnings = nullptr;
 };
 
 // The drawn pages of a run, one per position of the page list, and every font they use.

@@ -1,0 +1,115 @@
+#include "settings/fontInstall.h"
+
+#include "base/file.h"
+#include "base/folders.h"
+#include "settings/fontPreparer.h"
+#include "settings/messages.h"
+#include "settings/preparedFont.h"
+
+#include <algorithm>
+
+namespace pagrino {
+namespace {
+
+constexpr unsigned kFontFileMode = 0666;
+
+bool sameNoCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// PostScript names are printable ASCII; these bytes cannot stand in a Windows file name.
+bool usableAsFileName(std::string_view name) {
+  return name.find_first_of("\\/:*?\"<>|") == std::string_view::npos;
+}
+
+} // namespace
+
+Result<std::string> WritePreparedFontFile(const std::string& fontsDir, const PreparedFont& font,
+                                          bool replace) {
+  const std::string data = EncodePreparedFont(font);
+  if (auto check = DecodePreparedFont(data); !check.ok()) {
+    return check.error();
+  }
+  const std::string name = platform::JoinPath(fontsDir, font.postScriptName + kPreparedFontExt);
+  auto file = platform::ReplacementFile::create(name, kFontFileMode);
+  if (!file.ok()) {
+    return file.error();
+  }
+  if (Error e = file->write(data.data(), data.size())) {
+    return e;
+  }
+  if (Error e = file->file().rewind()) {
+    return e;
+  }
+  auto back = file->file().readAll(kPreparedFontLimit);
+  if (!back.ok()) {
+    return back.error();
+  }
+  if (*back != data) {
+    return Error::msg("pagrino: " + name + ": read back differs from what was written");
+  }
+  if (replace) {
+    if (Error e = file->commit()) {
+      return e;
+    }
+    return name;
+  }
+  Result<bool> took = file->commitIfAbsent();
+  if (!took.ok()) {
+    return took.error();
+  }
+  if (!*took) {
+    return msg::NameTaken(font.postScriptName);
+  }
+  return name;
+}
+
+Result<std::string> InstallFontFile(const std::string& file,
+                                    const std::vector<std::string>& reserved) {
+  Result<std::string> program = platform::ReadFile(file, kPreparedFontLimit);
+  if (!program.ok()) {
+    return program.error();
+  }
+  Result<PreparedFont> font = PrepareTrueType(*program);
+  if (!font.ok()) {
+    return msg::CannotInstall(file, font.error().message());
+  }
+  const std::string& name = font->postScriptName;
+  if (!usableAsFileName(name)) {
+    return msg::CannotInstall(file, msg::NameNotAFileName(name));
+  }
+  for (const std::string& r : reserved) {
+    if (sameNoCase(r, name)) {
+      return msg::CannotInstall(file, msg::NameOfStandardFont(r));
+    }
+  }
+  for (const std::string& installed : userfonts::Names()) {
+    if (sameNoCase(installed, name)) {
+      return msg::CannotInstall(file, msg::NameTaken(installed));
+    }
+  }
+  // The fonts folder may hold a file the settings did not load (another extension's case).
+  const std::string fontsDir = userfonts::Folder();
+  Result<std::vector<std::string>> entries = platform::ListDir(fontsDir);
+  if (!entries.ok()) {
+    return entries.error();
+  }
+  const std::string fileName = name + kPreparedFontExt;
+  for (const std::string& entry : *entries) {
+    if (sameNoCase(entry, fileName)) {
+      return msg::CannotInstall(file, msg::NameTaken(name));
+    }
+  }
+  Result<std::string> path = WritePreparedFontFile(fontsDir, *font, false);
+  if (!path.ok()) {
+    return msg::CannotInstall(file, path.error().message());
+  }
+  userfonts::RegisterFile(name, *path);
+  return name;
+}
+
+} // namespace pagrino

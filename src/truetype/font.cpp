@@ -1,0 +1,231 @@
+#include "truetype/font.h"
+
+#include "base/utf8.h"
+#include "harfBuzz.h"
+#include "messages.h"
+
+#include <algorithm>
+
+namespace pagrino::truetype {
+
+// The library's objects for one font, made once per run.
+struct Font::Handles {
+  const HarfBuzzApi& api;
+  hb_blob_t* blob = nullptr;
+  hb_face_t* face = nullptr;
+  hb_font_t* font = nullptr;
+  hb_buffer_t* buffer = nullptr;
+
+  explicit Handles(const HarfBuzzApi& a) : api(a) {}
+  ~Handles() {
+    if (buffer != nullptr) {
+      api.bufferDestroy(buffer);
+    }
+    if (font != nullptr) {
+      api.fontDestroy(font);
+    }
+    if (face != nullptr) {
+      api.faceDestroy(face);
+    }
+    if (blob != nullptr) {
+      api.blobDestroy(blob);
+    }
+  }
+};
+
+namespace {
+
+// Longer texts of one glyph (a long run of characters joined into one cluster) go into marked
+// content rather than into the ToUnicode map, whose entries are meant to be short.
+constexpr size_t kMaxMappedText = 32;
+
+} // namespace
+
+Result<std::unique_ptr<Font>> Font::Open(std::shared_ptr<const PreparedFont> prepared) {
+  const Result<HarfBuzzApi>& api = HarfBuzz();
+  if (!api.ok()) {
+    return api.error();
+  }
+  auto hb = std::make_unique<Handles>(api.value());
+  // The font program stays in the prepared font, which the Font keeps alive.
+  const std::string& program = prepared->fontData;
+  hb->blob = api->blobCreate(program.data(), static_cast<unsigned>(program.size()),
+                             HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb->face = api->faceCreate(hb->blob, 0);
+  hb->font = api->fontCreate(hb->face);
+  hb->buffer = api->bufferCreate();
+  if (!api->bufferAllocationSuccessful(hb->buffer)) {
+    return msg::OutOfMemory();
+  }
+  return std::unique_ptr<Font>(new Font(std::move(prepared), std::move(hb)));
+}
+
+Font::Font(std::shared_ptr<const PreparedFont> prepared, std::unique_ptr<Handles> handles)
+    : prepared_(std::move(prepared)), hb_(std::move(handles)),
+      used_(std::max<size_t>(prepared_->advanceWidths.size(), 1)),
+      textOf_(std::max<size_t>(prepared_->advanceWidths.size(), 1)) {
+  used_[0] = true; // the missing-glyph symbol is part of every font program
+}
+
+Font::~Font() = default;
+
+bool Font::hasChar(char32_t c) const {
+  const auto& map = prepared_->charMap;
+  auto it = std::lower_bound(map.begin(), map.end(), c,
+                             [](const auto& entry, char32_t cp) { return entry.first < cp; });
+  return it != map.end() && it->first == c;
+}
+
+Result<ShapedLine> Font::shape(std::string_view text, bool rtl, std::string_view lang,
+                               std::vector<char32_t>& missing) {
+  const HarfBuzzApi& api = hb_->api;
+  const std::u32string chars = ToUTF32(text);
+  hb_buffer_t* buf = hb_->buffer;
+  api.bufferReset(buf);
+  static_assert(sizeof(char32_t) == sizeof(uint32_t));
+  api.bufferAddUtf32(buf, reinterpret_cast<const uint32_t*>(chars.data()),
+                     static_cast<int>(chars.size()), 0, static_cast<int>(chars.size()));
+  // Each character keeps a cluster of its own unless glyphs join characters (a ligature, a
+  // character composed from a base and a mark), so that text maps back to glyphs finely.
+  api.bufferSetClusterLevel(buf, HB_BUFFER_CLUSTER_LEVEL_CHARACTERS);
+  if (rtl) {
+    api.bufferSetDirection(buf, HB_DIRECTION_RTL);
+  }
+  if (!lang.empty()) {
+    api.bufferSetLanguage(buf, api.languageFromString(lang.data(), static_cast<int>(lang.size())));
+  }
+  api.bufferGuessSegmentProperties(buf);
+  api.shape(hb_->font, buf, nullptr, 0);
+
+  ShapedLine line;
+  unsigned n = 0;
+  const hb_glyph_info_t* infos = api.bufferGetGlyphInfos(buf, &n);
+  const hb_glyph_position_t* pos = api.bufferGetGlyphPositions(buf, nullptr);
+  if (!api.bufferAllocationSuccessful(buf) || (n > 0 && (infos == nullptr || pos == nullptr))) {
+    return msg::OutOfMemory();
+  }
+  line.glyphs.reserve(n);
+  std::vector<uint32_t> clusters;
+  clusters.reserve(n);
+  for (unsigned i = 0; i < n; ++i) {
+    Glyph g;
+    // A glyph id the prepared font has no width for would be drawn without one.
+    g.id = infos[i].codepoint < used_.size() ? static_cast<uint16_t>(infos[i].codepoint) : 0;
+    g.advance = pos[i].x_advance;
+    g.xOffset = pos[i].x_offset;
+    g.yOffset = pos[i].y_offset;
+    line.advance += g.advance;
+    line.glyphs.push_back(g);
+    clusters.push_back(std::min<uint32_t>(infos[i].cluster, static_cast<uint32_t>(chars.size())));
+  }
+  record(line, chars, clusters, missing);
+  return line;
+}
+
+void Font::record(ShapedLine& line, const std::u32string& text,
+                  const std::vector<uint32_t>& clusters, std::vector<char32_t>& missing) {
+  // Clusters stand in the glyph list as runs of equal values, ascending left to right and
+  // descending right to left; a cluster's text runs from its value to the next higher one.
+  std::vector<uint32_t> starts(clusters);
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  auto textEnd = [&](uint32_t start) {
+    auto it = std::upper_bound(starts.begin(), starts.end(), start);
+    return it == starts.end() ? static_cast<uint32_t>(text.size()) : *it;
+  };
+
+  size_t i = 0;
+  while (i < line.glyphs.size()) {
+    size_t j = i + 1;
+    while (j < line.glyphs.size() && clusters[j] == clusters[i]) {
+      ++j;
+    }
+    const uint32_t start = clusters[i];
+    const std::u32string t = text.substr(start, textEnd(start) - start);
+    for (size_t k = i; k < j; ++k) {
+      used_[line.glyphs[k].id] = true;
+      if (line.glyphs[k].id == 0) {
+        noteMissing(t, missing);
+      }
+    }
+    // One glyph for the cluster: the ToUnicode map carries its text unless the glyph already
+    // stands for another.
+    bool mapped = false;
+    if (j == i + 1 && !t.empty() && t.size() <= kMaxMappedText) {
+      std::u32string& known = textOf_[line.glyphs[i].id];
+      if (known.empty()) {
+        known = t;
+      }
+      mapped = known == t;
+    }
+    if (!mapped && !t.empty()) {
+      line.actualTexts.push_back(ActualText{i, j - i, t});
+    }
+    i = j;
+  }
+}
+
+void Font::noteMissing(const std::u32string& cluster, std::vector<char32_t>& missing) const {
+  for (char32_t c : cluster) {
+    if (!hasChar(c) && std::find(missing.begin(), missing.end(), c) == missing.end()) {
+      missing.push_back(c);
+    }
+  }
+}
+
+std::vector<uint16_t> Font::usedGlyphs() const {
+  std::vector<uint16_t> ids;
+  for (size_t g = 0; g < used_.size(); ++g) {
+    if (used_[g]) {
+      ids.push_back(static_cast<uint16_t>(g));
+    }
+  }
+  return ids;
+}
+
+const std::u32string& Font::textOf(uint16_t glyph) const {
+  static const std::u32string none;
+  return glyph < textOf_.size() ? textOf_[glyph] : none;
+}
+
+Result<std::string> Font::subset() const {
+  const HarfBuzzApi& api = hb_->api;
+  hb_subset_input_t* input = api.subsetInputCreateOrFail();
+  if (input == nullptr) {
+    return msg::OutOfMemory();
+  }
+  hb_set_t* glyphs = api.subsetInputGlyphSet(input);
+  for (uint16_t g : usedGlyphs()) {
+    api.setAdd(glyphs, g);
+  }
+  // Text is shaped before it reaches the file: the layout tables serve no one there, and
+  // without the substitutions the subset takes no glyphs that no page shows.
+  hb_set_t* drop = api.subsetInputSet(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+  for (const char* tag : {"GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "morx", "mort",
+                          "kerx", "vhea", "vmtx", "VORG"}) {
+    hb_tag_t t = 0;
+    for (int k = 0; k < 4; ++k) {
+      t = (t << 8) | static_cast<unsigned char>(tag[k]);
+    }
+    api.setAdd(drop, t);
+  }
+  // Missing characters are drawn as the missing-glyph symbol, so it keeps its outline.
+  api.subsetInputSetFlags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
+  hb_face_t* cut = api.subsetOrFail(hb_->face, input);
+  api.subsetInputDestroy(input);
+  if (cut == nullptr) {
+    return msg::CannotSubset(prepared_->postScriptName);
+  }
+  hb_blob_t* blob = api.faceReferenceBlob(cut);
+  unsigned length = 0;
+  const char* data = api.blobGetData(blob, &length);
+  std::string program(data != nullptr ? data : "", data != nullptr ? length : 0);
+  api.blobDestroy(blob);
+  api.faceDestroy(cut);
+  if (program.empty()) {
+    return msg::CannotSubset(prepared_->postScriptName);
+  }
+  return program;
+}
+
+} // namespace pagrino::truetype

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "base/error.h"
+#include "settings/userFonts.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// An installed TrueType font as one composition run uses it: it shapes lines of text into
+// glyphs and remembers every glyph the document shows, with the text it stands for, so that
+// the one subset of the font and its ToUnicode map are made once all pages are drawn.
+namespace pagrino::truetype {
+
+// One glyph of a shaped line; lengths in font units.
+struct Glyph {
+  uint16_t id = 0;
+  int32_t advance = 0; // pen movement after the glyph, kerning included
+  int32_t xOffset = 0; // where the glyph is drawn relative to the pen
+  int32_t yOffset = 0;
+};
+
+// A run of glyphs whose text the font's ToUnicode map cannot carry (a glyph that already stands
+// for other text, or one character drawn as several glyphs): it is written as marked content
+// that carries the text itself.
+struct ActualText {
+  size_t first = 0; // index of the first glyph
+  size_t count = 0;
+  std::u32string text;
+};
+
+struct ShapedLine {
+  std::vector<Glyph> glyphs;           // in drawing order, left to right
+  std::vector<ActualText> actualTexts; // in order of their glyphs, not overlapping
+  int64_t advance = 0;                 // the line's width in font units
+};
+
+class Font {
+public:
+  // Loads the shaping library on first use; its failure is returned here.
+  static Result<std::unique_ptr<Font>> Open(std::shared_ptr<const PreparedFont> prepared);
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  const PreparedFont& prepared() const { return *prepared_; }
+
+  // Shapes one line of UTF-8 text (bytes that are no UTF-8 stand for U+FFFD). With rtl the
+  // line is shaped right to left; without it the direction follows the text's script. lang,
+  // when not empty, is the text's language (a BCP 47 tag such as "cy"). Characters the font
+  // has no glyph for are drawn as its missing-glyph symbol and appended to missing, each once.
+  Result<ShapedLine> shape(std::string_view text, bool rtl, std::string_view lang,
+                           std::vector<char32_t>& missing);
+
+  // The glyphs shown so far, ascending; glyph 0 is always among them.
+  std::vector<uint16_t> usedGlyphs() const;
+  // The text a glyph stands for in the ToUnicode map; empty when it stands for none.
+  const std::u32string& textOf(uint16_t glyph) const;
+  // The font program cut down to the glyphs shown so far. Glyph ids stay as they are, so that
+  // the glyph ids already written into content streams keep their meaning.
+  Result<std::string> subset() const;
+
+private:
+  struct Handles;
+  Font(std::shared_ptr<const PreparedFont> prepared, std::unique_ptr<Handles> handles);
+  bool hasChar(char32_t c) const;
+  // Marks the line's glyphs as used, gives their text to the ToUnicode map or to marked
+  // content, and notes the characters of missing glyphs.
+  void record(ShapedLine& line, const std::u32string& text, const std::vector<uint32_t>& clusters,
+              std::vector<char32_t>& missing);
+  void noteMissing(const std::u32string& cluster, std::vector<char32_t>& missing) const;
+
+  std::shared_ptr<const PreparedFont> prepared_;
+  std::unique_ptr<Handles> hb_;
+  std::vector<bool> used_;             // by glyph id
+  std::vector<std::u32string> textOf_; // by glyph id
+};
+
+} // namespace pagrino::truetype

@@ -1,0 +1,221 @@
+#include "truetype/font.h"
+
+#include "settings/builtinFont.h"
+#include "settings/fontPreparer.h"
+#include "support/tempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pagrino::truetype {
+namespace {
+
+std::shared_ptr<const PreparedFont> prepare(std::string_view program) {
+  auto font = PrepareTrueType(program);
+  EXPECT_TRUE(font.ok()) << font.error().message();
+  return std::make_shared<const PreparedFont>(std::move(*font));
+}
+
+std::shared_ptr<const PreparedFont> roboto() {
+  static const auto font = prepare(BuiltinFontProgram());
+  return font;
+}
+
+std::shared_ptr<const PreparedFont> dejaVu() {
+  static const std::string program = wendmark::test::slurp(WENDMARK_DEJAVU_SANS);
+  static const auto font = prepare(program);
+  return font;
+}
+
+std::unique_ptr<Font> open(std::shared_ptr<const PreparedFont> prepared) {
+  auto font = Font::Open(std::move(prepared));
+  EXPECT_TRUE(font.ok()) << font.error().message();
+  return font.ok() ? std::move(*font) : nullptr;
+}
+
+uint16_t glyphOf(const PreparedFont& f, char32_t c) {
+  for (const auto& [code, glyph] : f.charMap) {
+    if (code == c) {
+      return glyph;
+    }
+  }
+  return 0;
+}
+
+struct Shaped {
+  ShapedLine line;
+  std::vector<char32_t> missing;
+};
+
+Shaped shape(Font& font, std::string_view text, bool rtl = false) {
+  Shaped s;
+  auto line = font.shape(text, rtl, "", s.missing);
+  EXPECT_TRUE(line.ok()) << line.error().message();
+  if (line.ok()) {
+    s.line = std::move(*line);
+  }
+  return s;
+}
+
+// Glyph counts and the texts the glyphs stand for, script by script.
+TEST(Shaping, GlyphsAndTheirText) {
+  struct Case {
+    const char* what;
+    bool dejaVu;
+    bool rtl;
+    std::string text;
+    std::vector<std::u32string> glyphTexts; // in drawing order
+  };
+  // Hebrew is drawn last letter first, with the flag and, by its script, without it; Latin with
+  // the flag is drawn right to left too. Bytes that are no UTF-8 stand for U+FFFD.
+  const Case cases[] = {
+      {"Welsh", false, false, "Tŷ Ŵyn", {U"T", U"ŷ", U" ", U"Ŵ", U"y", U"n"}},
+      {"Polish", false, false, "Łódź", {U"Ł", U"ó", U"d", U"ź"}},
+      {"Greek", false, false, "Ωα", {U"Ω", U"α"}},
+      {"Cyrillic", false, false, "Жи", {U"Ж", U"и"}},
+      {"ligature", false, false, "office", {U"o", U"ffi", U"c", U"e"}},
+      {"composed mark", false, false, "e\u0301", {U"e\u0301"}},
+      {"placed mark", false, false, "q\u0307", {U"q", U"\u0307"}},
+      {"Hebrew, flag", true, true, "שלום", {U"ם", U"ו", U"ל", U"ש"}},
+      {"Hebrew, script", true, false, "שלום", {U"ם", U"ו", U"ל", U"ש"}},
+      {"Latin, flag", false, true, "ab", {U"b", U"a"}},
+      {"no UTF-8", false, false, "a\xFF", {U"a", U"\uFFFD"}},
+      {"nothing", false, false, "", {}},
+  };
+  for (const Case& c : cases) {
+    auto font = open(c.dejaVu ? dejaVu() : roboto());
+    ASSERT_NE(font, nullptr);
+    const Shaped s = shape(*font, c.text, c.rtl);
+    std::vector<std::u32string> texts;
+    for (const Glyph& g : s.line.glyphs) {
+      EXPECT_NE(g.id, 0) << c.what;
+      texts.push_back(font->textOf(g.id));
+    }
+    EXPECT_EQ(texts, c.glyphTexts) << c.what;
+    EXPECT_TRUE(s.line.actualTexts.empty()) << c.what;
+    EXPECT_TRUE(s.missing.empty()) << c.what;
+  }
+}
+
+TEST(Shaping, PositionsFromTheFont) {
+  auto font = open(roboto());
+  ASSERT_NE(font, nullptr);
+  const PreparedFont& f = font->prepared();
+  // Kerning: A and V come closer than their widths put them.
+  const Shaped av = shape(*font, "AV");
+  ASSERT_EQ(av.line.glyphs.size(), 2u);
+  const uint16_t a = glyphOf(f, 'A');
+  EXPECT_EQ(av.line.glyphs[0].id, a);
+  EXPECT_LT(av.line.glyphs[0].advance, f.advanceWidths[a]);
+  EXPECT_EQ(av.line.advance, av.line.glyphs[0].advance + av.line.glyphs[1].advance);
+  // Without kerning the width is the sum of the glyphs' widths.
+  const Shaped ii = shape(*font, "ii");
+  EXPECT_EQ(ii.line.advance, 2 * f.advanceWidths[glyphOf(f, 'i')]);
+  // A mark sits over its base: no advance of its own, moved up from the baseline.
+  const Shaped mark = shape(*font, "q\xCC\x87");
+  ASSERT_EQ(mark.line.glyphs.size(), 2u);
+  EXPECT_EQ(mark.line.glyphs[1].advance, 0);
+  EXPECT_NE(mark.line.glyphs[1].xOffset, 0);
+  EXPECT_EQ(mark.line.advance, mark.line.glyphs[0].advance);
+}
+
+TEST(Shaping, MissingCharactersAreNamedOnceAndStillMapToText) {
+  auto font = open(roboto());
+  ASSERT_NE(font, nullptr);
+  // Two characters Roboto lacks, one of them twice, and one above U+FFFF.
+  const Shaped s = shape(*font, "\xE4\xB8\xAD"
+                                "a\xE6\x96\x87\xE4\xB8\xAD\xF0\x9F\x98\x80");
+  EXPECT_EQ(s.missing, (std::vector<char32_t>{0x4E2D, 0x6587, 0x1F600}));
+  ASSERT_EQ(s.line.glyphs.size(), 5u);
+  EXPECT_EQ(s.line.glyphs[0].id, 0);
+  EXPECT_GT(s.line.glyphs[0].advance, 0) << "the missing-glyph symbol takes its room";
+  // The missing-glyph symbol stands for the first character it was drawn for; the others are
+  // carried by marked content, so that copied text is still what was written.
+  EXPECT_EQ(font->textOf(0), U"中");
+  ASSERT_EQ(s.line.actualTexts.size(), 2u);
+  EXPECT_EQ(s.line.actualTexts[0].first, 2u);
+  EXPECT_EQ(s.line.actualTexts[0].text, U"文");
+  EXPECT_EQ(s.line.actualTexts[1].first, 4u);
+  EXPECT_EQ(s.line.actualTexts[1].text, U"😀");
+  // Missing characters of a later line are added to those already named.
+  std::vector<char32_t> missing = {0x4E2D};
+  ASSERT_TRUE(font->shape("\xE4\xB8\xAD\xE5\xAD\x97", false, "", missing).ok());
+  EXPECT_EQ(missing, (std::vector<char32_t>{0x4E2D, 0x5B57}));
+}
+
+// One glyph, two texts: é written precomposed and as e with a combining acute. The second
+// text that the glyph stands for goes into marked content, whichever comes first.
+TEST(Shaping, AGlyphThatStandsForTwoTexts) {
+  for (bool composedFirst : {true, false}) {
+    auto font = open(roboto());
+    ASSERT_NE(font, nullptr);
+    const std::string composed = "\xC3\xA9", decomposed = "e\xCC\x81";
+    const Shaped first = shape(*font, composedFirst ? composed : decomposed);
+    const Shaped second = shape(*font, composedFirst ? decomposed : composed);
+    ASSERT_EQ(first.line.glyphs.size(), 1u);
+    ASSERT_EQ(second.line.glyphs.size(), 1u);
+    EXPECT_EQ(first.line.glyphs[0].id, second.line.glyphs[0].id);
+    EXPECT_TRUE(first.line.actualTexts.empty());
+    ASSERT_EQ(second.line.actualTexts.size(), 1u);
+    EXPECT_EQ(second.line.actualTexts[0].text, composedFirst ? U"e\u0301" : U"é");
+    EXPECT_EQ(font->textOf(first.line.glyphs[0].id), composedFirst ? U"é" : U"e\u0301");
+  }
+}
+
+// The subset is a font program again, with the glyphs shown and no others, under their ids.
+TEST(Subset, KeepsTheGlyphsShownUnderTheirIds) {
+  auto font = open(roboto());
+  ASSERT_NE(font, nullptr);
+  const PreparedFont& f = font->prepared();
+  ASSERT_TRUE(shape(*font, "Ty").missing.empty());
+  ASSERT_TRUE(shape(*font, "\xC5\xB7").missing.empty());
+  const std::vector<uint16_t> used = font->usedGlyphs();
+  const uint16_t t = glyphOf(f, 'T'), y = glyphOf(f, 'y'), yHat = glyphOf(f, 0x177);
+  EXPECT_EQ(used, (std::vector<uint16_t>{0, std::min(t, y), std::max(t, y), yHat}));
+
+  Result<std::string> program = font->subset();
+  ASSERT_TRUE(program.ok()) << program.error().message();
+  EXPECT_LT(program->size(), f.fontData.size() / 5);
+
+  FT_Library lib = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(program->data()),
+                               static_cast<FT_Long>(program->size()), 0, &face),
+            0);
+  EXPECT_GT(face->num_glyphs, yHat);
+  auto points = [&](uint16_t glyph) {
+    EXPECT_EQ(FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE), 0) << glyph;
+    return face->glyph->outline.n_points;
+  };
+  auto advance = [&](uint16_t glyph) {
+    EXPECT_EQ(FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE), 0) << glyph;
+    return face->glyph->metrics.horiAdvance;
+  };
+  for (uint16_t g : {t, y, yHat}) {
+    EXPECT_GT(points(g), 0) << g;
+    EXPECT_EQ(advance(g), f.advanceWidths[g]) << g;
+  }
+  EXPECT_GT(points(0), 0) << "the missing-glyph symbol keeps its outline";
+  // The layout tables serve no one once the text is shaped.
+  for (FT_ULong tag : {FT_MAKE_TAG('G', 'S', 'U', 'B'), FT_MAKE_TAG('G', 'P', 'O', 'S'),
+                       FT_MAKE_TAG('G', 'D', 'E', 'F')}) {
+    FT_ULong length = 0;
+    EXPECT_NE(FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length), 0) << tag;
+  }
+  FT_ULong glyf = 0;
+  EXPECT_EQ(FT_Load_Sfnt_Table(face, FT_MAKE_TAG('g', 'l', 'y', 'f'), 0, nullptr, &glyf), 0);
+  EXPECT_EQ(points(glyphOf(f, 'Z')), 0) << "a glyph no page shows is empty";
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+}
+
+} // namespace
+} // namespace pagrino::truetype
