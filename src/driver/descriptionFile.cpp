@@ -159,8 +159,7 @@ void Application::createCoverSheet() {
     return;
   }
   std::vector<std::string> warnings;
-  const pagrino::Error e =
-      pagrino::CreateFileFrom(description, odsCode + ".pdf", *conf, &warnings);
+  const pagrino::Error e = pagrino::CreateFileFrom(description, odsCode + ".pdf", *conf, &warnings);
   // A sheet that does not show the address as written is a failed step, though it is made.
   for (const std::string& w : warnings) {
     fail(w);
