@@ -1,7 +1,9 @@
 // Runs the real wendmark program for its command line.
 #include "driver/run.h"
+#include "support/platform.h"
 #include "support/runProgram.h"
 #include "support/tempDir.h"
+#include "support/warningCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,10 +15,11 @@
 namespace wendmark {
 namespace {
 
-using ::testing::MatchesRegex;
+using ::testing::StartsWith;
+using test::Failure;
+using test::Reason;
 namespace fs = std::filesystem;
 
-constexpr const char* kStamp = "[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} WARN: ";
 
 std::string usageFor(const std::string& program) {
   return "Usage of " + program +
@@ -53,8 +56,7 @@ protected:
 
   test::ProgramRun run(std::vector<std::string> args, const std::string& argv0 = WENDMARK_BIN) {
     args.insert(args.begin(), argv0);
-    return test::runProgram(WENDMARK_BIN, args, work_,
-                            {{"HOME", home_.path()}, {"XDG_CONFIG_HOME", home_.file("config")}});
+    return test::runProgram(WENDMARK_BIN, args, work_, test::ConfigDirEnv(home_.file("config")));
   }
 
   test::TempDir home_;
@@ -100,6 +102,15 @@ TEST_F(Wendmark, UsageNamesTheProgramAsInvoked) {
   EXPECT_EQ(r.err, usageFor("some name/wm"));
 }
 
+// Letters outside every ANSI code page reach the program intact (on Windows it reads its
+// UTF-16 command line) and come out as UTF-8.
+TEST_F(Wendmark, ArgumentsArriveAsUTF8) {
+  const std::string name = "\xC5\xB4yn-\xE2\x82\xAC";
+  const auto r = run({"-" + name, "1"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "flag provided but not defined: -" + name + "\n" + usageFor(WENDMARK_BIN));
+}
+
 // Runs past the command line need the composer: these check only what the driver itself
 // guarantees, whether the composition succeeds or not.
 TEST_F(Wendmark, AddressRunWritesComposesAndRemovesTheDescription) {
@@ -108,7 +119,7 @@ TEST_F(Wendmark, AddressRunWritesComposesAndRemovesTheDescription) {
   EXPECT_EQ(r.out, kBanner) << "no look-up, so no status line";
   EXPECT_FALSE(fs::exists(work_ + "/temp__.json"));
   for (const auto& line : lines(r.err)) {
-    EXPECT_THAT(line, MatchesRegex(std::string(kStamp) + ".*"));
+    EXPECT_THAT(test::Unstamped(line), StartsWith("@ WARN: "));
   }
   EXPECT_EQ(r.status, r.err.empty() ? 0 : 1);
   for (const auto& name : entries(work_)) {
@@ -124,10 +135,11 @@ TEST_F(Wendmark, UnwritableDescriptionGivesThreeWarningsAndStatusOne) {
   EXPECT_EQ(r.out, kBanner);
   const auto warnings = lines(r.err);
   ASSERT_EQ(warnings.size(), 3u) << r.err;
-  EXPECT_THAT(warnings[0], MatchesRegex(std::string(kStamp) + "open temp__.json: Is a directory"));
-  EXPECT_THAT(warnings[1], MatchesRegex(std::string(kStamp) + ".+"));
-  EXPECT_THAT(warnings[2],
-              MatchesRegex(std::string(kStamp) + "remove temp__.json: Is a directory"));
+  EXPECT_EQ(test::Unstamped(warnings[0]), "@ WARN: open temp__.json: " + Reason(Failure::IsFolder));
+  EXPECT_THAT(test::Unstamped(warnings[1]), StartsWith("@ WARN: "));
+  EXPECT_GT(warnings[1].size(), 28u);
+  EXPECT_EQ(test::Unstamped(warnings[2]),
+            "@ WARN: remove temp__.json: " + Reason(Failure::IsFolder));
   EXPECT_FALSE(fs::exists(work_ + "/A.pdf"));
 }
 

@@ -3,21 +3,26 @@
 #include "driver/application.h"
 #include "driver/descriptionFile.h"
 #include "fixtures/coverSheet.h"
+#include "support/platform.h"
 #include "support/tempDir.h"
 #include "support/warningCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <stdlib.h>
+#if defined(__unix__)
 #include <sys/stat.h>
+#endif
 
 namespace wendmark {
 namespace {
 
-using ::testing::MatchesRegex;
+using ::testing::StartsWith;
+using test::Failure;
+using test::Reason;
 namespace fs = std::filesystem;
 
 std::string readBytes(const std::string& name) {
@@ -25,7 +30,6 @@ std::string readBytes(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-constexpr const char* kStamp = "[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} WARN: ";
 
 TEST(DescriptionText, FixedTextAroundTheAddress) {
   const std::string addresses[] = {
@@ -53,6 +57,7 @@ protected:
   Application app_;
 };
 
+#if defined(__unix__)
 TEST_F(DescriptionFileSteps, WriteCreatesTheFileWithMode0644) {
   const mode_t old = ::umask(0);
   app_.AddressOverride = "A \\nB";
@@ -65,6 +70,7 @@ TEST_F(DescriptionFileSteps, WriteCreatesTheFileWithMode0644) {
   ASSERT_EQ(::stat("temp__.json", &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
+#endif
 
 TEST_F(DescriptionFileSteps, WriteTruncatesAnExistingFileAndDeleteRemovesIt) {
   std::ofstream("temp__.json") << std::string(10000, 'x');
@@ -84,16 +90,16 @@ TEST_F(DescriptionFileSteps, FailuresWarnWithOperationAndName) {
   app_.tempFileWrite();
   app_.tempFileDelete();
   EXPECT_TRUE(app_.hasError);
-  EXPECT_THAT(warnings_.text(),
-              MatchesRegex(std::string(kStamp) + "open temp__.json: Is a directory\n" + kStamp +
-                           "remove temp__.json: Is a directory\n"));
+  EXPECT_EQ(test::Unstamped(warnings_.text()),
+            "@ WARN: open temp__.json: " + Reason(Failure::IsFolder) +
+                "\n@ WARN: remove temp__.json: " + Reason(Failure::IsFolder) + "\n");
 }
 
 TEST_F(DescriptionFileSteps, DeleteOfAMissingFileFails) {
   app_.tempFileDelete();
   EXPECT_TRUE(app_.hasError);
-  EXPECT_THAT(warnings_.text(), MatchesRegex(std::string(kStamp) +
-                                             "remove temp__.json: No such file or directory\n"));
+  EXPECT_EQ(test::Unstamped(warnings_.text()),
+            "@ WARN: remove temp__.json: " + Reason(Failure::Missing) + "\n");
 }
 
 TEST_F(DescriptionFileSteps, WriteFailureIsReported) {
@@ -103,17 +109,21 @@ TEST_F(DescriptionFileSteps, WriteFailureIsReported) {
   fs::create_symlink("/dev/full", "temp__.json");
   app_.tempFileWrite();
   EXPECT_TRUE(app_.hasError);
-  EXPECT_THAT(warnings_.text(),
-              MatchesRegex(std::string(kStamp) + "write temp__.json: No space left on device\n"));
+  EXPECT_EQ(test::Unstamped(warnings_.text()),
+            "@ WARN: write temp__.json: No space left on device\n");
 }
 
 TEST_F(DescriptionFileSteps, FailedCompositionWarnsWithItsText) {
   // No description file: whatever the composition run says, it is one warning line. Its
   // settings go to the test's folder, not the user's.
-  ::setenv("XDG_CONFIG_HOME", dir_.file("config").c_str(), 1);
+  for (const auto& [name, value] : test::ConfigDirEnv(dir_.file("config"))) {
+    test::SetEnv(name, value);
+  }
   app_.createCoverSheet();
   EXPECT_TRUE(app_.hasError);
-  EXPECT_THAT(warnings_.text(), MatchesRegex(std::string(kStamp) + "[^\n]+\n"));
+  const std::string text = test::Unstamped(warnings_.text());
+  EXPECT_THAT(text, StartsWith("@ WARN: ")) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
   EXPECT_FALSE(fs::exists("QVX.pdf"));
 }
 

@@ -4,6 +4,10 @@ calls the HTTPS client directly) against a scripted HTTPS server in a private ne
 
   lookup_e2e.py --wendmark PATH --case lookup_ok
   lookup_e2e.py --probe PATH --case probe_gzip
+  lookup_e2e.py --wendmark wendmark.exe --wine-template PREFIX --case lookup_ok
+
+With --wine-template the program is a Windows one: each run gets a copy of that wine prefix,
+whose wine server starts inside the private network and ends with the run.
 """
 
 import argparse
@@ -40,6 +44,34 @@ NOT_FOUND = fixture("not_found.json")
 
 failures = []
 
+# The wine prefix that each Windows run copies, or None for the build machine's own programs.
+WINE_TEMPLATE = None
+
+
+class Launcher:
+    """Starts the program under test: directly, or under wine in a prefix of the run's own."""
+
+    def __init__(self, folder, env):
+        self.env = env
+        self.prefix = None
+        if WINE_TEMPLATE:
+            self.prefix = os.path.join(folder, "wine")
+            subprocess.run(["cp", "-a", WINE_TEMPLATE, self.prefix], check=True)
+            env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all",
+                       WINEDLLOVERRIDES="mscoree,mshtml=")
+
+    def command(self, program, args):
+        return (["wine", program] if self.prefix else [program]) + args
+
+    @staticmethod
+    def path(p):
+        """A file name as the program sees it: wine puts the whole file system on drive Z:."""
+        return "Z:" + p if WINE_TEMPLATE else p
+
+    def close(self):
+        if self.prefix:
+            subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True)
+
 
 def check(ok, what):
     if not ok:
@@ -64,9 +96,10 @@ class Run:
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
                "XDG_CONFIG_HOME": os.path.join(home, "config"), "TZ": "UTC"}
         env.update(env_extra or {})
+        launcher = Launcher(self.cwd, env)
         started = time.monotonic()
-        proc = subprocess.Popen([wendmark] + args, cwd=work, env=env, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
+        proc = subprocess.Popen(launcher.command(wendmark, args), cwd=work, env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         err = []
         reader = threading.Thread(target=lambda: err.append(proc.stderr.read()))
         reader.start()
@@ -77,6 +110,7 @@ class Run:
         self.status = proc.wait(timeout=40)
         reader.join()
         self.seconds = time.monotonic() - started
+        launcher.close()
         self.stdout = out.decode("utf-8", "replace")
         self.stderr = err[0].decode("utf-8", "replace")
         lines = self.stderr.splitlines()
@@ -281,6 +315,13 @@ def lookup_wrong_host(wendmark, server):
     equal(server.requests(), [], "requests that reached the server")
 
 
+def lookup_untrusted(wendmark, server):
+    # The server's certificate comes from an authority that is not trusted (see main).
+    run = Run(wendmark, [])
+    expect_request_failure(run, re.escape(f'Get "{BASE}QVX": ') + r".+")
+    equal(server.requests(), [], "requests that reached the server")
+
+
 def lookup_slow_body(wendmark, server):
     # Headers at once, then a byte every half second: the 10 s limit ends the read.
     server.server.routes[PATH + "QVX"] = slow("200 OK", b'{"Organisation": {', 200)
@@ -312,11 +353,16 @@ def lookup_no_library(wendmark, server):
 
 class Probe:
     def __init__(self, probe, address, *limits):
-        self.body_file = os.path.join(tempfile.mkdtemp(), "body")
+        folder = tempfile.mkdtemp()
+        self.body_file = os.path.join(folder, "body")
+        env = dict(os.environ)
+        launcher = Launcher(folder, env)
+        args = [address, launcher.path(self.body_file)] + [str(x) for x in limits]
         started = time.monotonic()
-        done = subprocess.run([probe, address, self.body_file] + [str(x) for x in limits],
-                              capture_output=True, timeout=40)
+        done = subprocess.run(launcher.command(probe, args), env=env, capture_output=True,
+                              timeout=40)
         self.seconds = time.monotonic() - started
+        launcher.close()
         self.status = done.returncode
         self.lines = done.stdout.decode("utf-8", "replace").splitlines()
         with open(self.body_file, "rb") as f:
@@ -430,7 +476,8 @@ def probe_slow_body(probe, server):
 
 CASES = {f.__name__: f for f in (
     lookup_ok, lookup_request, lookup_not_found, lookup_gzip, lookup_redirects,
-    lookup_redirect_limit, lookup_unreachable, lookup_wrong_host, lookup_slow_body,
+    lookup_redirect_limit, lookup_unreachable, lookup_wrong_host, lookup_untrusted,
+    lookup_slow_body,
     lookup_no_library, probe_gzip, probe_bodies, probe_redirect_bodies, probe_damaged_gzip,
     probe_header_timeout, probe_slow_body)}
 
@@ -440,13 +487,16 @@ def main():
     parser.add_argument("--wendmark")
     parser.add_argument("--probe")
     parser.add_argument("--case", required=True, choices=sorted(CASES))
+    parser.add_argument("--wine-template")
     args = parser.parse_args()
+    global WINE_TEMPLATE
+    WINE_TEMPLATE = args.wine_template
     program = args.wendmark or args.probe
     if program is None:
         parser.error("give --wendmark or --probe")
 
     cert_host = "other.example.org" if args.case == "lookup_wrong_host" else testnet.DIRECTORY_HOST
-    folder, key, cert = testnet.make_world(cert_host)
+    folder, key, cert = testnet.make_world(cert_host, args.case == "lookup_untrusted")
     server = testnet.HttpsServer(key, cert, {}, os.path.join(folder, "requests.jsonl"))
     try:
         CASES[args.case](program, server)

@@ -1,6 +1,7 @@
 #include "run/createFile.h"
 
 #include "run/bufferedWriter.h"
+#include "support/platform.h"
 #include "support/tempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 namespace pagrino {
 
+using wendmark::test::Failure;
+using wendmark::test::Reason;
 using wendmark::test::slurp;
 using wendmark::test::spill;
 using wendmark::test::TempDir;
@@ -65,7 +68,7 @@ TEST_F(CreateFileTest, MissingDescription) {
   spill(dir / "old.pdf", "older");
   const Error e = run(path("none.json"), path("old.pdf"));
   ASSERT_TRUE(e.failed());
-  EXPECT_EQ(e.message(), "open " + path("none.json") + ": No such file or directory");
+  EXPECT_EQ(e.message(), "open " + path("none.json") + ": " + Reason(Failure::Missing));
   EXPECT_EQ(slurp(dir / "old.pdf"), "older");
   EXPECT_FALSE(run(path("none.json"), path("new.pdf")).ok());
   EXPECT_FALSE(fs::exists(dir / "new.pdf"));
@@ -76,12 +79,12 @@ TEST_F(CreateFileTest, OutputThatCannotBeOpened) {
   fs::create_directories(dir / "folder.pdf");
   Error e = run(path("d.json"), path("folder.pdf"));
   ASSERT_TRUE(e.failed());
-  EXPECT_EQ(e.message(), "open " + path("folder.pdf") + ": Is a directory");
+  EXPECT_EQ(e.message(), "open " + path("folder.pdf") + ": " + Reason(Failure::IsFolder));
   EXPECT_TRUE(fs::is_directory(dir / "folder.pdf"));
 
   e = run(path("d.json"), path("no/such/out.pdf"));
   ASSERT_TRUE(e.failed());
-  EXPECT_EQ(e.message(), "open " + path("no/such/out.pdf") + ": No such file or directory");
+  EXPECT_EQ(e.message(), "open " + path("no/such/out.pdf") + ": " + Reason(Failure::MissingFolder));
 }
 
 TEST_F(CreateFileTest, RejectedDescriptionRemovesTheOutput) {

@@ -4,10 +4,12 @@
 #include "settings/preparedFont.h"
 #include "settings/settingsFile.h"
 #include "settings/userFonts.h"
+#include "support/platform.h"
 #include "support/tempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <regex>
 
@@ -55,12 +57,13 @@ TEST_F(EnsureDefaultConfig, FirstRunMakesFolderFileAndFont) {
   expected.replace(line3, expected.find('\n', line3 + 1) - line3 + 1, m.str());
   EXPECT_EQ(text, expected);
 
-  const auto perms = fs::status(dir / "config.yml").permissions();
-  EXPECT_NE(perms & fs::perms::owner_exec, fs::perms::none) << "config.yml is made 0777";
-
   const fs::path font = dir / "fonts" / "Roboto-Regular.pgf";
   ASSERT_TRUE(fs::is_regular_file(font));
-  EXPECT_EQ(fs::status(font).permissions() & fs::perms::owner_exec, fs::perms::none);
+  if (wendmark::test::HasFileModes()) {
+    const auto perms = fs::status(dir / "config.yml").permissions();
+    EXPECT_NE(perms & fs::perms::owner_exec, fs::perms::none) << "config.yml is made 0777";
+    EXPECT_EQ(fs::status(font).permissions() & fs::perms::owner_exec, fs::perms::none);
+  }
   std::vector<std::string> entries;
   for (const auto& e : fs::directory_iterator(dir / "fonts")) {
     entries.push_back(e.path().filename().string());
@@ -88,12 +91,13 @@ TEST_F(EnsureDefaultConfig, SecondRunReadsButDoesNotRewrite) {
   text.replace(text.find("eol: EolLF"), 10, "eol: EolCRLF");
   spill(configFile(), text);
   const std::string fontBytes = slurp(fontFile());
-  fs::last_write_time(fontFile(), fs::file_time_type{});
+  const auto earlier = fs::last_write_time(fontFile()) - std::chrono::hours(24 * 400);
+  fs::last_write_time(fontFile(), earlier);
 
   ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
   EXPECT_EQ(slurp(configFile()), text);
   EXPECT_EQ(NewDefaultConfiguration()->Eol, "\r\n");
-  EXPECT_EQ(fs::last_write_time(fontFile()), fs::file_time_type{}) << "font written again";
+  EXPECT_EQ(fs::last_write_time(fontFile()), earlier) << "font written again";
   EXPECT_EQ(slurp(fontFile()), fontBytes);
 }
 
@@ -201,17 +205,21 @@ TEST_F(EnsureDefaultConfig, Failures) {
          prepare(good);
          fs::create_directories(fontsDir() / "Dir.pgf");
        },
-       "read @/fonts/Dir.pgf: Is a directory"},
+       wendmark::test::ReadingAFolder("@/fonts/Dir.pgf")},
       {"settings file that is a folder", [&] { fs::create_directories(configFile()); },
-       "read @/config.yml: Is a directory"},
+       wendmark::test::ReadingAFolder("@/config.yml")},
       {"settings folder that is a file", [&] { spill(settingsDir(), "x"); },
-       "mkdir @: Not a directory"},
+       "mkdir @: " + wendmark::test::Reason(wendmark::test::Failure::NotFolder)},
   };
   for (const auto& c : cases) {
     fs::remove_all(settingsDir());
     c.arrange();
     std::string reason = c.reason;
     if (const size_t at = reason.find('@'); at != std::string::npos) {
+      // The path after the folder with the platform's separator, as the settings join it.
+      const size_t end = reason.find(':', at);
+      std::replace(reason.begin() + static_cast<long>(at), reason.begin() + static_cast<long>(end),
+                   '/', static_cast<char>(fs::path::preferred_separator));
       reason.replace(at, 1, settingsDir().string());
     }
     const Error e = EnsureDefaultConfigAt(base.str());
@@ -229,7 +237,8 @@ TEST_F(EnsureDefaultConfig, UnreadableSettingsFileIsNotRewritten) {
   const Error e = EnsureDefaultConfigAt(base.str());
   fs::permissions(configFile(), fs::perms::owner_read | fs::perms::owner_write);
   ASSERT_TRUE(e.failed());
-  EXPECT_EQ(e.message(), "open " + configFile().string() + ": Permission denied");
+  EXPECT_EQ(e.message(), "open " + configFile().string() + ": " +
+                             wendmark::test::Reason(wendmark::test::Failure::Denied));
   EXPECT_EQ(slurp(configFile()), "validationMode: ValidationRelaxed\n# the user's own file\n");
 }
 

@@ -15,4 +15,9 @@ int HexDigit(char c);
 // s with every byte that starts no valid sequence replaced by U+FFFD.
 std::string ToValidUTF8(std::string_view s);
 
+// UTF-8 to UTF-16 and back, for the platform interfaces that speak UTF-16. A byte that starts
+// no valid sequence, and a surrogate without its pair, become U+FFFD.
+std::u16string ToUTF16(std::string_view s);
+std::string FromUTF16(std::u16string_view s);
+
 } // namespace pagrino

@@ -1,0 +1,82 @@
+#include "base/folders.h"
+
+#include "base/file.h"
+
+#include "support/platform.h"
+#include "support/tempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace pagrino::platform {
+namespace {
+
+using wendmark::test::Failure;
+using wendmark::test::Reason;
+using wendmark::test::spill;
+namespace fs = std::filesystem;
+
+// The platform's own separator: '/' on POSIX, '\' on Windows, where either may stand.
+const std::string kNative(1, static_cast<char>(fs::path::preferred_separator));
+
+TEST(Folders, MakeDirAllMakesEveryMissingParent) {
+  wendmark::test::TempDir dir;
+  const std::string paths[] = {
+      dir.path() + "/a/b/c",
+      dir.path() + kNative + "d" + kNative + "e",
+      dir.path() + "/f" + kNative + "g/h/",
+      JoinPath(JoinPath(dir.path(), "T\xC5\xB7"), "Si\xC3\xA2n"),
+  };
+  for (const auto& p : paths) {
+    ASSERT_FALSE(MakeDirAll(p, 0777).failed()) << p;
+    EXPECT_TRUE(fs::is_directory(fs::u8path(p))) << p;
+    EXPECT_FALSE(MakeDirAll(p, 0777).failed()) << "there already: " << p;
+  }
+
+  spill(dir / "file", "x");
+  const std::string under = dir.file("file") + "/sub";
+  const Error e = MakeDirAll(under, 0777);
+  EXPECT_EQ(e.message(), "mkdir " + dir.file("file") + ": " + Reason(Failure::NotFolder));
+}
+
+TEST(Folders, ListDirGivesSortedNames) {
+  wendmark::test::TempDir dir;
+  for (const char* name : {"b.pgf", "A.pgf", "config.yml", "T\xC5\xB7"}) {
+    ASSERT_FALSE(WriteFile(dir.file(name), "x", 0644).failed());
+  }
+  fs::create_directory(dir / "fonts");
+  const auto names = ListDir(dir.path());
+  ASSERT_TRUE(names.ok()) << names.error().message();
+  EXPECT_EQ(names.value(),
+            (std::vector<std::string>{"A.pgf", "T\xC5\xB7", "b.pgf", "config.yml", "fonts"}));
+  EXPECT_TRUE(ListDir((dir / "fonts").string())->empty());
+
+  const auto missing = ListDir(dir.file("none"));
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().message().rfind("open " + dir.file("none") + ": ", 0), 0u)
+      << missing.error().message();
+}
+
+TEST(Folders, JoinPath) {
+  EXPECT_EQ(JoinPath("", "config.yml"), "config.yml");
+  EXPECT_EQ(JoinPath("base", "pagrino"), "base" + kNative + "pagrino");
+  EXPECT_EQ(JoinPath("base/", "pagrino"), "base/pagrino");
+  EXPECT_EQ(JoinPath("base" + kNative, "pagrino"), "base" + kNative + "pagrino");
+}
+
+TEST(Folders, UserConfigDirAndTempDir) {
+  wendmark::test::TempDir dir;
+  for (const auto& [name, value] : wendmark::test::ConfigDirEnv(dir.path())) {
+    wendmark::test::SetEnv(name, value);
+  }
+  EXPECT_EQ(UserConfigDir(), dir.path());
+
+  const std::string temp = TempDir();
+  ASSERT_FALSE(temp.empty());
+  EXPECT_TRUE(fs::is_directory(temp)) << temp;
+  EXPECT_NE(temp.back(), static_cast<char>(fs::path::preferred_separator));
+}
+
+} // namespace
+} // namespace pagrino::platform
