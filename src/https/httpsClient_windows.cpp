@@ -13,6 +13,7 @@
 #include "https/url.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <climits>
@@ -239,31 +240,78 @@ Error getFailure(const std::string& address, const std::string& cause) {
 }
 
 // ---- The WinHTTP transport -----------------------------------------------------------------
+//
+// WinHTTP runs asynchronously here: each call starts an operation whose end the status
+// callback signals, and the transport waits for that signal no longer than the time that is
+// left. WinHTTP's own time-outs are per phase (and not kept by every WinHTTP), so the limits
+// are these waits; an operation that overruns them is cancelled by closing its request.
 
-class Handle {
-public:
-  Handle() = default;
-  explicit Handle(HINTERNET h) : h_(h) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  Handle& operator=(Handle&& other) noexcept {
-    reset();
-    h_ = other.h_;
-    other.h_ = nullptr;
-    return *this;
-  }
-  ~Handle() { reset(); }
-  void reset() {
-    if (h_ != nullptr) {
-      WinHttpCloseHandle(h_);
-      h_ = nullptr;
+// The state of one request, shared with the status callback. WinHTTP may call back after the
+// transport has given up on an operation, so the state lives until the request handle's last
+// callback (its closing), which deletes it; WinHTTP reads into its buffer for the same reason.
+struct RequestState {
+  RequestState() : done(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+  ~RequestState() {
+    if (done != nullptr) {
+      CloseHandle(done);
     }
   }
-  HINTERNET get() const { return h_; }
+  RequestState(const RequestState&) = delete;
+  RequestState& operator=(const RequestState&) = delete;
 
-private:
-  HINTERNET h_ = nullptr;
+  HANDLE done;     // set when an operation ends
+  DWORD error = 0; // the ended operation's error; 0 for success
+  DWORD bytes = 0; // what the ended read delivered, or how much is there to read
+  // When the request had gone out (steady clock ticks; 0 until then): the header limit counts
+  // from there. Some WinHTTPs end the send operation only when the answer is in.
+  std::atomic<int64_t> sentAt{0};
+  char buffer[16384];
 };
+
+void noteSent(RequestState& state) {
+  int64_t none = 0;
+  state.sentAt.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
+}
+
+void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD length) {
+  auto* state = reinterpret_cast<RequestState*>(context);
+  if (state == nullptr) {
+    return;
+  }
+  switch (status) {
+  case WINHTTP_CALLBACK_STATUS_REQUEST_SENT:
+    noteSent(*state);
+    break;
+  case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+    noteSent(*state);
+    state->error = 0;
+    SetEvent(state->done);
+    break;
+  case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+    state->error = 0;
+    SetEvent(state->done);
+    break;
+  case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+    state->error = 0;
+    state->bytes = *static_cast<const DWORD*>(info);
+    SetEvent(state->done);
+    break;
+  case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+    state->error = 0;
+    state->bytes = length;
+    SetEvent(state->done);
+    break;
+  case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
+    state->error = static_cast<const WINHTTP_ASYNC_RESULT*>(info)->dwError;
+    SetEvent(state->done);
+    break;
+  case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
+    delete state;
+    break;
+  default:
+    break;
+  }
+}
 
 // The head of an answer: what the rules need to decide what comes next.
 struct AnswerHead {
@@ -273,35 +321,50 @@ struct AnswerHead {
   bool gzip = false;
 };
 
-// Milliseconds left until the deadline, for WinHTTP's own per-call time-outs; at least 1,
-// since 0 would mean no limit.
-int millisecondsLeft(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  return static_cast<int>(std::clamp<int64_t>(left.count(), 1, INT_MAX));
+// Milliseconds left until a moment, rounded up; 0 once it has passed.
+DWORD millisecondsUntil(Clock::time_point until) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+  return static_cast<DWORD>(std::clamp<int64_t>(left, 0, INT_MAX));
 }
 
 std::string cause(DWORD code) { return pagrino::platform::SystemErrorText(code); }
 
 class WinHttpTransport {
 public:
+  WinHttpTransport() = default;
+  WinHttpTransport(const WinHttpTransport&) = delete;
+  WinHttpTransport& operator=(const WinHttpTransport&) = delete;
+  ~WinHttpTransport() {
+    closeRequest();
+    if (session_ != nullptr) {
+      WinHttpCloseHandle(session_);
+    }
+  }
+
   // The session: no proxy, no automatic redirects, cookies or log-ons, TLS 1.2 or 1.3.
   Error open() {
-    session_ = Handle(WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                                  WINHTTP_NO_PROXY_BYPASS, 0));
-    if (session_.get() == nullptr) {
+    session_ = WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                           WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
+    if (session_ == nullptr) {
+      return Error::msg(cause(GetLastError()));
+    }
+    if (WinHttpSetStatusCallback(session_, onStatus,
+                                 WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS |
+                                     WINHTTP_CALLBACK_FLAG_SEND_REQUEST |
+                                     WINHTTP_CALLBACK_FLAG_HANDLES,
+                                 0) == WINHTTP_INVALID_STATUS_CALLBACK) {
       return Error::msg(cause(GetLastError()));
     }
     DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-    if (!WinHttpSetOption(session_.get(), WINHTTP_OPTION_REDIRECT_POLICY, &policy,
-                          sizeof policy)) {
+    if (!WinHttpSetOption(session_, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy)) {
       return Error::msg(cause(GetLastError()));
     }
     // Windows before 10 (2004) knows no TLS 1.3 flag; TLS 1.2 alone then.
     DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
-    if (!WinHttpSetOption(session_.get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
+    if (!WinHttpSetOption(session_, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
                           sizeof protocols)) {
       protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
-      if (!WinHttpSetOption(session_.get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
+      if (!WinHttpSetOption(session_, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
                             sizeof protocols)) {
         return Error::msg(cause(GetLastError()));
       }
@@ -309,12 +372,93 @@ public:
     return {};
   }
 
-  // Sends a GET for the address (no fragment) and waits for the answer's headers. The cause
-  // alone on failure.
+  // Sends a GET for the address (no fragment) and waits for the answer's headers: the whole
+  // within the deadline, the headers also within the header limit of the request's being
+  // sent. The cause alone on failure.
   Error send(const std::string& address, const std::string& referer, Clock::time_point deadline,
              std::chrono::milliseconds headerLimit, AnswerHead& head) {
-    request_.reset();
-    connection_.reset();
+    closeRequest();
+    if (Error bad = openRequest(address)) {
+      return bad;
+    }
+    std::wstring headers = L"Accept-Encoding: gzip\r\n";
+    if (!referer.empty()) {
+      headers += L"Referer: " + pagrino::platform::ToWide(referer) + L"\r\n";
+    }
+    if (!WinHttpSendRequest(request_, headers.c_str(), static_cast<DWORD>(headers.size()),
+                            WINHTTP_NO_REQUEST_DATA, 0, 0,
+                            reinterpret_cast<DWORD_PTR>(state_))) {
+      return Error::msg(cause(GetLastError()));
+    }
+    if (Error bad = awaitHead(deadline, headerLimit)) {
+      return bad;
+    }
+    if (!WinHttpReceiveResponse(request_, nullptr)) {
+      return Error::msg(cause(GetLastError()));
+    }
+    if (Error bad = awaitHead(deadline, headerLimit)) {
+      return bad;
+    }
+    // The head ends with an empty line; without it the connection closed inside the head.
+    const std::optional<std::string> raw = query(WINHTTP_QUERY_RAW_HEADERS_CRLF);
+    if (!raw || !raw->ends_with("\r\n\r\n")) {
+      return Error::msg("connection closed before the end of the headers");
+    }
+
+    head = AnswerHead();
+    head.statusLine = std::string(StatusText(raw->substr(0, raw->find("\r\n"))));
+    head.status = statusCode(head.statusLine);
+    head.location = query(WINHTTP_QUERY_LOCATION);
+    if (const auto encoding = query(WINHTTP_QUERY_CONTENT_ENCODING)) {
+      head.gzip = EqualsFolded(*encoding, "gzip") || EqualsFolded(*encoding, "x-gzip");
+    }
+    return {};
+  }
+
+  // Reads the next part of the body into buf; 0 at its end.
+  Result<size_t> read(char* buf, size_t n, Clock::time_point deadline) {
+    if (request_ == nullptr) {
+      return Error::msg(cause(ERROR_WINHTTP_OPERATION_CANCELLED));
+    }
+    // A body that keeps trickling in never makes a single read wait long.
+    if (Clock::now() >= deadline) {
+      closeRequest();
+      return Error::msg(cause(ERROR_WINHTTP_TIMEOUT));
+    }
+    // What has arrived, then that much: a read of more may wait for all of it to come.
+    if (!WinHttpQueryDataAvailable(request_, nullptr)) {
+      return Error::msg(cause(GetLastError()));
+    }
+    if (Error bad = await(deadline, cause(ERROR_WINHTTP_TIMEOUT))) {
+      return bad;
+    }
+    if (state_->bytes == 0) {
+      return size_t{0};
+    }
+    const DWORD want = static_cast<DWORD>(std::min<size_t>({n, sizeof state_->buffer, state_->bytes}));
+    if (!WinHttpReadData(request_, state_->buffer, want, nullptr)) {
+      return Error::msg(cause(GetLastError()));
+    }
+    if (Error bad = await(deadline, cause(ERROR_WINHTTP_TIMEOUT))) {
+      return bad;
+    }
+    std::copy_n(state_->buffer, state_->bytes, buf);
+    return static_cast<size_t>(state_->bytes);
+  }
+
+  // The length the answer's body was announced with, if it was.
+  std::optional<uint64_t> contentLength() const {
+    const std::optional<std::string> text = query(WINHTTP_QUERY_CONTENT_LENGTH);
+    if (!text || text->empty() || text->size() > 18 ||
+        !std::all_of(text->begin(), text->end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; })) {
+      return std::nullopt;
+    }
+    return std::stoull(*text);
+  }
+
+private:
+  Error openRequest(const std::string& address) {
     const std::wstring wide = pagrino::platform::ToWide(address);
     URL_COMPONENTS parts{};
     parts.dwStructSize = sizeof parts;
@@ -330,119 +474,112 @@ public:
     if (target.empty() || target.front() != L'/') {
       target.insert(0, L"/");
     }
-    const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-
-    connection_ = Handle(WinHttpConnect(session_.get(), host.c_str(), parts.nPort, 0));
-    if (connection_.get() == nullptr) {
+    connection_ = WinHttpConnect(session_, host.c_str(), parts.nPort, 0);
+    if (connection_ == nullptr) {
       return Error::msg(cause(GetLastError()));
     }
-    // The target goes out as it stands: it is already escaped where it has to be.
-    const DWORD flags = (secure ? WINHTTP_FLAG_SECURE : 0) | WINHTTP_FLAG_ESCAPE_DISABLE |
-                        WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
-    request_ = Handle(WinHttpOpenRequest(connection_.get(), L"GET", target.c_str(), nullptr,
-                                         WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
-    if (request_.get() == nullptr) {
+    // The target goes out as it stands: it is escaped where it has to be already.
+    const DWORD flags = (parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0) |
+                        WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
+    request_ = WinHttpOpenRequest(connection_, L"GET", target.c_str(), nullptr,
+                                  WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags);
+    if (request_ == nullptr) {
       return Error::msg(cause(GetLastError()));
     }
-    DWORD features = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS |
-                     WINHTTP_DISABLE_AUTHENTICATION;
-    if (!WinHttpSetOption(request_.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features,
-                          sizeof features)) {
-      return Error::msg(cause(GetLastError()));
-    }
-
-    std::wstring headers = L"Accept-Encoding: gzip\r\n";
-    if (!referer.empty()) {
-      headers += L"Referer: " + pagrino::platform::ToWide(referer) + L"\r\n";
-    }
-    // Resolving, connecting, the handshake and sending: each bounded by what is left.
-    const int left = millisecondsLeft(deadline);
-    if (!WinHttpSetTimeouts(request_.get(), left, left, left, left) ||
-        !WinHttpSendRequest(request_.get(), headers.c_str(), static_cast<DWORD>(headers.size()),
-                            WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
-      return Error::msg(cause(GetLastError()));
-    }
-
-    // The headers: within the header limit of the request's being sent, and within what is left.
-    const auto sent = Clock::now();
-    const bool headerLimitFirst = sent + headerLimit < deadline;
-    const int wait = headerLimitFirst ? static_cast<int>(std::clamp<int64_t>(
-                                            headerLimit.count(), 1, INT_MAX))
-                                      : millisecondsLeft(deadline);
-    DWORD waitOption = static_cast<DWORD>(wait);
-    (void)WinHttpSetOption(request_.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &waitOption,
-                           sizeof waitOption);
-    (void)WinHttpSetOption(request_.get(), WINHTTP_OPTION_RECEIVE_TIMEOUT, &waitOption,
-                           sizeof waitOption);
-    if (!WinHttpReceiveResponse(request_.get(), nullptr)) {
+    auto* state = new RequestState();
+    auto context = reinterpret_cast<DWORD_PTR>(state);
+    if (state->done == nullptr ||
+        !WinHttpSetOption(request_, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context)) {
       const DWORD err = GetLastError();
-      if (err == ERROR_WINHTTP_TIMEOUT && headerLimitFirst) {
-        return Error::msg("timeout awaiting response headers");
-      }
+      delete state;
       return Error::msg(cause(err));
     }
-
-    head = AnswerHead();
-    const std::optional<std::string> raw = query(WINHTTP_QUERY_RAW_HEADERS_CRLF);
-    if (raw) {
-      head.statusLine = std::string(StatusText(raw->substr(0, raw->find("\r\n"))));
-    }
-    head.status = statusCode(head.statusLine);
-    head.location = query(WINHTTP_QUERY_LOCATION);
-    if (const auto encoding = query(WINHTTP_QUERY_CONTENT_ENCODING)) {
-      head.gzip = EqualsFolded(*encoding, "gzip") || EqualsFolded(*encoding, "x-gzip");
+    state_ = state;
+    DWORD features =
+        WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_AUTHENTICATION;
+    if (!WinHttpSetOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &features,
+                          sizeof features)) {
+      return Error::msg(cause(GetLastError()));
     }
     return {};
   }
 
-  // Reads the next part of the body; 0 at its end.
-  Result<size_t> read(char* buf, size_t n, Clock::time_point deadline) {
-    if (Clock::now() >= deadline) {
-      return Error::msg(cause(ERROR_WINHTTP_TIMEOUT));
+  // Waits for the operation just started. When `until` comes first the request is cancelled
+  // and the failure is `late`; otherwise the operation's own failure, if any.
+  Error await(Clock::time_point until, const std::string& late) {
+    if (WaitForSingleObject(state_->done, millisecondsUntil(until)) != WAIT_OBJECT_0) {
+      closeRequest();
+      return Error::msg(late);
     }
-    DWORD wait = static_cast<DWORD>(millisecondsLeft(deadline));
-    (void)WinHttpSetOption(request_.get(), WINHTTP_OPTION_RECEIVE_TIMEOUT, &wait, sizeof wait);
-    DWORD got = 0;
-    if (!WinHttpReadData(request_.get(), buf, static_cast<DWORD>(std::min<size_t>(n, INT_MAX)),
-                         &got)) {
-      return Error::msg(cause(GetLastError()));
+    if (state_->error != 0) {
+      return Error::msg(cause(state_->error));
     }
-    return static_cast<size_t>(got);
+    return {};
   }
 
-  // The answer's body was announced with this length, if it was.
-  std::optional<uint64_t> contentLength() const {
-    const std::optional<std::string> text = query(WINHTTP_QUERY_CONTENT_LENGTH);
-    if (!text || text->empty() ||
-        !std::all_of(text->begin(), text->end(),
-                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; })) {
-      return std::nullopt;
+  // Waits for an operation on the way to the answer's head: until the deadline, and no longer
+  // than the header limit after the request went out, which the callback tells.
+  Error awaitHead(Clock::time_point deadline, std::chrono::milliseconds headerLimit) {
+    for (;;) {
+      Clock::time_point until = deadline;
+      bool headerLimitFirst = false;
+      if (const int64_t sent = state_->sentAt.load(); sent != 0) {
+        const Clock::time_point by = Clock::time_point(Clock::duration(sent)) + headerLimit;
+        headerLimitFirst = by < deadline;
+        until = std::min(by, deadline);
+      }
+      // Short slices: the request may go out while this waits.
+      const DWORD slice = std::min<DWORD>(millisecondsUntil(until), 50);
+      if (WaitForSingleObject(state_->done, slice) == WAIT_OBJECT_0) {
+        break;
+      }
+      if (Clock::now() >= until) {
+        closeRequest();
+        return Error::msg(headerLimitFirst ? "timeout awaiting response headers"
+                                           : cause(ERROR_WINHTTP_TIMEOUT));
+      }
     }
-    return std::stoull(*text);
+    if (state_->error != 0) {
+      return Error::msg(cause(state_->error));
+    }
+    return {};
   }
 
-private:
+  // Ends the current request; its state goes with its last callback.
+  void closeRequest() {
+    if (request_ != nullptr) {
+      WinHttpCloseHandle(request_);
+      request_ = nullptr;
+      state_ = nullptr;
+    }
+    if (connection_ != nullptr) {
+      WinHttpCloseHandle(connection_);
+      connection_ = nullptr;
+    }
+  }
+
   // A header of the current answer (the first, when it is repeated), or nothing.
   std::optional<std::string> query(DWORD info) const {
     DWORD size = 0;
-    (void)WinHttpQueryHeaders(request_.get(), info, WINHTTP_HEADER_NAME_BY_INDEX,
+    (void)WinHttpQueryHeaders(request_, info, WINHTTP_HEADER_NAME_BY_INDEX,
                               WINHTTP_NO_OUTPUT_BUFFER, &size, WINHTTP_NO_HEADER_INDEX);
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) {
       return std::nullopt;
     }
     std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
     size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-    if (!WinHttpQueryHeaders(request_.get(), info, WINHTTP_HEADER_NAME_BY_INDEX, value.data(),
-                             &size, WINHTTP_NO_HEADER_INDEX)) {
+    if (!WinHttpQueryHeaders(request_, info, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
+                             WINHTTP_NO_HEADER_INDEX)) {
       return std::nullopt;
     }
     value.resize(size / sizeof(wchar_t));
     return pagrino::platform::FromWide(value);
   }
 
-  Handle session_;
-  Handle connection_;
-  Handle request_;
+  HINTERNET session_ = nullptr;
+  HINTERNET connection_ = nullptr;
+  HINTERNET request_ = nullptr;
+  RequestState* state_ = nullptr; // owned by the request's callbacks
 };
 
 // ---- The client: the rules over the transport ----------------------------------------------

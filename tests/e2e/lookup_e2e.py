@@ -111,6 +111,12 @@ class Run:
         reader.join()
         self.seconds = time.monotonic() - started
         launcher.close()
+        if WINE_TEMPLATE and self.line_times:
+            # Wine takes seconds to start a program in a new prefix: times count from the
+            # banner, the program's first output.
+            first = self.line_times[0][0]
+            self.line_times = [(t - first, line) for t, line in self.line_times]
+            self.seconds -= first
         self.stdout = out.decode("utf-8", "replace")
         self.stderr = err[0].decode("utf-8", "replace")
         lines = self.stderr.splitlines()
@@ -200,8 +206,12 @@ def lookup_ok(wendmark, server):
     if requests:
         r = requests[0]
         equal(r["line"], f"GET {PATH}QVX HTTP/1.1", "request line")
-        equal(sorted(k.lower() for k, _ in r["headers"]),
-              ["accept-encoding", "host", "user-agent"], "request header names")
+        names = sorted(k.lower() for k, _ in r["headers"])
+        if WINE_TEMPLATE and header(r, "Connection") == "Keep-Alive":
+            # WinHTTP adds this of itself and cannot be told not to; it asks for what an
+            # HTTP/1.1 connection does anyway.
+            names.remove("connection")
+        equal(names, ["accept-encoding", "host", "user-agent"], "request header names")
         equal(header(r, "Host"), testnet.DIRECTORY_HOST, "Host")
         equal(header(r, "Accept-Encoding"), "gzip", "Accept-Encoding")
         check(re.fullmatch(r"[!-~]+/[0-9][!-~]*", header(r, "User-Agent") or "") is not None,
@@ -363,6 +373,9 @@ class Probe:
                               timeout=40)
         self.seconds = time.monotonic() - started
         launcher.close()
+        took = re.search(rb"elapsed-ms: (\d+)", done.stderr)
+        if took:
+            self.seconds = int(took.group(1)) / 1000  # the GET alone, without the start
         self.status = done.returncode
         self.lines = done.stdout.decode("utf-8", "replace").splitlines()
         with open(self.body_file, "rb") as f:
