@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-// The HTTPS client seam: one GET with the directory's client settings. The implementation
-// behind it loads the platform's HTTP library when the first request is made, so a program
-// run that never looks anything up never loads it.
+// The HTTPS client seam: one GET with the directory's client settings. On Linux the
+// implementation loads libcurl when the first request is made, so a program run that never
+// looks anything up never loads it; on Windows it uses WinHTTP, which is part of the system.
 namespace wendmark::http {
 
 struct ClientSettings {
