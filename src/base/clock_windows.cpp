@@ -10,8 +10,7 @@ namespace {
 constexpr int64_t kTicksPerSecond = 10000000; // FILETIME counts 100 ns
 
 int64_t ticks(const FILETIME& ft) {
-  return static_cast<int64_t>((static_cast<uint64_t>(ft.dwHighDateTime) << 32) |
-                              ft.dwLowDateTime);
+  return static_cast<int64_t>((static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
 }
 
 } // namespace

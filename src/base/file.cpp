@@ -2,6 +2,22 @@
 
 namespace pagrino::platform {
 
+File::File(File&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) {
+  other.fd_ = -1;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    release();
+    fd_ = other.fd_;
+    name_ = std::move(other.name_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+File::~File() { release(); }
+
 Result<std::string> ReadAll(Reader& rd) {
   std::string out;
   char buf[65536];

@@ -88,8 +88,8 @@ Result<std::vector<std::string>> ListDir(const std::string& path) {
   }
   pattern += L'*';
   WIN32_FIND_DATAW entry{};
-  HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                 nullptr, 0);
+  HANDLE find =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
   std::vector<std::string> names;
   if (find == INVALID_HANDLE_VALUE) {
     const DWORD err = GetLastError();
@@ -138,8 +138,7 @@ std::optional<std::string> UserConfigDir() {
   }
   wchar_t* known = nullptr;
   std::optional<std::string> dir;
-  if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &known) ==
-          S_OK &&
+  if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &known) == S_OK &&
       known != nullptr && known[0] != L'\0') {
     dir = FromWide(known);
   }

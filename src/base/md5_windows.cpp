@@ -28,8 +28,7 @@ Md5Digest Md5(std::string_view data) {
   BCRYPT_ALG_HANDLE provider = md5Provider();
   // Without the system's MD5 the digest stays zero: the file identifier is then the same for
   // every file, which readers accept.
-  if (provider == nullptr ||
-      BCryptCreateHash(provider, &hash, nullptr, 0, nullptr, 0, 0) < 0) {
+  if (provider == nullptr || BCryptCreateHash(provider, &hash, nullptr, 0, nullptr, 0, 0) < 0) {
     return digest;
   }
   // BCryptHashData takes at most 4 GiB a call.

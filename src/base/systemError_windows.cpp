@@ -35,10 +35,9 @@ constexpr KnownText kWinHttpTexts[] = {
 
 std::string fromTable(DWORD flags, HMODULE module, unsigned long code) {
   wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(flags | FORMAT_MESSAGE_ALLOCATE_BUFFER |
-                                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 module, static_cast<DWORD>(code), 0,
-                                 reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  const DWORD n =
+      FormatMessageW(flags | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS, module,
+                     static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string out;
   if (n > 0 && text != nullptr) {
     out = FromWide(std::wstring_view(text, n));

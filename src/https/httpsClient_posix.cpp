@@ -163,20 +163,6 @@ struct Exchange {
   std::string cause;
 };
 
-int statusCode(std::string_view text) {
-  if (text.size() < 3) {
-    return 0;
-  }
-  int code = 0;
-  for (size_t i = 0; i < 3; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
-      return 0;
-    }
-    code = code * 10 + (text[i] - '0');
-  }
-  return code;
-}
-
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
   auto& ex = *static_cast<Exchange*>(user);
   size_t n = size * count;
@@ -186,7 +172,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   }
   if (line.starts_with("HTTP/")) {
     ex.statusLine = std::string(StatusText(line));
-    ex.status = statusCode(ex.statusLine);
+    ex.status = StatusCode(ex.statusLine);
     ex.sawLocation = false;
     ex.location.clear();
     return n;
@@ -364,10 +350,6 @@ private:
   Error failure_;
 };
 
-Error getFailure(const std::string& address, const std::string& cause) {
-  return Error::msg("Get \"" + address + "\": " + cause);
-}
-
 // The address that a Location value names, relative to the current one.
 Result<std::string> resolve(const CurlApi& api, const std::string& current,
                             const std::string& location) {
@@ -398,7 +380,7 @@ GetOutcome CurlClient::get(const std::string& address, const StatusHandler& onSt
   std::string current = EncodeAddress(address);
   const Result<CurlApi>& loaded = curlApi();
   if (!loaded.ok()) {
-    out.request = getFailure(current, loaded.error().message());
+    out.request = GetFailure(current, loaded.error().message());
     return out;
   }
   const CurlApi& api = loaded.value();
@@ -413,7 +395,7 @@ GetOutcome CurlClient::get(const std::string& address, const StatusHandler& onSt
   Exchange ex;
   Session session(api);
   if (Error bad = session.configure(settings_, &ex)) {
-    out.request = getFailure(current, bad.message());
+    out.request = GetFailure(current, bad.message());
     return out;
   }
   const Clock::time_point deadline = Clock::now() + settings_.overallLimit;
@@ -421,7 +403,7 @@ GetOutcome CurlClient::get(const std::string& address, const StatusHandler& onSt
   for (int sent = 1;; ++sent) {
     auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (remaining.count() <= 0) {
-      out.request = getFailure(current, "time limit reached before the request was sent");
+      out.request = GetFailure(current, "time limit reached before the request was sent");
       return out;
     }
     ex = Exchange();
@@ -450,19 +432,19 @@ GetOutcome CurlClient::get(const std::string& address, const StatusHandler& onSt
       return out;
     }
     if (!complete) {
-      out.request = getFailure(current, cause);
+      out.request = GetFailure(current, cause);
       return out;
     }
     if (!ex.redirect) {
       // The library can end an exchange without error when the connection closes within
       // the headers.
-      out.request = getFailure(current, "connection closed before the end of the headers");
+      out.request = GetFailure(current, "connection closed before the end of the headers");
       return out;
     }
 
     Result<std::string> next = resolve(api, current, ex.location);
     if (!next.ok()) {
-      out.request = getFailure(current, "failed to parse Location header \"" + ex.location +
+      out.request = GetFailure(current, "failed to parse Location header \"" + ex.location +
                                             "\": " + next.error().message());
       return out;
     }
@@ -470,7 +452,7 @@ GetOutcome CurlClient::get(const std::string& address, const StatusHandler& onSt
     (void)target.set(*next);
     std::string scheme = target.get(CURLUPART_SCHEME);
     if (!EqualsFolded(scheme, "http") && !EqualsFolded(scheme, "https")) {
-      out.request = getFailure(*next, "unsupported protocol scheme \"" + scheme + "\"");
+      out.request = GetFailure(*next, "unsupported protocol scheme \"" + scheme + "\"");
       return out;
     }
     referer = RefererFor(current, *next);

@@ -170,20 +170,6 @@ bool isWebScheme(std::string_view scheme) {
   return EqualsFolded(scheme, "http") || EqualsFolded(scheme, "https");
 }
 
-int statusCode(std::string_view text) {
-  if (text.size() < 3) {
-    return 0;
-  }
-  int code = 0;
-  for (size_t i = 0; i < 3; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
-      return 0;
-    }
-    code = code * 10 + (text[i] - '0');
-  }
-  return code;
-}
-
 // Inflates a gzip body as it arrives.
 class GzipBody {
 public:
@@ -234,10 +220,6 @@ private:
   bool ready_ = false;
   bool ended_ = false;
 };
-
-Error getFailure(const std::string& address, const std::string& cause) {
-  return Error::msg("Get \"" + address + "\": " + cause);
-}
 
 // ---- The WinHTTP transport -----------------------------------------------------------------
 //
@@ -386,8 +368,7 @@ public:
       headers += L"Referer: " + pagrino::platform::ToWide(referer) + L"\r\n";
     }
     if (!WinHttpSendRequest(request_, headers.c_str(), static_cast<DWORD>(headers.size()),
-                            WINHTTP_NO_REQUEST_DATA, 0, 0,
-                            reinterpret_cast<DWORD_PTR>(state_))) {
+                            WINHTTP_NO_REQUEST_DATA, 0, 0, reinterpret_cast<DWORD_PTR>(state_))) {
       return Error::msg(cause(GetLastError()));
     }
     if (Error bad = awaitHead(deadline, headerLimit)) {
@@ -407,7 +388,7 @@ public:
 
     head = AnswerHead();
     head.statusLine = std::string(StatusText(raw->substr(0, raw->find("\r\n"))));
-    head.status = statusCode(head.statusLine);
+    head.status = StatusCode(head.statusLine);
     head.location = query(WINHTTP_QUERY_LOCATION);
     if (const auto encoding = query(WINHTTP_QUERY_CONTENT_ENCODING)) {
       head.gzip = EqualsFolded(*encoding, "gzip") || EqualsFolded(*encoding, "x-gzip");
@@ -435,7 +416,8 @@ public:
     if (state_->bytes == 0) {
       return size_t{0};
     }
-    const DWORD want = static_cast<DWORD>(std::min<size_t>({n, sizeof state_->buffer, state_->bytes}));
+    const DWORD want =
+        static_cast<DWORD>(std::min<size_t>({n, sizeof state_->buffer, state_->bytes}));
     if (!WinHttpReadData(request_, state_->buffer, want, nullptr)) {
       return Error::msg(cause(GetLastError()));
     }
@@ -481,8 +463,8 @@ private:
     // The target goes out as it stands: it is escaped where it has to be already.
     const DWORD flags = (parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0) |
                         WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
-    request_ = WinHttpOpenRequest(connection_, L"GET", target.c_str(), nullptr,
-                                  WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags);
+    request_ = WinHttpOpenRequest(connection_, L"GET", target.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                  WINHTTP_DEFAULT_ACCEPT_TYPES, flags);
     if (request_ == nullptr) {
       return Error::msg(cause(GetLastError()));
     }
@@ -497,8 +479,7 @@ private:
     state_ = state;
     DWORD features =
         WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_AUTHENTICATION;
-    if (!WinHttpSetOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &features,
-                          sizeof features)) {
+    if (!WinHttpSetOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features)) {
       return Error::msg(cause(GetLastError()));
     }
     return {};
@@ -592,8 +573,8 @@ public:
 
 private:
   // Reads the final answer's body into `body`, inflated when it came gzipped.
-  Error readBody(WinHttpTransport& transport, const AnswerHead& head,
-                 Clock::time_point deadline, std::string& body);
+  Error readBody(WinHttpTransport& transport, const AnswerHead& head, Clock::time_point deadline,
+                 std::string& body);
 
   ClientSettings settings_;
 };
@@ -636,31 +617,30 @@ GetOutcome WinHttpClient::get(const std::string& address, const StatusHandler& o
   std::string current = EncodeAddress(address);
   const AddressParts first = split(current);
   if (first.scheme.empty() || !first.authority) {
-    out.request =
-        Error::msg("parse \"" + address + "\": " + cause(ERROR_WINHTTP_INVALID_URL));
+    out.request = Error::msg("parse \"" + address + "\": " + cause(ERROR_WINHTTP_INVALID_URL));
     return out;
   }
   if (!isWebScheme(first.scheme)) {
-    out.request = getFailure(current, "unsupported protocol scheme \"" + first.scheme + "\"");
+    out.request = GetFailure(current, "unsupported protocol scheme \"" + first.scheme + "\"");
     return out;
   }
 
   WinHttpTransport transport;
   if (Error bad = transport.open()) {
-    out.request = getFailure(current, bad.message());
+    out.request = GetFailure(current, bad.message());
     return out;
   }
   const Clock::time_point deadline = Clock::now() + settings_.overallLimit;
   std::string referer;
   for (int sent = 1;; ++sent) {
     if (Clock::now() >= deadline) {
-      out.request = getFailure(current, "time limit reached before the request was sent");
+      out.request = GetFailure(current, "time limit reached before the request was sent");
       return out;
     }
     AnswerHead head;
     if (Error bad = transport.send(std::string(WithoutFragment(current)), referer, deadline,
                                    settings_.headerLimit, head)) {
-      out.request = getFailure(current, bad.message());
+      out.request = GetFailure(current, bad.message());
       return out;
     }
 
@@ -690,14 +670,14 @@ GetOutcome WinHttpClient::get(const std::string& address, const StatusHandler& o
     }
 
     if (Error bad = CheckEscapes(location)) {
-      out.request = getFailure(current, "failed to parse Location header \"" + location +
+      out.request = GetFailure(current, "failed to parse Location header \"" + location +
                                             "\": " + bad.message());
       return out;
     }
     std::string next = resolveReference(current, EncodeAddress(location));
     const AddressParts target = split(next);
     if (!isWebScheme(target.scheme)) {
-      out.request = getFailure(next, "unsupported protocol scheme \"" + target.scheme + "\"");
+      out.request = GetFailure(next, "unsupported protocol scheme \"" + target.scheme + "\"");
       return out;
     }
     referer = RefererFor(current, next);

@@ -114,6 +114,24 @@ bool IsRedirectStatus(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+int StatusCode(std::string_view statusText) {
+  if (statusText.size() < 3) {
+    return 0;
+  }
+  int code = 0;
+  for (size_t i = 0; i < 3; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(statusText[i]))) {
+      return 0;
+    }
+    code = code * 10 + (statusText[i] - '0');
+  }
+  return code;
+}
+
+pagrino::Error GetFailure(std::string_view address, std::string_view cause) {
+  return pagrino::Error::msg("Get \"" + std::string(address) + "\": " + std::string(cause));
+}
+
 std::string_view StatusText(std::string_view statusLine) {
   while (!statusLine.empty() && (statusLine.back() == '\n' || statusLine.back() == '\r')) {
     statusLine.remove_suffix(1);

@@ -34,8 +34,8 @@ TEST(Clock, LocalTimeAndOffsetAgreeWithTheSystemClock) {
   EXPECT_LT(t.nanosecond, 1000000000);
   EXPECT_LE(std::abs(t.utcOffsetSeconds), 14 * 3600);
   EXPECT_EQ(t.utcOffsetSeconds % 900, 0) << "offsets are whole quarter hours";
-  const int64_t local = daysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 +
-                        t.minute * 60 + t.second;
+  const int64_t local =
+      daysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
   EXPECT_NEAR(static_cast<double>(local - t.utcOffsetSeconds), static_cast<double>(utcNow), 60.0);
 }
 

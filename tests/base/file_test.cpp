@@ -25,7 +25,9 @@ protected:
 // Line ends, a NUL and the byte that ends a text file on Windows: all written and read as they
 // are, however the platform treats text.
 TEST_F(FileSeam, BytesGoThroughUnchanged) {
-  const std::string bytes("a\nb\r\nc\rd\x1a" "e\0f\n", 12);
+  const std::string bytes("a\nb\r\nc\rd\x1a"
+                          "e\0f\n",
+                          12);
   ASSERT_FALSE(WriteFile(path("bytes.bin"), bytes, 0644).failed());
   EXPECT_EQ(slurp(dir / "bytes.bin"), bytes);
   auto back = ReadFile(path("bytes.bin"));
@@ -64,7 +66,8 @@ TEST_F(FileSeam, FailuresNameOperationFileAndReason) {
     Error error;
     std::string text;
   } cases[] = {
-      {File::openRead(path("none")).error(), "open " + path("none") + ": " + Reason(Failure::Missing)},
+      {File::openRead(path("none")).error(),
+       "open " + path("none") + ": " + Reason(Failure::Missing)},
       {File::create(path("no/such/file"), 0644).error(),
        "open " + path("no/such/file") + ": " + Reason(Failure::MissingFolder)},
       {File::create(path("folder"), 0644).error(),

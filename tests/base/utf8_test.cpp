@@ -24,8 +24,10 @@ TEST(UTF16, ConvertsBothWays) {
 }
 
 TEST(UTF16, InvalidInputBecomesReplacementCharacters) {
-  EXPECT_EQ(ToUTF16("a\xFF" "b"), u"a\uFFFDb");
-  EXPECT_EQ(ToUTF16("\xC3"), u"\uFFFD"); // cut short
+  EXPECT_EQ(ToUTF16("a\xFF"
+                    "b"),
+            u"a\uFFFDb");
+  EXPECT_EQ(ToUTF16("\xC3"), u"\uFFFD");                     // cut short
   EXPECT_EQ(ToUTF16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD"); // an encoded surrogate
   const std::u16string lone[] = {std::u16string(1, u'\xD83D') + u"x",
                                  std::u16string(1, u'\xDCEE') + u"x",

@@ -15,11 +15,10 @@
 namespace wendmark {
 namespace {
 
-using ::testing::StartsWith;
 using test::Failure;
 using test::Reason;
+using ::testing::StartsWith;
 namespace fs = std::filesystem;
-
 
 std::string usageFor(const std::string& program) {
   return "Usage of " + program +

@@ -20,16 +20,15 @@
 namespace wendmark {
 namespace {
 
-using ::testing::StartsWith;
 using test::Failure;
 using test::Reason;
+using ::testing::StartsWith;
 namespace fs = std::filesystem;
 
 std::string readBytes(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
 
 TEST(DescriptionText, FixedTextAroundTheAddress) {
   const std::string addresses[] = {

@@ -32,9 +32,9 @@ int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
   wendmark::http::GetOutcome got = client->get(argv[1], printStatus, body);
   const auto took = std::chrono::steady_clock::now() - started;
-  std::fprintf(stderr, "elapsed-ms: %lld\n",
-               static_cast<long long>(
-                   std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+  std::fprintf(
+      stderr, "elapsed-ms: %lld\n",
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
   std::FILE* f = std::fopen(argv[2], "wb");
   if (f == nullptr || std::fwrite(body.data(), 1, body.size(), f) != body.size()) {
     std::perror(argv[2]);

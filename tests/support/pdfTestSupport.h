@@ -129,8 +129,8 @@ inline std::optional<QpdfResult> QpdfCheck(const std::string& pdf, const std::st
     std::ofstream f(path, std::ios::binary);
     f.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
   }
-  const auto run = wendmark::test::runProgram(
-      WENDMARK_QPDF, {"qpdf", "--check", path}, dir.path(), {});
+  const auto run =
+      wendmark::test::runProgram(WENDMARK_QPDF, {"qpdf", "--check", path}, dir.path(), {});
   return QpdfResult{run.status, run.out + run.err};
 }
 

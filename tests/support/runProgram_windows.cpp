@@ -113,10 +113,9 @@ ProgramRun runProgram(const std::string& path, const std::vector<std::string>& a
   start.hStdOutput = outWrite;
   start.hStdError = errWrite;
   PROCESS_INFORMATION process{};
-  const BOOL started =
-      CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                     CREATE_UNICODE_ENVIRONMENT, block.data(), ToWide(workDir).c_str(), &start,
-                     &process);
+  const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                      CREATE_UNICODE_ENVIRONMENT, block.data(),
+                                      ToWide(workDir).c_str(), &start, &process);
   CloseHandle(outWrite);
   CloseHandle(errWrite);
   CloseHandle(nul);

@@ -52,6 +52,8 @@ public:
 
 private:
   File(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  // Closes the file, if open, without a word (the platform's side).
+  void release() noexcept;
   int fd_ = -1;
   std::string name_;
 };

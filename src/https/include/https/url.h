@@ -28,6 +28,13 @@ std::string RefererFor(std::string_view previous, std::string_view next);
 // 301, 302, 303, 307 and 308.
 bool IsRedirectStatus(int status);
 
+// The status code at the start of a status text ("404 Not Found" gives 404); 0 when it does
+// not start with three digits.
+int StatusCode(std::string_view statusText);
+
+// The failure of a request that got no answer: `Get "<address>": <cause>`.
+pagrino::Error GetFailure(std::string_view address, std::string_view cause);
+
 // The status text of a status line as the server sent it: everything after the protocol
 // version and its blanks, without the line end ("HTTP/1.1 404 Not Found\r\n" gives
 // "404 Not Found").
