@@ -4,7 +4,8 @@
 if(WIN32)
   # The Windows build (cmake/toolchain_mingw64.cmake): yaml-cpp, FreeType, HarfBuzz and
   # GoogleTest from the prefix of scripts/windows_deps.sh, zlib from the MinGW sysroot,
-  # RapidJSON's headers from the host; MD5 and HTTPS are the system's own (BCrypt, WinHTTP).
+  # RapidJSON's headers from the host; MD5 and HTTPS are the system's own (BCrypt, and WinHTTP,
+  # which the HTTPS client loads at run time).
   # Everything is linked statically by the toolchain's flags.
   find_package(Threads REQUIRED)
   find_package(yaml-cpp CONFIG REQUIRED)
@@ -27,8 +28,6 @@ if(WIN32)
   target_include_directories(wm_deps_rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIR})
   add_library(wm_deps_bcrypt INTERFACE)
   target_link_libraries(wm_deps_bcrypt INTERFACE bcrypt)
-  add_library(wm_deps_winhttp INTERFACE)
-  target_link_libraries(wm_deps_winhttp INTERFACE winhttp)
 
   function(wendmark_executable target)
   endfunction()

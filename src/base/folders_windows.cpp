@@ -44,6 +44,33 @@ bool isAbsolute(const std::wstring& path) {
           (path[1] == L'\\' || path[1] == L'/'));
 }
 
+// The roaming AppData folder as the shell names it, for a process without %AppData%. The shell
+// is loaded for this alone, from the system folder: every program start would pay for it.
+std::optional<std::string> knownRoamingAppData() {
+  using GetKnownFolder = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*);
+  using FreeMemory = void(WINAPI*)(LPVOID);
+  HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  HMODULE ole = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (shell == nullptr || ole == nullptr) {
+    return std::nullopt;
+  }
+  auto getKnownFolder = reinterpret_cast<GetKnownFolder>(
+      reinterpret_cast<void*>(GetProcAddress(shell, "SHGetKnownFolderPath")));
+  auto freeMemory =
+      reinterpret_cast<FreeMemory>(reinterpret_cast<void*>(GetProcAddress(ole, "CoTaskMemFree")));
+  if (getKnownFolder == nullptr || freeMemory == nullptr) {
+    return std::nullopt;
+  }
+  wchar_t* known = nullptr;
+  std::optional<std::string> dir;
+  if (getKnownFolder(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &known) == S_OK &&
+      known != nullptr && known[0] != L'\0') {
+    dir = FromWide(known);
+  }
+  freeMemory(known);
+  return dir;
+}
+
 std::string withoutTrailingSeparator(std::string path) {
   while (path.size() > 1 && isSeparator(path.back()) && !isRoot(path)) {
     path.pop_back();
@@ -136,14 +163,7 @@ std::optional<std::string> UserConfigDir() {
   if (n > 0 && n <= MAX_PATH && isAbsolute(std::wstring(value, n))) {
     return FromWide(std::wstring_view(value, n));
   }
-  wchar_t* known = nullptr;
-  std::optional<std::string> dir;
-  if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &known) == S_OK &&
-      known != nullptr && known[0] != L'\0') {
-    dir = FromWide(known);
-  }
-  CoTaskMemFree(known);
-  return dir;
+  return knownRoamingAppData();
 }
 
 std::string TempDir() {

@@ -222,6 +222,68 @@ private:
 };
 
 // ---- The WinHTTP transport -----------------------------------------------------------------
+
+// WinHTTP is loaded when the first request is made, from the system folder only: a run that
+// looks nothing up does not pay for loading it, and a DLL of that name in the current folder
+// (where the user asks for the PDF) is never loaded.
+struct WinHttpApi {
+  decltype(&::WinHttpCloseHandle) closeHandle = nullptr;
+  decltype(&::WinHttpConnect) connect = nullptr;
+  decltype(&::WinHttpCrackUrl) crackUrl = nullptr;
+  decltype(&::WinHttpOpen) open = nullptr;
+  decltype(&::WinHttpOpenRequest) openRequest = nullptr;
+  decltype(&::WinHttpQueryDataAvailable) queryDataAvailable = nullptr;
+  decltype(&::WinHttpQueryHeaders) queryHeaders = nullptr;
+  decltype(&::WinHttpReadData) readData = nullptr;
+  decltype(&::WinHttpReceiveResponse) receiveResponse = nullptr;
+  decltype(&::WinHttpSendRequest) sendRequest = nullptr;
+  decltype(&::WinHttpSetOption) setOption = nullptr;
+  decltype(&::WinHttpSetStatusCallback) setStatusCallback = nullptr;
+};
+
+template <class F> bool bind(HMODULE module, const char* name, F& fn) {
+  fn = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+  return fn != nullptr;
+}
+
+Result<WinHttpApi> loadWinHttp() {
+  HMODULE module = LoadLibraryExW(L"winhttp.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module == nullptr) {
+    return pagrino::platform::SystemError("load", "winhttp.dll", GetLastError());
+  }
+  WinHttpApi api;
+  const char* missing = nullptr;
+  auto need = [&](const char* name, auto& fn) {
+    if (!bind(module, name, fn) && missing == nullptr) {
+      missing = name;
+    }
+  };
+  need("WinHttpCloseHandle", api.closeHandle);
+  need("WinHttpConnect", api.connect);
+  need("WinHttpCrackUrl", api.crackUrl);
+  need("WinHttpOpen", api.open);
+  need("WinHttpOpenRequest", api.openRequest);
+  need("WinHttpQueryDataAvailable", api.queryDataAvailable);
+  need("WinHttpQueryHeaders", api.queryHeaders);
+  need("WinHttpReadData", api.readData);
+  need("WinHttpReceiveResponse", api.receiveResponse);
+  need("WinHttpSendRequest", api.sendRequest);
+  need("WinHttpSetOption", api.setOption);
+  need("WinHttpSetStatusCallback", api.setStatusCallback);
+  if (missing != nullptr) {
+    return Error::format("winhttp.dll: function %s not found", missing);
+  }
+  return api;
+}
+
+const Result<WinHttpApi>& loadedWinHttp() {
+  static const Result<WinHttpApi> loaded = loadWinHttp();
+  return loaded;
+}
+
+// Only called after WinHttpClient::get has found it loaded.
+const WinHttpApi& api() { return loadedWinHttp().value(); }
+
 //
 // WinHTTP runs asynchronously here: each call starts an operation whose end the status
 // callback signals, and the transport waits for that signal no longer than the time that is
@@ -319,35 +381,34 @@ public:
   ~WinHttpTransport() {
     closeRequest();
     if (session_ != nullptr) {
-      WinHttpCloseHandle(session_);
+      api().closeHandle(session_);
     }
   }
 
   // The session: no proxy, no automatic redirects, cookies or log-ons, TLS 1.2 or 1.3.
   Error open() {
-    session_ = WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                           WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
+    session_ = api().open(kUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                          WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
     if (session_ == nullptr) {
       return Error::msg(cause(GetLastError()));
     }
-    if (WinHttpSetStatusCallback(session_, onStatus,
-                                 WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS |
-                                     WINHTTP_CALLBACK_FLAG_SEND_REQUEST |
-                                     WINHTTP_CALLBACK_FLAG_HANDLES,
-                                 0) == WINHTTP_INVALID_STATUS_CALLBACK) {
+    if (api().setStatusCallback(session_, onStatus,
+                                WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS |
+                                    WINHTTP_CALLBACK_FLAG_SEND_REQUEST |
+                                    WINHTTP_CALLBACK_FLAG_HANDLES,
+                                0) == WINHTTP_INVALID_STATUS_CALLBACK) {
       return Error::msg(cause(GetLastError()));
     }
     DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-    if (!WinHttpSetOption(session_, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy)) {
+    if (!api().setOption(session_, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy)) {
       return Error::msg(cause(GetLastError()));
     }
     // Windows before 10 (2004) knows no TLS 1.3 flag; TLS 1.2 alone then.
     DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
-    if (!WinHttpSetOption(session_, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
-                          sizeof protocols)) {
+    if (!api().setOption(session_, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols)) {
       protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
-      if (!WinHttpSetOption(session_, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
-                            sizeof protocols)) {
+      if (!api().setOption(session_, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
+                           sizeof protocols)) {
         return Error::msg(cause(GetLastError()));
       }
     }
@@ -367,14 +428,14 @@ public:
     if (!referer.empty()) {
       headers += L"Referer: " + pagrino::platform::ToWide(referer) + L"\r\n";
     }
-    if (!WinHttpSendRequest(request_, headers.c_str(), static_cast<DWORD>(headers.size()),
-                            WINHTTP_NO_REQUEST_DATA, 0, 0, reinterpret_cast<DWORD_PTR>(state_))) {
+    if (!api().sendRequest(request_, headers.c_str(), static_cast<DWORD>(headers.size()),
+                           WINHTTP_NO_REQUEST_DATA, 0, 0, reinterpret_cast<DWORD_PTR>(state_))) {
       return Error::msg(cause(GetLastError()));
     }
     if (Error bad = awaitHead(deadline, headerLimit)) {
       return bad;
     }
-    if (!WinHttpReceiveResponse(request_, nullptr)) {
+    if (!api().receiveResponse(request_, nullptr)) {
       return Error::msg(cause(GetLastError()));
     }
     if (Error bad = awaitHead(deadline, headerLimit)) {
@@ -407,7 +468,7 @@ public:
       return Error::msg(cause(ERROR_WINHTTP_TIMEOUT));
     }
     // What has arrived, then that much: a read of more may wait for all of it to come.
-    if (!WinHttpQueryDataAvailable(request_, nullptr)) {
+    if (!api().queryDataAvailable(request_, nullptr)) {
       return Error::msg(cause(GetLastError()));
     }
     if (Error bad = await(deadline, cause(ERROR_WINHTTP_TIMEOUT))) {
@@ -418,7 +479,7 @@ public:
     }
     const DWORD want =
         static_cast<DWORD>(std::min<size_t>({n, sizeof state_->buffer, state_->bytes}));
-    if (!WinHttpReadData(request_, state_->buffer, want, nullptr)) {
+    if (!api().readData(request_, state_->buffer, want, nullptr)) {
       return Error::msg(cause(GetLastError()));
     }
     if (Error bad = await(deadline, cause(ERROR_WINHTTP_TIMEOUT))) {
@@ -447,7 +508,7 @@ private:
     parts.dwHostNameLength = static_cast<DWORD>(-1);
     parts.dwUrlPathLength = static_cast<DWORD>(-1);
     parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-    if (!WinHttpCrackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts)) {
+    if (!api().crackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts)) {
       return Error::msg(cause(GetLastError()));
     }
     const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
@@ -456,22 +517,22 @@ private:
     if (target.empty() || target.front() != L'/') {
       target.insert(0, L"/");
     }
-    connection_ = WinHttpConnect(session_, host.c_str(), parts.nPort, 0);
+    connection_ = api().connect(session_, host.c_str(), parts.nPort, 0);
     if (connection_ == nullptr) {
       return Error::msg(cause(GetLastError()));
     }
     // The target goes out as it stands: it is escaped where it has to be already.
     const DWORD flags = (parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0) |
                         WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
-    request_ = WinHttpOpenRequest(connection_, L"GET", target.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                  WINHTTP_DEFAULT_ACCEPT_TYPES, flags);
+    request_ = api().openRequest(connection_, L"GET", target.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                 WINHTTP_DEFAULT_ACCEPT_TYPES, flags);
     if (request_ == nullptr) {
       return Error::msg(cause(GetLastError()));
     }
     auto* state = new RequestState();
     auto context = reinterpret_cast<DWORD_PTR>(state);
     if (state->done == nullptr ||
-        !WinHttpSetOption(request_, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context)) {
+        !api().setOption(request_, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context)) {
       const DWORD err = GetLastError();
       delete state;
       return Error::msg(cause(err));
@@ -479,7 +540,7 @@ private:
     state_ = state;
     DWORD features =
         WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_AUTHENTICATION;
-    if (!WinHttpSetOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features)) {
+    if (!api().setOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features)) {
       return Error::msg(cause(GetLastError()));
     }
     return {};
@@ -529,12 +590,12 @@ private:
   // Ends the current request; its state goes with its last callback.
   void closeRequest() {
     if (request_ != nullptr) {
-      WinHttpCloseHandle(request_);
+      api().closeHandle(request_);
       request_ = nullptr;
       state_ = nullptr;
     }
     if (connection_ != nullptr) {
-      WinHttpCloseHandle(connection_);
+      api().closeHandle(connection_);
       connection_ = nullptr;
     }
   }
@@ -542,15 +603,15 @@ private:
   // A header of the current answer (the first, when it is repeated), or nothing.
   std::optional<std::string> query(DWORD info) const {
     DWORD size = 0;
-    (void)WinHttpQueryHeaders(request_, info, WINHTTP_HEADER_NAME_BY_INDEX,
-                              WINHTTP_NO_OUTPUT_BUFFER, &size, WINHTTP_NO_HEADER_INDEX);
+    (void)api().queryHeaders(request_, info, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
+                             &size, WINHTTP_NO_HEADER_INDEX);
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) {
       return std::nullopt;
     }
     std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
     size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-    if (!WinHttpQueryHeaders(request_, info, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
-                             WINHTTP_NO_HEADER_INDEX)) {
+    if (!api().queryHeaders(request_, info, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
+                            WINHTTP_NO_HEADER_INDEX)) {
       return std::nullopt;
     }
     value.resize(size / sizeof(wchar_t));
@@ -625,6 +686,10 @@ GetOutcome WinHttpClient::get(const std::string& address, const StatusHandler& o
     return out;
   }
 
+  if (const Result<WinHttpApi>& loaded = loadedWinHttp(); !loaded.ok()) {
+    out.request = GetFailure(current, loaded.error().message());
+    return out;
+  }
   WinHttpTransport transport;
   if (Error bad = transport.open()) {
     out.request = GetFailure(current, bad.message());
