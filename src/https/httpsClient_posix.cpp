@@ -18,10 +18,6 @@ using Clock = std::chrono::steady_clock;
 using pagrino::Error;
 using pagrino::Result;
 
-// A redirect's own body is read and dropped up to this size so that the connection can be
-// used again; a longer one ends that exchange instead.
-constexpr size_t kRedirectBodyAllowance = 2048;
-
 // The functions of libcurl that the client calls, looked up once per process.
 struct CurlApi {
   CURL* (*easyInit)() = nullptr;
@@ -42,12 +38,6 @@ struct CurlApi {
   const char* (*urlStrerror)(CURLUcode) = nullptr;
 };
 
-template <class F> bool bind(const SharedLibrary& lib, const char* name, F& fn) {
-  void* p = lib.symbol(name);
-  fn = reinterpret_cast<F>(p);
-  return p != nullptr;
-}
-
 Result<CurlApi> loadCurlApi() {
   const char* file = CurlLibraryName();
   Result<SharedLibrary> lib = SharedLibrary::open(file);
@@ -55,12 +45,8 @@ Result<CurlApi> loadCurlApi() {
     return lib.error();
   }
   CurlApi api;
-  const char* missing = nullptr;
-  auto need = [&](const char* name, auto& fn) {
-    if (!bind(*lib, name, fn) && missing == nullptr) {
-      missing = name;
-    }
-  };
+  FunctionBinder binder(*lib);
+  auto need = [&](const char* name, auto& fn) { binder.need(name, fn); };
   need("curl_easy_init", api.easyInit);
   need("curl_easy_setopt", api.easySetopt);
   need("curl_easy_perform", api.easyPerform);
@@ -75,10 +61,10 @@ Result<CurlApi> loadCurlApi() {
   need("curl_url_get", api.urlGet);
   need("curl_free", api.free);
   need("curl_version_info", api.versionInfo);
-  if (missing != nullptr) {
-    return Error::format("%s: function %s not found", file, missing);
+  if (binder.missing() != nullptr) {
+    return Error::format("%s: function %s not found", file, binder.missing());
   }
-  (void)bind(*lib, "curl_url_strerror", api.urlStrerror);
+  binder.want("curl_url_strerror", api.urlStrerror);
   return api;
 }
 
@@ -374,7 +360,7 @@ GetOutcome CurlClient::get(const std::string& address, const StatusHandler& onSt
                            std::string& body) {
   GetOutcome out;
   if (Error bad = CheckEscapes(address)) {
-    out.request = Error::msg("parse \"" + address + "\": " + bad.message());
+    out.request = ParseFailure(address, bad.message());
     return out;
   }
   std::string current = EncodeAddress(address);
@@ -387,7 +373,7 @@ GetOutcome CurlClient::get(const std::string& address, const StatusHandler& onSt
   {
     Address parsed(api);
     if (Error bad = parsed.set(current)) {
-      out.request = Error::msg("parse \"" + address + "\": " + bad.message());
+      out.request = ParseFailure(address, bad.message());
       return out;
     }
   }

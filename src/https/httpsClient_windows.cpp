@@ -10,6 +10,7 @@
 #include "base/systemError.h"
 #include "base/wideText.h"
 #include "https/httpsClient.h"
+#include "https/sharedLibrary.h"
 #include "https/url.h"
 
 #include <algorithm>
@@ -32,10 +33,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using pagrino::Error;
 using pagrino::Result;
-
-// A redirect's own body is read and dropped up to this size so that the connection can be
-// used again; a longer one ends that exchange instead.
-constexpr size_t kRedirectBodyAllowance = 2048;
 
 // WinHTTP has no product token of its own; this client's stands in the User-Agent header.
 constexpr const wchar_t* kUserAgent = L"Wendmark-WinHTTP/1.01";
@@ -241,37 +238,27 @@ struct WinHttpApi {
   decltype(&::WinHttpSetStatusCallback) setStatusCallback = nullptr;
 };
 
-template <class F> bool bind(HMODULE module, const char* name, F& fn) {
-  fn = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-  return fn != nullptr;
-}
-
 Result<WinHttpApi> loadWinHttp() {
-  HMODULE module = LoadLibraryExW(L"winhttp.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (module == nullptr) {
-    return pagrino::platform::SystemError("load", "winhttp.dll", GetLastError());
+  Result<SharedLibrary> library = SharedLibrary::open("winhttp.dll");
+  if (!library.ok()) {
+    return library.error();
   }
   WinHttpApi api;
-  const char* missing = nullptr;
-  auto need = [&](const char* name, auto& fn) {
-    if (!bind(module, name, fn) && missing == nullptr) {
-      missing = name;
-    }
-  };
-  need("WinHttpCloseHandle", api.closeHandle);
-  need("WinHttpConnect", api.connect);
-  need("WinHttpCrackUrl", api.crackUrl);
-  need("WinHttpOpen", api.open);
-  need("WinHttpOpenRequest", api.openRequest);
-  need("WinHttpQueryDataAvailable", api.queryDataAvailable);
-  need("WinHttpQueryHeaders", api.queryHeaders);
-  need("WinHttpReadData", api.readData);
-  need("WinHttpReceiveResponse", api.receiveResponse);
-  need("WinHttpSendRequest", api.sendRequest);
-  need("WinHttpSetOption", api.setOption);
-  need("WinHttpSetStatusCallback", api.setStatusCallback);
-  if (missing != nullptr) {
-    return Error::format("winhttp.dll: function %s not found", missing);
+  FunctionBinder binder(*library);
+  binder.need("WinHttpCloseHandle", api.closeHandle);
+  binder.need("WinHttpConnect", api.connect);
+  binder.need("WinHttpCrackUrl", api.crackUrl);
+  binder.need("WinHttpOpen", api.open);
+  binder.need("WinHttpOpenRequest", api.openRequest);
+  binder.need("WinHttpQueryDataAvailable", api.queryDataAvailable);
+  binder.need("WinHttpQueryHeaders", api.queryHeaders);
+  binder.need("WinHttpReadData", api.readData);
+  binder.need("WinHttpReceiveResponse", api.receiveResponse);
+  binder.need("WinHttpSendRequest", api.sendRequest);
+  binder.need("WinHttpSetOption", api.setOption);
+  binder.need("WinHttpSetStatusCallback", api.setStatusCallback);
+  if (binder.missing() != nullptr) {
+    return Error::format("winhttp.dll: function %s not found", binder.missing());
   }
   return api;
 }
@@ -672,13 +659,13 @@ GetOutcome WinHttpClient::get(const std::string& address, const StatusHandler& o
                               std::string& body) {
   GetOutcome out;
   if (Error bad = CheckEscapes(address)) {
-    out.request = Error::msg("parse \"" + address + "\": " + bad.message());
+    out.request = ParseFailure(address, bad.message());
     return out;
   }
   std::string current = EncodeAddress(address);
   const AddressParts first = split(current);
   if (first.scheme.empty() || !first.authority) {
-    out.request = Error::msg("parse \"" + address + "\": " + cause(ERROR_WINHTTP_INVALID_URL));
+    out.request = ParseFailure(address, cause(ERROR_WINHTTP_INVALID_URL));
     return out;
   }
   if (!isWebScheme(first.scheme)) {

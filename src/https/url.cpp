@@ -132,6 +132,10 @@ pagrino::Error GetFailure(std::string_view address, std::string_view cause) {
   return pagrino::Error::msg("Get \"" + std::string(address) + "\": " + std::string(cause));
 }
 
+pagrino::Error ParseFailure(std::string_view address, std::string_view cause) {
+  return pagrino::Error::msg("parse \"" + std::string(address) + "\": " + std::string(cause));
+}
+
 std::string_view StatusText(std::string_view statusLine) {
   while (!statusLine.empty() && (statusLine.back() == '\n' || statusLine.back() == '\r')) {
     statusLine.remove_suffix(1);

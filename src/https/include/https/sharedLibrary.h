@@ -4,7 +4,8 @@
 
 #include <string>
 
-// Loading a shared library at run time (dlopen, or LoadLibrary on Windows).
+// Loading a shared library at run time (dlopen; on Windows LoadLibraryEx from the system
+// folder only, never from the current folder).
 namespace wendmark::http {
 
 class SharedLibrary {
@@ -21,7 +22,30 @@ private:
   void* handle_ = nullptr;
 };
 
-// The file name of the HTTP library that the client loads.
+// Looks a library's functions up by name and keeps the first name that it lacks.
+class FunctionBinder {
+public:
+  explicit FunctionBinder(const SharedLibrary& library) : library_(library) {}
+
+  template <class F> void need(const char* name, F& fn) {
+    fn = reinterpret_cast<F>(library_.symbol(name));
+    if (fn == nullptr && missing_ == nullptr) {
+      missing_ = name;
+    }
+  }
+  // A function that is only there in newer versions: nullptr when it is missing.
+  template <class F> void want(const char* name, F& fn) {
+    fn = reinterpret_cast<F>(library_.symbol(name));
+  }
+  // The first needed function the library lacks, or nullptr.
+  const char* missing() const { return missing_; }
+
+private:
+  const SharedLibrary& library_;
+  const char* missing_ = nullptr;
+};
+
+// The file name of the HTTP library that the Linux client loads.
 const char* CurlLibraryName();
 
 } // namespace wendmark::http

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ std::string_view WithoutFragment(std::string_view address);
 // information; empty when the previous one was https and the next one is plain http.
 std::string RefererFor(std::string_view previous, std::string_view next);
 
+// A redirect's own body is read and dropped up to this size so that the connection can be
+// used again; a longer one ends that exchange instead.
+constexpr size_t kRedirectBodyAllowance = 2048;
+
 // 301, 302, 303, 307 and 308.
 bool IsRedirectStatus(int status);
 
@@ -34,6 +39,8 @@ int StatusCode(std::string_view statusText);
 
 // The failure of a request that got no answer: `Get "<address>": <cause>`.
 pagrino::Error GetFailure(std::string_view address, std::string_view cause);
+// The failure for an address that cannot be read: `parse "<address>": <cause>`.
+pagrino::Error ParseFailure(std::string_view address, std::string_view cause);
 
 // The status text of a status line as the server sent it: everything after the protocol
 // version and its blanks, without the line end ("HTTP/1.1 404 Not Found\r\n" gives
