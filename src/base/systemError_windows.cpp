@@ -30,6 +30,7 @@ constexpr KnownText kWinHttpTexts[] = {
     {12038, "The host name in the certificate is invalid or does not match"},
     {12045, "The certificate authority is invalid or incorrect"},
     {12152, "The server returned an invalid or unrecognized response"},
+    {12157, "An error occurred in the secure channel support"},
     {12175, "A security error occurred"},
 };
 
