@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test asan-test fuzz bench clean format format-check
+.PHONY: deps build run test asan-test fuzz bench clean format format-check windows windows-test
 
 deps:
 	@bash scripts/install_deps.sh
@@ -36,6 +36,14 @@ fuzz: deps
 bench: build
 	@bash bench/run.sh $(BUILD)
 
+# The Windows programs, cross-built with MinGW-w64, and dist/wendmark-<version>-win64.zip.
+windows:
+	@JOBS=$(JOBS) bash scripts/windows_build.sh
+
+# The same, then every Windows test under wine.
+windows-test:
+	@JOBS=$(JOBS) bash scripts/windows_build.sh --tests
+
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
@@ -44,4 +52,4 @@ format-check: deps
 	@clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-win dist

@@ -1,5 +1,39 @@
 # Libraries we build on. A static copy is preferred where Debian ships one: a short-lived
 # command-line program pays for every shared object the loader has to map at start.
+
+if(WIN32)
+  # The Windows build (cmake/toolchain_mingw64.cmake): yaml-cpp, FreeType, HarfBuzz and
+  # GoogleTest from the prefix of scripts/windows_deps.sh, zlib from the MinGW sysroot,
+  # RapidJSON's headers from the host; MD5 and HTTPS are the system's own (BCrypt, and WinHTTP,
+  # which the HTTPS client loads at run time).
+  # Everything is linked statically by the toolchain's flags.
+  find_package(Threads REQUIRED)
+  find_package(yaml-cpp CONFIG REQUIRED)
+  find_package(freetype CONFIG REQUIRED)
+  find_package(harfbuzz CONFIG REQUIRED)
+  find_package(ZLIB REQUIRED)
+  find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
+  # HarfBuzz exports no target for its subsetter.
+  find_library(WM_HB_SUBSET_LIB NAMES libharfbuzz-subset.a REQUIRED)
+
+  add_library(wm_deps_yaml INTERFACE)
+  target_link_libraries(wm_deps_yaml INTERFACE yaml-cpp)
+  add_library(wm_deps_zlib INTERFACE)
+  target_link_libraries(wm_deps_zlib INTERFACE ZLIB::ZLIB)
+  add_library(wm_deps_freetype INTERFACE)
+  target_link_libraries(wm_deps_freetype INTERFACE freetype)
+  add_library(wm_deps_harfbuzz INTERFACE)
+  target_link_libraries(wm_deps_harfbuzz INTERFACE ${WM_HB_SUBSET_LIB} harfbuzz::harfbuzz)
+  add_library(wm_deps_rapidjson INTERFACE)
+  target_include_directories(wm_deps_rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIR})
+  add_library(wm_deps_bcrypt INTERFACE)
+  target_link_libraries(wm_deps_bcrypt INTERFACE bcrypt)
+
+  function(wendmark_executable target)
+  endfunction()
+  return()
+endif()
+
 find_package(Threads REQUIRED)
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
 find_path(CURL_INCLUDE_DIR curl/curl.h REQUIRED)

@@ -2,6 +2,9 @@
 # the platform's sources, so no source holds an #ifdef for the platform in the middle of logic.
 if(WIN32)
   set(WENDMARK_PLATFORM windows)
+  # The Windows headers without their rarely used parts and without min/max macros (libstdc++
+  # defines NOMINMAX the same way).
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 else()
   set(WENDMARK_PLATFORM posix)
 endif()

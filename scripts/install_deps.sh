@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the tests and the benchmarks need.
-# Packages already present are skipped; the package lists are refreshed only when
-# something is missing.
+# Installs the Debian packages that the build, the tests and the benchmarks need: the one
+# place for package installs. Packages already present are skipped; the package lists are
+# refreshed only when something is missing.
+#
+#   scripts/install_deps.sh            # the Linux build, its tests and benchmarks
+#   scripts/install_deps.sh windows    # also the Windows cross build and wine
 set -euo pipefail
 
 packages=(
@@ -15,6 +18,24 @@ packages=(
   qpdf poppler-utils openssl python3 iproute2 util-linux
   libhpdf-dev hyperfine
 )
+
+# The MinGW-w64 compilers (posix threads) and zlib for Windows, wine to run the programs and
+# their tests, and what scripts/windows_deps.sh needs to build from Debian's source packages.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev
+  wine wine64
+  dpkg-dev xz-utils cmake make
+)
+
+for group in "$@"; do
+  case $group in
+  windows) packages+=("${windows_packages[@]}") ;;
+  *)
+    echo "install_deps.sh: unknown group $group" >&2
+    exit 2
+    ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -33,5 +54,8 @@ else
   SUDO=
 fi
 echo "installing: ${missing[*]}" >&2
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Another install may hold apt's lock for a while: wait for it rather than fail.
+lock_wait=(-o DPkg::Lock::Timeout=600)
+$SUDO apt-get "${lock_wait[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get "${lock_wait[@]}" install -y -qq \
+  --no-install-recommends "${missing[@]}" >/dev/null

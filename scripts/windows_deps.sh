@@ -18,13 +18,6 @@ set -euo pipefail
 # Bump when anything below (or in cmake/toolchain_mingw64.cmake) changes what gets built.
 RECIPE_VERSION=1
 
-# Debian packages of the Windows cross build (the "windows" group of the install script).
-WINDOWS_PACKAGES=(
-  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev
-  wine wine64
-  dpkg-dev xz-utils cmake make
-)
-
 # Debian source packages built here, in build order.
 SOURCE_PACKAGES=(yaml-cpp freetype harfbuzz googletest)
 
@@ -46,19 +39,8 @@ else
   SUDO=
 fi
 
-# Same rule as the install script: ask dpkg, install only what is missing.
-missing=()
-for p in "${WINDOWS_PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
-    missing+=("$p")
-  fi
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  log "installing: ${missing[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null
-fi
+# The cross compilers, wine and the source tools come from the one install script.
+bash "$root_dir/scripts/install_deps.sh" windows >&2
 
 if [ ! -d "$cache_root" ]; then
   $SUDO mkdir -p "$cache_root"

@@ -33,6 +33,26 @@ Result<size_t> LimitedReader::read(char* buf, size_t n) {
   return got;
 }
 
+File::File(File&& other) noexcept
+    : fd_(other.fd_), name_(std::move(other.name_)), removalSlot_(other.removalSlot_) {
+  other.fd_ = -1;
+  other.removalSlot_ = -1;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    release();
+    fd_ = other.fd_;
+    name_ = std::move(other.name_);
+    removalSlot_ = other.removalSlot_;
+    other.fd_ = -1;
+    other.removalSlot_ = -1;
+  }
+  return *this;
+}
+
+File::~File() { release(); }
+
 Result<std::string> File::readAll(uint64_t limit) {
   // A file that says it is too large fails before it is read.
   if (auto size = this->size(); size.ok() && static_cast<uint64_t>(*size) > limit) {
@@ -57,6 +77,30 @@ Result<ReplacementFile> writtenReplacement(const std::string& name, const std::s
 }
 
 } // namespace
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : file_(std::move(other.file_)), temp_(std::move(other.temp_)),
+      removalSlot_(other.removalSlot_), pending_(other.pending_) {
+  other.removalSlot_ = -1;
+  other.pending_ = false;
+}
+
+ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
+  if (this != &other) {
+    discard();
+    file_ = std::move(other.file_);
+    temp_ = std::move(other.temp_);
+    removalSlot_ = other.removalSlot_;
+    pending_ = other.pending_;
+    other.removalSlot_ = -1;
+    other.pending_ = false;
+  }
+  return *this;
+}
+
+ReplacementFile::~ReplacementFile() { discard(); }
+
+Error ReplacementFile::write(const char* data, size_t n) { return file_.write(data, n); }
 
 Error WriteFileReplacing(const std::string& name, const std::string& data, unsigned mode) {
   auto file = writtenReplacement(name, data, mode);

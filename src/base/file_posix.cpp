@@ -1,5 +1,6 @@
 // POSIX side of the file-system seam.
 #include "base/file.h"
+#include "base/systemError.h"
 
 #include <atomic>
 #include <cerrno>
@@ -19,7 +20,7 @@ namespace pagrino::platform {
 namespace {
 
 Error sysError(const char* op, const std::string& name, int err) {
-  return Error::msg(std::string(op) + " " + name + ": " + std::strerror(err));
+  return SystemError(op, name, static_cast<unsigned long>(err));
 }
 
 Error ownError(const char* op, const std::string& name, const std::string& reason) {
@@ -180,35 +181,15 @@ FileKind KindOf(const std::string& name) {
   return FileKind::Other;
 }
 
-File::File(File&& other) noexcept
-    : fd_(other.fd_), name_(std::move(other.name_)), removalSlot_(other.removalSlot_) {
-  other.fd_ = -1;
-  other.removalSlot_ = -1;
-}
+void File::disarm() { disarmSlot(removalSlot_); }
 
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    disarm();
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-    fd_ = other.fd_;
-    name_ = std::move(other.name_);
-    removalSlot_ = other.removalSlot_;
-    other.fd_ = -1;
-    other.removalSlot_ = -1;
-  }
-  return *this;
-}
-
-File::~File() {
+void File::release() noexcept {
   disarm();
   if (fd_ >= 0) {
     ::close(fd_);
+    fd_ = -1;
   }
 }
-
-void File::disarm() { disarmSlot(removalSlot_); }
 
 Result<File> File::openRead(const std::string& name) {
   // Look first, so that a device is never opened; then check what was opened, in case the
@@ -340,28 +321,6 @@ ReplacementFile::ReplacementFile(File file, std::string temp)
   removalSlot_ = arm(temp_, file_.fd_);
 }
 
-ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : file_(std::move(other.file_)), temp_(std::move(other.temp_)),
-      removalSlot_(other.removalSlot_), pending_(other.pending_) {
-  other.removalSlot_ = -1;
-  other.pending_ = false;
-}
-
-ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
-  if (this != &other) {
-    discard();
-    file_ = std::move(other.file_);
-    temp_ = std::move(other.temp_);
-    removalSlot_ = other.removalSlot_;
-    pending_ = other.pending_;
-    other.removalSlot_ = -1;
-    other.pending_ = false;
-  }
-  return *this;
-}
-
-ReplacementFile::~ReplacementFile() { discard(); }
-
 Result<ReplacementFile> ReplacementFile::create(const std::string& target, unsigned mode) {
   for (int attempt = 0;; ++attempt) {
     std::string temp = target + ".part" + randomSuffix();
@@ -375,8 +334,6 @@ Result<ReplacementFile> ReplacementFile::create(const std::string& target, unsig
     }
   }
 }
-
-Error ReplacementFile::write(const char* data, size_t n) { return file_.write(data, n); }
 
 Error ReplacementFile::finish() {
   if (!pending_) {

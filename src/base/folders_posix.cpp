@@ -2,11 +2,11 @@
 #include "base/folders.h"
 
 #include "base/environment.h"
+#include "base/systemError.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@ namespace pagrino::platform {
 namespace {
 
 Error sysError(const char* op, const std::string& name, int err) {
-  return Error::msg(std::string(op) + " " + name + ": " + std::strerror(err));
+  return SystemError(op, name, static_cast<unsigned long>(err));
 }
 
 } // namespace

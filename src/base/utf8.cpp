@@ -105,6 +105,21 @@ std::u32string ToUTF32(std::string_view s) {
   return out;
 }
 
+namespace {
+
+// Hands emit the UTF-16 code units of c: a surrogate pair above U+FFFF.
+template <class Emit> void forEachUTF16Unit(char32_t c, Emit emit) {
+  if (c > 0xFFFF) {
+    const char32_t v = c - 0x10000;
+    emit(0xD800 + (v >> 10));
+    emit(0xDC00 + (v & 0x3FF));
+  } else {
+    emit(c);
+  }
+}
+
+} // namespace
+
 void AppendHex4(std::string& out, unsigned v) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (int shift = 12; shift >= 0; shift -= 4) {
@@ -114,14 +129,36 @@ void AppendHex4(std::string& out, unsigned v) {
 
 void AppendUTF16Hex(std::string& out, std::u32string_view text) {
   for (char32_t c : text) {
-    if (c > 0xFFFF) {
-      const char32_t v = c - 0x10000;
-      AppendHex4(out, 0xD800 + (v >> 10));
-      AppendHex4(out, 0xDC00 + (v & 0x3FF));
-    } else {
-      AppendHex4(out, c);
-    }
+    forEachUTF16Unit(c, [&out](char32_t unit) { AppendHex4(out, unit); });
   }
+}
+
+std::u16string ToUTF16(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (size_t i = 0, len = 1; i < s.size(); i += len) {
+    const int32_t cp = DecodeRune(s, i, len);
+    forEachUTF16Unit(cp < 0 ? U'\uFFFD' : static_cast<char32_t>(cp),
+                     [&out](char32_t unit) { out.push_back(static_cast<char16_t>(unit)); });
+  }
+  return out;
+}
+
+std::string FromUTF16(std::u16string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    int32_t cp = s[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+        s[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    AppendRune(out, cp);
+  }
+  return out;
 }
 
 } // namespace pagrino

@@ -8,8 +8,6 @@
 namespace wendmark {
 namespace {
 
-using ::testing::MatchesRegex;
-
 TEST(WarningLine, LocalTimePrefixAndClosingLineFeed) {
   pagrino::platform::LocalTime t;
   t.year = 2024;
@@ -40,9 +38,7 @@ TEST(ApplicationFail, WritesOneWarningAndSetsTheFlag) {
   app.fail("first");
   app.fail("second");
   EXPECT_TRUE(app.hasError);
-  EXPECT_THAT(capture.text(),
-              MatchesRegex("[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} WARN: first\n"
-                           "[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} WARN: second\n"));
+  EXPECT_EQ(test::Unstamped(capture.text()), "@ WARN: first\n@ WARN: second\n");
 }
 
 } // namespace

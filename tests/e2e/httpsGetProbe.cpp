@@ -1,6 +1,7 @@
 // Runs one GET through the HTTPS client seam, for the end-to-end tests of the client on its
 // own: prints "status: <line>" when the headers arrive, writes the body to a file and prints
-// "request: <text>" or "read: <text>" for a failure.
+// "request: <text>" or "read: <text>" for a failure. How long the GET took goes to standard
+// error ("elapsed-ms: <n>"), so that the time of starting the program does not count.
 //
 //   httpsGetProbe <address> <body file> [overall ms] [header ms]
 #include "https/httpsClient.h"
@@ -28,7 +29,12 @@ int main(int argc, char** argv) {
     std::printf("status: %.*s\n", static_cast<int>(line.size()), line.data());
     std::fflush(stdout);
   };
+  const auto started = std::chrono::steady_clock::now();
   wendmark::http::GetOutcome got = client->get(argv[1], printStatus, body);
+  const auto took = std::chrono::steady_clock::now() - started;
+  std::fprintf(
+      stderr, "elapsed-ms: %lld\n",
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
   std::FILE* f = std::fopen(argv[2], "wb");
   if (f == nullptr || std::fwrite(body.data(), 1, body.size(), f) != body.size()) {
     std::perror(argv[2]);

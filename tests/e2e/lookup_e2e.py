@@ -4,6 +4,10 @@ calls the HTTPS client directly) against a scripted HTTPS server in a private ne
 
   lookup_e2e.py --wendmark PATH --case lookup_ok
   lookup_e2e.py --probe PATH --case probe_gzip
+  lookup_e2e.py --wendmark wendmark.exe --wine-template PREFIX --case lookup_ok
+
+With --wine-template the program is a Windows one: each run gets a copy of that wine prefix,
+whose wine server starts inside the private network and ends with the run.
 """
 
 import argparse
@@ -41,6 +45,34 @@ NOT_FOUND = fixture("not_found.json")
 
 failures = []
 
+# The wine prefix that each Windows run copies, or None for the build machine's own programs.
+WINE_TEMPLATE = None
+
+
+class Launcher:
+    """Starts the program under test: directly, or under wine in a prefix of the run's own."""
+
+    def __init__(self, folder, env):
+        self.env = env
+        self.prefix = None
+        if WINE_TEMPLATE:
+            self.prefix = os.path.join(folder, "wine")
+            subprocess.run(["cp", "-a", WINE_TEMPLATE, self.prefix], check=True)
+            env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all",
+                       WINEDLLOVERRIDES="mscoree,mshtml=")
+
+    def command(self, program, args):
+        return (["wine", program] if self.prefix else [program]) + args
+
+    @staticmethod
+    def path(p):
+        """A file name as the program sees it: wine puts the whole file system on drive Z:."""
+        return "Z:" + p if WINE_TEMPLATE else p
+
+    def close(self):
+        if self.prefix:
+            subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True)
+
 
 def check(ok, what):
     if not ok:
@@ -68,9 +100,10 @@ class Run:
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
                "XDG_CONFIG_HOME": os.path.join(home, "config"), "TZ": "UTC"}
         env.update(env_extra or {})
+        launcher = Launcher(self.cwd, env)
         started = time.monotonic()
-        proc = subprocess.Popen([wendmark] + args, cwd=work, env=env, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
+        proc = subprocess.Popen(launcher.command(wendmark, args), cwd=work, env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         err = []
         reader = threading.Thread(target=lambda: err.append(proc.stderr.read()))
         reader.start()
@@ -81,6 +114,13 @@ class Run:
         self.status = proc.wait(timeout=40)
         reader.join()
         self.seconds = time.monotonic() - started
+        launcher.close()
+        if WINE_TEMPLATE and self.line_times:
+            # Wine takes seconds to start a program in a new prefix: times count from the
+            # banner, the program's first output.
+            first = self.line_times[0][0]
+            self.line_times = [(t - first, line) for t, line in self.line_times]
+            self.seconds -= first
         self.stdout = out.decode("utf-8", "replace")
         self.stderr = err[0].decode("utf-8", "replace")
         lines = self.stderr.splitlines()
@@ -181,8 +221,12 @@ def lookup_ok(wendmark, server):
     if requests:
         r = requests[0]
         equal(r["line"], f"GET {PATH}QVX HTTP/1.1", "request line")
-        equal(sorted(k.lower() for k, _ in r["headers"]),
-              ["accept-encoding", "host", "user-agent"], "request header names")
+        names = sorted(k.lower() for k, _ in r["headers"])
+        if WINE_TEMPLATE and header(r, "Connection") == "Keep-Alive":
+            # WinHTTP adds this of itself and cannot be told not to; it asks for what an
+            # HTTP/1.1 connection does anyway.
+            names.remove("connection")
+        equal(names, ["accept-encoding", "host", "user-agent"], "request header names")
         equal(header(r, "Host"), testnet.DIRECTORY_HOST, "Host")
         equal(header(r, "Accept-Encoding"), "gzip", "Accept-Encoding")
         check(re.fullmatch(r"[!-~]+/[0-9][!-~]*", header(r, "User-Agent") or "") is not None,
@@ -354,6 +398,13 @@ def lookup_unreachable(wendmark, server):
 
 def lookup_wrong_host(wendmark, server):
     # The server's certificate is made for another host name (see main).
+    run = Run(wendmark, [])
+    expect_request_failure(run, re.escape(f'Get "{BASE}QVX": ') + r".+")
+    equal(server.requests(), [], "requests that reached the server")
+
+
+def lookup_untrusted(wendmark, server):
+    # The server's certificate comes from an authority that is not trusted (see main).
     run = Run(wendmark, [])
     expect_request_failure(run, re.escape(f'Get "{BASE}QVX": ') + r".+")
     equal(server.requests(), [], "requests that reached the server")
@@ -539,11 +590,19 @@ def lookup_control_bytes(wendmark, server):
 
 class Probe:
     def __init__(self, probe, address, *limits):
-        self.body_file = os.path.join(tempfile.mkdtemp(), "body")
+        folder = tempfile.mkdtemp()
+        self.body_file = os.path.join(folder, "body")
+        env = dict(os.environ)
+        launcher = Launcher(folder, env)
+        args = [address, launcher.path(self.body_file)] + [str(x) for x in limits]
         started = time.monotonic()
-        done = subprocess.run([probe, address, self.body_file] + [str(x) for x in limits],
-                              capture_output=True, timeout=40)
+        done = subprocess.run(launcher.command(probe, args), env=env, capture_output=True,
+                              timeout=40)
         self.seconds = time.monotonic() - started
+        launcher.close()
+        took = re.search(rb"elapsed-ms: (\d+)", done.stderr)
+        if took:
+            self.seconds = int(took.group(1)) / 1000  # the GET alone, without the start
         self.status = done.returncode
         self.lines = done.stdout.decode("utf-8", "replace").splitlines()
         with open(self.body_file, "rb") as f:
@@ -658,9 +717,9 @@ def probe_slow_body(probe, server):
 CASES = {f.__name__: f for f in (
     lookup_ok, lookup_request, lookup_not_found, lookup_no_sheet, lookup_partial_address,
     lookup_percent_signs, lookup_gzip, lookup_redirects,
-    lookup_redirect_limit, lookup_unreachable, lookup_wrong_host, lookup_slow_body,
-    lookup_no_library, lookup_hostile_bodies, lookup_redirect_hosts, lookup_control_bytes,
-    probe_gzip, probe_bodies, probe_redirect_bodies, probe_damaged_gzip,
+    lookup_redirect_limit, lookup_unreachable, lookup_wrong_host, lookup_untrusted,
+    lookup_slow_body, lookup_no_library, lookup_hostile_bodies, lookup_redirect_hosts,
+    lookup_control_bytes, probe_gzip, probe_bodies, probe_redirect_bodies, probe_damaged_gzip,
     probe_header_timeout, probe_slow_body)}
 
 
@@ -669,13 +728,16 @@ def main():
     parser.add_argument("--wendmark")
     parser.add_argument("--probe")
     parser.add_argument("--case", required=True, choices=sorted(CASES))
+    parser.add_argument("--wine-template")
     args = parser.parse_args()
+    global WINE_TEMPLATE
+    WINE_TEMPLATE = args.wine_template
     program = args.wendmark or args.probe
     if program is None:
         parser.error("give --wendmark or --probe")
 
     cert_host = "other.example.org" if args.case == "lookup_wrong_host" else testnet.DIRECTORY_HOST
-    folder, key, cert = testnet.make_world(cert_host)
+    folder, key, cert = testnet.make_world(cert_host, args.case == "lookup_untrusted")
     server = testnet.HttpsServer(key, cert, {}, os.path.join(folder, "requests.jsonl"))
     try:
         CASES[args.case](program, server)

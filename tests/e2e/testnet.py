@@ -257,12 +257,17 @@ class HttpsServer:
         self.server.server_close()
 
 
-def make_world(host_for_certificate=DIRECTORY_HOST):
-    """Enters the private network and returns (work folder, certificates, server key and cert)."""
+def make_world(host_for_certificate=DIRECTORY_HOST, untrusted=False):
+    """Enters the private network and returns (work folder, server key and cert). An untrusted
+    server certificate comes from a second authority that is not installed."""
     enter_private_network()
     folder = tempfile.mkdtemp(prefix="wendmark-e2e-")
     certs = Certificates(folder)
-    key, cert = certs.server(host_for_certificate)
+    signer = certs
+    if untrusted:
+        os.mkdir(os.path.join(folder, "other"))
+        signer = Certificates(os.path.join(folder, "other"))
+    key, cert = signer.server(host_for_certificate)
     certs.install()
     point_host_at_loopback(folder)
     # Name resolution must now give the loopback address for the directory's host.

@@ -1,6 +1,7 @@
 #include "run/createFile.h"
 
 #include "run/bufferedWriter.h"
+#include "support/platform.h"
 #include "support/tempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 
 namespace pagrino {
 
+using wendmark::test::Failure;
+using wendmark::test::Reason;
 using wendmark::test::slurp;
 using wendmark::test::spill;
 using wendmark::test::TempDir;
@@ -74,7 +77,7 @@ TEST_F(CreateFileTest, MissingDescription) {
   spill(dir / "old.pdf", "older");
   const Error e = run(path("none.json"), path("old.pdf"));
   ASSERT_TRUE(e.failed());
-  EXPECT_EQ(e.message(), "open " + path("none.json") + ": No such file or directory");
+  EXPECT_EQ(e.message(), "open " + path("none.json") + ": " + Reason(Failure::Missing));
   EXPECT_EQ(slurp(dir / "old.pdf"), "older");
   EXPECT_FALSE(run(path("none.json"), path("new.pdf")).ok());
   EXPECT_FALSE(fs::exists(dir / "new.pdf"));
@@ -85,12 +88,12 @@ TEST_F(CreateFileTest, OutputThatCannotBeOpened) {
   fs::create_directories(dir / "folder.pdf");
   Error e = run(path("d.json"), path("folder.pdf"));
   ASSERT_TRUE(e.failed());
-  EXPECT_EQ(e.message(), "open " + path("folder.pdf") + ": Is a directory");
+  EXPECT_EQ(e.message(), "open " + path("folder.pdf") + ": " + Reason(Failure::IsFolder));
   EXPECT_TRUE(fs::is_directory(dir / "folder.pdf"));
 
   e = run(path("d.json"), path("no/such/out.pdf"));
   ASSERT_TRUE(e.failed());
-  EXPECT_EQ(e.message(), "open " + path("no/such/out.pdf") + ": No such file or directory");
+  EXPECT_EQ(e.message(), "open " + path("no/such/out.pdf") + ": " + Reason(Failure::MissingFolder));
 }
 
 // Nothing half-written ever has the output's name: an older file stays as it was, and no

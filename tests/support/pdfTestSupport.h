@@ -4,16 +4,18 @@
 #include "pdf/flate.h"
 #include "pdf/validate.h"
 #include "pdf/writer.h"
+#include "support/platform.h"
+#include "support/runProgram.h"
 #include "support/streams.h"
+#include "support/tempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace pagrino::pdf::testing {
 
@@ -115,36 +117,29 @@ struct QpdfResult {
   std::string output;
 };
 
-// Runs `qpdf --check` on the bytes (written to a temporary file).
-inline QpdfResult QpdfCheck(const std::string& pdf, const std::string& tag) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("wendmark-pdf-" + std::to_string(::getpid()) + "-" + tag + ".pdf");
+// Runs `qpdf --check` on the bytes (written to a temporary file); nothing where the build
+// machine's tools cannot be run.
+inline std::optional<QpdfResult> QpdfCheck(const std::string& pdf, const std::string& tag) {
+  if (!wendmark::test::CanRunBuildTools()) {
+    return std::nullopt;
+  }
+  const wendmark::test::TempDir dir;
+  const std::string path = dir.file(tag + ".pdf");
   {
     std::ofstream f(path, std::ios::binary);
     f.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
   }
-  QpdfResult r;
-  const std::string cmd = "qpdf --check '" + path.string() + "' 2>&1";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) {
-    return r;
-  }
-  char buf[4096];
-  size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) {
-    r.output.append(buf, n);
-  }
-  const int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  std::filesystem::remove(path);
-  return r;
+  const auto run =
+      wendmark::test::runProgram(WENDMARK_QPDF, {"qpdf", "--check", path}, dir.path(), {});
+  return QpdfResult{run.status, run.out + run.err};
 }
 
 #define EXPECT_QPDF_CLEAN(fileText, fileTag)                                                       \
   do {                                                                                             \
-    const auto qpdfResult = ::pagrino::pdf::testing::QpdfCheck(fileText, fileTag);                 \
-    EXPECT_EQ(qpdfResult.status, 0) << qpdfResult.output;                                          \
-    EXPECT_EQ(qpdfResult.output.find("WARNING"), std::string::npos) << qpdfResult.output;          \
+    if (const auto qpdfResult = ::pagrino::pdf::testing::QpdfCheck(fileText, fileTag)) {           \
+      EXPECT_EQ(qpdfResult->status, 0) << qpdfResult->output;                                      \
+      EXPECT_EQ(qpdfResult->output.find("WARNING"), std::string::npos) << qpdfResult->output;      \
+    }                                                                                              \
   } while (0)
 
 } // namespace pagrino::pdf::testing

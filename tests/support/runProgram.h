@@ -12,7 +12,7 @@ struct ProgramRun {
   std::string err;
 };
 
-// Runs a program in a folder with standard input from /dev/null and both output streams
+// Runs a program in a folder with no standard input (/dev/null, NUL) and both output streams
 // captured. argv[0] is given as is; env entries are set on top of the current environment.
 ProgramRun runProgram(const std::string& path, const std::vector<std::string>& argv,
                       const std::string& workDir,

@@ -42,7 +42,11 @@ public:
 
   std::string path() const { return path_.string(); }
   std::string str() const { return path_.string(); }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  // Joined as text: a std::filesystem::path made from a narrow name that is not ASCII would
+  // read it in the ANSI code page on Windows.
+  std::string file(const std::string& name) const {
+    return path_.string() + static_cast<char>(std::filesystem::path::preferred_separator) + name;
+  }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
 private:

@@ -1,5 +1,6 @@
 // The pagrino command line: compose a PDF from a page description, list and install fonts,
 // show the version. Every piece of work is done by the libraries.
+#include "base/commandLine.h"
 #include "base/version.h"
 #include "composer/fonts/standardFonts.h"
 #include "run/createFile.h"
@@ -98,7 +99,10 @@ int create(const std::string& description, const std::string& output) {
 } // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  pagrino::platform::SetBinaryStdStreams();
+  const std::vector<std::string> commandLine = pagrino::platform::CommandLineArgs(argc, argv);
+  const std::vector<std::string_view> args(commandLine.begin() + (commandLine.empty() ? 0 : 1),
+                                           commandLine.end());
   const std::string_view command = args.empty() ? std::string_view() : args[0];
 
   if (command == "help" || command == "--help" || command == "-h") {

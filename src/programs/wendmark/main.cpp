@@ -1,4 +1,5 @@
 // The wendmark program: banner, command line, then the run's fixed steps.
+#include "base/commandLine.h"
 #include "driver/application.h"
 #include "driver/logger.h"
 #include "driver/options.h"
@@ -10,14 +11,17 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+  pagrino::platform::SetBinaryStdStreams();
   wendmark::PrintBanner();
 
+  const std::vector<std::string> commandLine = pagrino::platform::CommandLineArgs(argc, argv);
   wendmark::Application app;
-  wendmark::OptionSet options(argc > 0 && argv[0] != nullptr ? argv[0] : "");
+  wendmark::OptionSet options(commandLine.empty() ? "" : commandLine[0]);
   options.addString("ods", "ODS CODE", "QVX", &app.odsCode);
   options.addString("address", "ADDRESS OVERRIDE", "", &app.AddressOverride);
 
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::vector<std::string> args(commandLine.begin() + (commandLine.empty() ? 0 : 1),
+                                      commandLine.end());
   const auto parsed = options.parse(args);
   if (parsed.outcome != wendmark::OptionSet::Outcome::Ok) {
     std::string text;

@@ -8,7 +8,7 @@
 #include <string>
 
 // The file seam: everything the programs do with files goes through here, and each platform
-// has a source of its own behind it (file_posix.cpp). Failure texts have the form
+// has a source of its own behind it (file_posix.cpp, file_windows.cpp). Failure texts have the form
 // "<op> <name>: <reason>", e.g. "open temp__.json: Permission denied". The reason is the
 // platform's own text, except for the seam's own refusals, whose reasons are the constants
 // below on every platform.
@@ -115,6 +115,8 @@ private:
   friend class OutputFile;
   File(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
   void disarm();
+  // Disarms and closes the file, if open, without a word (the platform's side).
+  void release() noexcept;
 
   int fd_ = -1;
   std::string name_;

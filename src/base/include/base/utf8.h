@@ -22,4 +22,9 @@ void AppendHex4(std::string& out, unsigned v);
 // surrogate pairs (the form of PDF text strings and ToUnicode maps).
 void AppendUTF16Hex(std::string& out, std::u32string_view text);
 
+// UTF-8 to UTF-16 and back, for the platform interfaces that speak UTF-16. A byte that starts
+// no valid sequence, and a surrogate without its pair, become U+FFFD.
+std::u16string ToUTF16(std::string_view s);
+std::string FromUTF16(std::u16string_view s);
+
 } // namespace pagrino

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The Windows programs run as users run them, under wine: the cover sheet from -address (the
+# PDF, what is printed, the settings in the user's AppData), letters beyond ASCII on the
+# command line and in file names, pagrino's commands, and the exit statuses.
+#
+#   windows_programs.sh WINEPREFIX wendmark.exe pagrino.exe
+set -uo pipefail
+prefix=$1
+wendmark=$2
+pagrino=$3
+here=$(cd "$(dirname "$0")" && pwd)
+runner="$here/../../scripts/wine_run.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+appdata="$prefix/drive_c/users/$(id -un)/AppData/Roaming"
+failures=0
+check() { # description, condition...
+  local what=$1; shift
+  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
+}
+run() { # program, arguments...: sets rc; output in out.txt and err.txt of the current folder
+  "$runner" "$prefix" "$@" >out.txt 2>err.txt
+  rc=$?
+}
+lines_are() { # pdf, expected lines...: the text pdftotext finds, line by line, blanks trimmed
+  local pdf=$1; shift
+  pdftotext -layout "$pdf" - | python3 -c '
+import sys
+got = [l.strip() for l in sys.stdin.read().splitlines() if l.strip()]
+sys.exit(0 if got == sys.argv[1:] else print(got) or 1)' "$@"
+}
+banner=$'Wendmark\nhttps://wendmark.example.org/\nversion 1.01\n-----------------------------------------\n\n'
+
+# 1. The address sheet, on first use: the settings folder goes to the user's AppData.
+rm -rf "$appdata/pagrino"
+mkdir "$work/a" && cd "$work/a" || exit 1
+run "$wendmark" -address 'Name \nLine 1 \nTown \nAB1 2CD'
+check "address run exits 0" test "$rc" -eq 0
+check "stdout is the banner, line feeds only" test "$(od -c out.txt)" = "$(printf '%s' "$banner" | od -c)"
+check "stderr is empty" test ! -s err.txt
+check "temp__.json removed" test ! -e temp__.json
+check "qpdf --check passes" bash -c 'qpdf --check QVX.pdf >qpdf.txt 2>&1 && ! grep -qi warning qpdf.txt'
+check "pdftotext gives the four lines" lines_are QVX.pdf "Name" "Line 1" "Town" "AB1 2CD"
+check "settings in AppData" test -f "$appdata/pagrino/config.yml"
+check "built-in font in AppData" test -s "$appdata/pagrino/fonts/Roboto-Regular.pgf"
+
+# 2. Letters beyond ASCII (and beyond the ANSI code page) in the address and in the code, which
+#    names the file.
+mkdir "$work/b" && cd "$work/b" || exit 1
+run "$wendmark" -ods 'tŷ' -address 'Siân Gwenllïan \n€ 10 \nCaerdydd'
+check "non-ASCII run exits 0" test "$rc" -eq 0
+check "file named after the upper-cased code" test -s 'TŶ.pdf'
+check "non-ASCII lines on the sheet" lines_are 'TŶ.pdf' "Siân Gwenllïan" "€ 10" "Caerdydd"
+
+# 3. Command-line faults and help.
+run "$wendmark" -h
+check "help: status 0, usage on stderr" bash -c "test $rc -eq 0 && grep -q '^Usage of ' err.txt"
+run "$wendmark" -nope
+check "undefined flag: status 2" bash -c "test $rc -eq 2 && head -1 err.txt | grep -qx 'flag provided but not defined: -nope'"
+
+# 4. A folder in the way of the description: open, composition and remove fail; status 1.
+mkdir -p "$work/c/temp__.json/x" && cd "$work/c" || exit 1
+run "$wendmark" -address 'X'
+check "unwritable description exits 1" test "$rc" -eq 1
+check "three warning lines" test "$(grep -c ' WARN: ' err.txt)" -eq 3
+check "first is the open failure" grep -q 'WARN: open temp__.json: ' err.txt
+check "last is the remove failure" grep -q 'WARN: remove temp__.json: ' err.txt
+check "no PDF" test ! -e QVX.pdf
+
+# 5. pagrino: fonts, composition, a missing description.
+mkdir "$work/d" && cd "$work/d" || exit 1
+run "$pagrino" fonts list
+check "fonts list: 14 standard fonts and the built-in one, line feeds only" bash -c \
+  "test $rc -eq 0 && test \$(wc -l <out.txt) -eq 15 && tail -1 out.txt | grep -qx Roboto-Regular && ! grep -q \$'\r' out.txt"
+cp "$here/../fixtures/cover_sheet.json" desc.json
+run "$pagrino" create desc.json out.pdf
+check "create: status 0, nothing printed" bash -c "test $rc -eq 0 && test ! -s out.txt && test ! -s err.txt"
+check "create: qpdf --check passes" bash -c 'qpdf --check out.pdf >/dev/null 2>&1'
+run "$pagrino" create missing.json out2.pdf
+check "create: a missing description" bash -c "test $rc -eq 1 && grep -q '^open missing.json: ' err.txt && test ! -e out2.pdf"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
