@@ -22,6 +22,7 @@ if(WIN32)
   target_link_libraries(wm_deps_zlib INTERFACE ZLIB::ZLIB)
   add_library(wm_deps_freetype INTERFACE)
   target_link_libraries(wm_deps_freetype INTERFACE freetype)
+  # The subsetter first: it calls into the shaping library.
   add_library(wm_deps_harfbuzz INTERFACE)
   target_link_libraries(wm_deps_harfbuzz INTERFACE ${WM_HB_SUBSET_LIB} harfbuzz::harfbuzz)
   add_library(wm_deps_rapidjson INTERFACE)
@@ -97,18 +98,11 @@ endif()
 # would cost every run, also the many in the standard fonts alone. On Linux the TrueType unit
 # therefore loads them when a run first shapes text (src/truetype/harfBuzz_posix.cpp), and this
 # target carries the headers alone. Windows links the static libraries of the prefix that
-# scripts/windows_deps.sh builds (libharfbuzz-subset.a, libharfbuzz.a) and binds them directly
-# (harfBuzz_windows.cpp).
+# scripts/windows_deps.sh builds and binds them directly (the Windows branch above,
+# harfBuzz_windows.cpp).
 find_path(HARFBUZZ_INCLUDE_DIR hb-subset.h PATH_SUFFIXES harfbuzz REQUIRED)
 add_library(wm_deps_harfbuzz INTERFACE)
 target_include_directories(wm_deps_harfbuzz SYSTEM INTERFACE ${HARFBUZZ_INCLUDE_DIR})
-if(WIN32)
-  # The subsetter first: it calls into the shaping library.
-  find_library(WM_HARFBUZZ_SUBSET_LIB NAMES libharfbuzz-subset.a REQUIRED)
-  find_library(WM_HARFBUZZ_LIB NAMES libharfbuzz.a REQUIRED)
-  target_link_libraries(wm_deps_harfbuzz INTERFACE ${WM_HARFBUZZ_SUBSET_LIB} ${WM_HARFBUZZ_LIB}
-                        Threads::Threads)
-endif()
 # ----------------------------------------------------------------------------------------------
 
 add_library(wm_deps_rapidjson INTERFACE)

@@ -5,10 +5,13 @@
 #include "base/wideText.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <windows.h>
 // After windows.h:
+#include <aclapi.h>
 #include <knownfolders.h>
+#include <sddl.h>
 #include <shlobj.h>
 
 namespace pagrino::platform {
@@ -69,6 +72,50 @@ std::optional<std::string> knownRoamingAppData() {
   }
   freeMemory(known);
   return dir;
+}
+
+// The security identifier of the user the process runs as, in its owner-only buffer.
+std::vector<unsigned char> processUser() {
+  std::vector<unsigned char> user;
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    return user;
+  }
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  user.resize(size);
+  if (size == 0 || !GetTokenInformation(token, TokenUser, user.data(), size, &size)) {
+    user.clear();
+  }
+  CloseHandle(token);
+  return user;
+}
+
+PSID sidOf(std::vector<unsigned char>& tokenUser) {
+  return reinterpret_cast<TOKEN_USER*>(tokenUser.data())->User.Sid;
+}
+
+// Whether the path is a folder itself (no reparse point) whose owner is the user.
+bool isFolderOwnedBy(const std::wstring& path, PSID user) {
+  HANDLE h =
+      CreateFileW(path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  bool ok = GetFileInformationByHandle(h, &info) &&
+            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+            (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ok = ok && GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                             nullptr, nullptr, &descriptor) == ERROR_SUCCESS;
+  ok = ok && owner != nullptr && EqualSid(owner, user);
+  LocalFree(descriptor);
+  CloseHandle(h);
+  return ok;
 }
 
 std::string withoutTrailingSeparator(std::string path) {
@@ -173,6 +220,43 @@ std::string TempDir() {
     return "C:\\Windows\\Temp";
   }
   return withoutTrailingSeparator(FromWide(std::wstring_view(value, n)));
+}
+
+Result<std::string> PrivateTempDir(const std::string& name) {
+  std::vector<unsigned char> tokenUser = processUser();
+  if (tokenUser.empty()) {
+    return SystemError("mkdir", JoinPath(TempDir(), name), GetLastError());
+  }
+  PSID user = sidOf(tokenUser);
+  wchar_t* sidText = nullptr;
+  if (!ConvertSidToStringSidW(user, &sidText)) {
+    return SystemError("mkdir", JoinPath(TempDir(), name), GetLastError());
+  }
+  const std::wstring sid = sidText;
+  LocalFree(sidText);
+  const std::string path = JoinPath(TempDir(), name + "-" + FromWide(sid));
+
+  // Made for the user alone: the user's full access, inherited by what is made inside, and
+  // nothing inherited from the temporary folder.
+  const std::wstring wide = ToWide(path);
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  const std::wstring sddl = L"D:P(A;OICI;FA;;;" + sid + L")";
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+                                                            &descriptor, nullptr)) {
+    return SystemError("mkdir", path, GetLastError());
+  }
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  const bool made = CreateDirectoryW(wide.c_str(), &attributes) != 0;
+  const DWORD err = GetLastError();
+  LocalFree(descriptor);
+  if (!made && err != ERROR_ALREADY_EXISTS) {
+    return SystemError("mkdir", path, err);
+  }
+  // Whoever made it: only a real folder that belongs to the user will do.
+  if (!isFolderOwnedBy(wide, user)) {
+    return Error::msg("mkdir " + path + ": not a private folder of this user");
+  }
+  return path;
 }
 
 } // namespace pagrino::platform

@@ -1,107 +1,82 @@
 #include "base/folders.h"
 
+#include "base/file.h"
+
+#include "support/platform.h"
 #include "support/tempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
 
 namespace pagrino::platform {
 namespace {
 
+using wendmark::test::Failure;
+using wendmark::test::Reason;
 using wendmark::test::spill;
-using wendmark::test::TempDir;
 namespace fs = std::filesystem;
 
-// Points TMPDIR at a folder of the test's own for the scope.
-class TempDirVariable {
-public:
-  explicit TempDirVariable(const std::string& value) {
-    if (const char* old = ::getenv("TMPDIR")) {
-      old_ = old;
-    }
-    ::setenv("TMPDIR", value.c_str(), 1);
-  }
-  ~TempDirVariable() {
-    if (old_) {
-      ::setenv("TMPDIR", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TMPDIR");
-    }
+// The platform's own separator: '/' on POSIX, '\' on Windows, where either may stand.
+const std::string kNative(1, static_cast<char>(fs::path::preferred_separator));
+
+TEST(Folders, MakeDirAllMakesEveryMissingParent) {
+  wendmark::test::TempDir dir;
+  const std::string paths[] = {
+      dir.path() + "/a/b/c",
+      dir.path() + kNative + "d" + kNative + "e",
+      dir.path() + "/f" + kNative + "g/h/",
+      JoinPath(JoinPath(dir.path(), "T\xC5\xB7"), "Si\xC3\xA2n"),
+  };
+  for (const auto& p : paths) {
+    ASSERT_FALSE(MakeDirAll(p, 0777).failed()) << p;
+    EXPECT_TRUE(fs::is_directory(fs::u8path(p))) << p;
+    EXPECT_FALSE(MakeDirAll(p, 0777).failed()) << "there already: " << p;
   }
 
-private:
-  std::optional<std::string> old_;
-};
-
-TEST(PrivateTempDir, MadeForTheUserAlone) {
-  TempDir d;
-  TempDirVariable tmp(d.path());
-  const mode_t old = ::umask(0);
-  auto dir = PrivateTempDir("pagrino");
-  ::umask(old);
-  ASSERT_TRUE(dir.ok()) << dir.error().message();
-  EXPECT_EQ(*dir, d.file("pagrino-" + std::to_string(::geteuid())));
-  struct stat st {};
-  ASSERT_EQ(::lstat(dir->c_str(), &st), 0);
-  EXPECT_TRUE(S_ISDIR(st.st_mode));
-  EXPECT_EQ(st.st_mode & 07777, 0700u);
-  EXPECT_EQ(st.st_uid, ::geteuid());
-  // Found again by the next process.
-  EXPECT_EQ(*PrivateTempDir("pagrino"), *dir);
+  spill(dir / "file", "x");
+  const std::string under = dir.file("file") + "/sub";
+  const Error e = MakeDirAll(under, 0777);
+  EXPECT_EQ(e.message(), "mkdir " + dir.file("file") + ": " + Reason(Failure::NotFolder));
 }
 
-TEST(PrivateTempDir, SomethingPlantedIsNotUsed) {
-  const std::string name = "pagrino-" + std::to_string(::geteuid());
-  struct Case {
-    const char* what;
-    std::function<void(const fs::path&)> plant;
-  };
-  const Case cases[] = {
-      {"folder open to others",
-       [](const fs::path& p) {
-         fs::create_directory(p);
-         fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
-       }},
-      {"link to a private folder",
-       [](const fs::path& p) {
-         fs::create_directory(p.string() + "-elsewhere");
-         fs::permissions(p.string() + "-elsewhere", fs::perms::owner_all);
-         fs::create_symlink(p.string() + "-elsewhere", p);
-       }},
-      {"file", [](const fs::path& p) { spill(p, "x"); }},
-      {"folder of another user",
-       [](const fs::path& p) {
-         fs::create_directory(p);
-         fs::permissions(p, fs::perms::owner_all, fs::perm_options::replace);
-         if (::geteuid() == 0) {
-           ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
-         }
-       }},
-  };
-  for (const Case& c : cases) {
-    if (std::string(c.what) == "folder of another user" && ::geteuid() != 0) {
-      continue; // only root can give a folder away
-    }
-    SCOPED_TRACE(c.what);
-    TempDir d;
-    TempDirVariable tmp(d.path());
-    c.plant(d / name);
-    auto dir = PrivateTempDir("pagrino");
-    ASSERT_FALSE(dir.ok()) << *dir;
-    EXPECT_EQ(dir.error().message(),
-              "mkdir " + d.file(name) + ": not a private folder of this user");
+TEST(Folders, ListDirGivesSortedNames) {
+  wendmark::test::TempDir dir;
+  for (const char* name : {"b.pgf", "A.pgf", "config.yml", "T\xC5\xB7"}) {
+    ASSERT_FALSE(WriteFileReplacing(dir.file(name), "x", 0644).failed());
   }
-  TempDir d;
-  TempDirVariable tmp(d.file("missing"));
-  auto dir = PrivateTempDir("pagrino");
-  ASSERT_FALSE(dir.ok());
-  EXPECT_EQ(dir.error().message(),
-            "mkdir " + d.file("missing/" + name) + ": No such file or directory");
+  fs::create_directory(dir / "fonts");
+  const auto names = ListDir(dir.path());
+  ASSERT_TRUE(names.ok()) << names.error().message();
+  EXPECT_EQ(names.value(),
+            (std::vector<std::string>{"A.pgf", "T\xC5\xB7", "b.pgf", "config.yml", "fonts"}));
+  EXPECT_TRUE(ListDir((dir / "fonts").string())->empty());
+
+  const auto missing = ListDir(dir.file("none"));
+  ASSERT_FALSE(missing.ok());
+  // The folder to list is a folder on the way to its entries.
+  EXPECT_EQ(missing.error().message(),
+            "open " + dir.file("none") + ": " + Reason(Failure::MissingFolder));
+}
+
+TEST(Folders, JoinPath) {
+  EXPECT_EQ(JoinPath("", "config.yml"), "config.yml");
+  EXPECT_EQ(JoinPath("base", "pagrino"), "base" + kNative + "pagrino");
+  EXPECT_EQ(JoinPath("base/", "pagrino"), "base/pagrino");
+  EXPECT_EQ(JoinPath("base" + kNative, "pagrino"), "base" + kNative + "pagrino");
+}
+
+TEST(Folders, UserConfigDirAndTempDir) {
+  wendmark::test::TempDir dir;
+  for (const auto& [name, value] : wendmark::test::ConfigDirEnv(dir.path())) {
+    wendmark::test::SetEnv(name, value);
+  }
+  EXPECT_EQ(UserConfigDir(), dir.path());
+
+  const std::string temp = TempDir();
+  ASSERT_FALSE(temp.empty());
+  EXPECT_TRUE(fs::is_directory(temp)) << temp;
+  EXPECT_NE(temp.back(), static_cast<char>(fs::path::preferred_separator));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "describe.h"
+#include "support/platform.h"
 #include "support/streams.h"
 
 #include "composer/reader/fromJSON.h"
@@ -306,7 +307,8 @@ TEST(Drawing, FontsThatCannotBeDrawn) {
   userfonts::ClearForTesting();
   userfonts::RegisterFile("Gone", "/nonexistent/Gone.pgf");
   EXPECT_EQ(Stream(Desc(R"("fonts": {"label": {"name": "Gone", "size": 12}})")),
-            "open /nonexistent/Gone.pgf: No such file or directory");
+            "open /nonexistent/Gone.pgf: " +
+                wendmark::test::Reason(wendmark::test::Failure::MissingFolder));
   userfonts::ClearForTesting();
   // A reference that resolves to another reference, or to an empty name.
   EXPECT_EQ(Stream(Desc("", "", "", R"("fonts": {"label": {"name": "$x"}})")),

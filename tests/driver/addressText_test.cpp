@@ -101,11 +101,10 @@ TEST(ParseResponse, TakesFourValuesAndJoinsThem) {
     EXPECT_EQ(app.AddressOverride, c.address);
     // Without a name there is no organisation to put on a sheet; the address parts may miss.
     EXPECT_EQ(app.hasError, c.name.empty());
-    EXPECT_THAT(warnings.text(),
-                ::testing::MatchesRegex(
-                    c.name.empty() ? "[0-9/]{10} [0-9:]{8} WARN: look-up QVX: the directory's "
-                                     "answer 200 OK holds no organisation name\n"
-                                   : ""));
+    EXPECT_EQ(test::Unstamped(warnings.text()),
+              c.name.empty() ? "@ WARN: look-up QVX: the directory's answer 200 OK holds no "
+                               "organisation name\n"
+                             : "");
   }
 }
 

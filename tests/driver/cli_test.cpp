@@ -1,7 +1,9 @@
 // Runs the real wendmark program for its command line.
 #include "driver/run.h"
+#include "support/platform.h"
 #include "support/runProgram.h"
 #include "support/tempDir.h"
+#include "support/warningCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,10 +15,9 @@
 namespace wendmark {
 namespace {
 
-using ::testing::MatchesRegex;
+using ::testing::StartsWith;
+using test::Unstamped;
 namespace fs = std::filesystem;
-
-constexpr const char* kStamp = "[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} WARN: ";
 
 std::string usageFor(const std::string& program) {
   return "Usage of " + program +
@@ -53,8 +54,7 @@ protected:
 
   test::ProgramRun run(std::vector<std::string> args, const std::string& argv0 = WENDMARK_BIN) {
     args.insert(args.begin(), argv0);
-    return test::runProgram(WENDMARK_BIN, args, work_,
-                            {{"HOME", home_.path()}, {"XDG_CONFIG_HOME", home_.file("config")}});
+    return test::runProgram(WENDMARK_BIN, args, work_, test::ConfigDirEnv(home_.file("config")));
   }
 
   test::TempDir home_;
@@ -107,7 +107,7 @@ TEST_F(Wendmark, AddressRunWritesComposesAndRemovesTheDescription) {
   EXPECT_EQ(r.out, kBanner) << "no look-up, so no status line";
   EXPECT_FALSE(fs::exists(work_ + "/temp__.json"));
   for (const auto& line : lines(r.err)) {
-    EXPECT_THAT(line, MatchesRegex(std::string(kStamp) + ".*"));
+    EXPECT_THAT(Unstamped(line), StartsWith("@ WARN: "));
   }
   EXPECT_EQ(r.status, r.err.empty() ? 0 : 1);
   for (const auto& name : entries(work_)) {
@@ -128,9 +128,8 @@ TEST_F(Wendmark, AddressesBeyondTheStandardFont) {
   EXPECT_EQ(cjk.status, 1);
   const auto warnings = lines(cjk.err);
   ASSERT_EQ(warnings.size(), 1u) << cjk.err;
-  EXPECT_THAT(warnings[0], MatchesRegex(std::string(kStamp) +
-                                        "pagrino: page 1: Roboto-Regular cannot show U\\+4E2D, "
-                                        "U\\+6587"));
+  EXPECT_EQ(Unstamped(warnings[0]),
+            "@ WARN: pagrino: page 1: Roboto-Regular cannot show U+4E2D, U+6587");
   EXPECT_TRUE(fs::exists(work_ + "/QVX.pdf"));
   EXPECT_FALSE(fs::exists(work_ + "/temp__.json"));
 }
@@ -145,7 +144,8 @@ TEST_F(Wendmark, UnwritableDescriptionGivesOneWarningAndStatusOne) {
   EXPECT_EQ(r.out, kBanner);
   const auto warnings = lines(r.err);
   ASSERT_EQ(warnings.size(), 1u) << r.err;
-  EXPECT_THAT(warnings[0], MatchesRegex(std::string(kStamp) + "open temp__.json: File exists"));
+  EXPECT_EQ(Unstamped(warnings[0]),
+            "@ WARN: open temp__.json: " + test::Reason(test::Failure::Exists));
   EXPECT_EQ(entries(work_), std::vector<std::string>{"temp__.json"});
   EXPECT_EQ(entries(work_ + "/temp__.json"), std::vector<std::string>{"keep"});
 }

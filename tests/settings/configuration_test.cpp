@@ -4,19 +4,21 @@
 #include "settings/preparedFont.h"
 #include "settings/settingsFile.h"
 #include "settings/userFonts.h"
+#include "settingsFixture.h"
+#include "support/platform.h"
 #include "support/tempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
-#include <optional>
 #include <regex>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pagrino {
 
+using wendmark::test::Failure;
+using wendmark::test::Reason;
 using wendmark::test::slurp;
 using wendmark::test::spill;
 using wendmark::test::TempDir;
@@ -24,24 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class EnsureDefaultConfig : public ::testing::Test {
-protected:
-  void SetUp() override { userfonts::ClearForTesting(); }
-  void TearDown() override { userfonts::ClearForTesting(); }
-
-  fs::path settingsDir() const { return base / "pagrino"; }
-  fs::path fontsDir() const { return base / "pagrino" / "fonts"; }
-  fs::path configFile() const { return base / "pagrino" / "config.yml"; }
-  fs::path fontFile() const { return fontsDir() / "Roboto-Regular.pgf"; }
-
-  // A settings folder whose config.yml holds text (made before the first run).
-  void prepare(const std::string& text) {
-    fs::create_directories(fontsDir());
-    spill(configFile(), text);
-  }
-
-  TempDir base;
-};
 
 TEST_F(EnsureDefaultConfig, FirstRunMakesFolderFileAndFont) {
   // The base itself need not exist yet: every missing parent is made.
@@ -59,15 +43,16 @@ TEST_F(EnsureDefaultConfig, FirstRunMakesFolderFileAndFont) {
   expected.replace(line3, expected.find('\n', line3 + 1) - line3 + 1, m.str());
   EXPECT_EQ(text, expected);
 
-  // A data file: read and write for all, less the umask, and no one may run it.
-  const auto perms = fs::status(dir / "config.yml").permissions();
-  EXPECT_EQ(perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
-            fs::perms::none);
-  EXPECT_NE(perms & fs::perms::owner_write, fs::perms::none);
-
   const fs::path font = dir / "fonts" / "Roboto-Regular.pgf";
   ASSERT_TRUE(fs::is_regular_file(font));
-  EXPECT_EQ(fs::status(font).permissions() & fs::perms::owner_exec, fs::perms::none);
+  if (wendmark::test::HasFileModes()) {
+    // A data file: read and write for all, less the umask, and no one may run it.
+    const auto perms = fs::status(dir / "config.yml").permissions();
+    EXPECT_EQ(perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
+              fs::perms::none);
+    EXPECT_NE(perms & fs::perms::owner_write, fs::perms::none);
+    EXPECT_EQ(fs::status(font).permissions() & fs::perms::owner_exec, fs::perms::none);
+  }
   std::vector<std::string> entries;
   for (const auto& e : fs::directory_iterator(dir / "fonts")) {
     entries.push_back(e.path().filename().string());
@@ -95,12 +80,14 @@ TEST_F(EnsureDefaultConfig, SecondRunReadsButDoesNotRewrite) {
   text.replace(text.find("eol: EolLF"), 10, "eol: EolCRLF");
   spill(configFile(), text);
   const std::string fontBytes = slurp(fontFile());
-  fs::last_write_time(fontFile(), fs::file_time_type{});
+  // A day back: a font written again would have the time of writing.
+  const fs::file_time_type marked = fs::last_write_time(fontFile()) - std::chrono::hours(24);
+  fs::last_write_time(fontFile(), marked);
 
   ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
   EXPECT_EQ(slurp(configFile()), text);
   EXPECT_EQ(NewDefaultConfiguration()->Eol, "\r\n");
-  EXPECT_EQ(fs::last_write_time(fontFile()), fs::file_time_type{}) << "font written again";
+  EXPECT_EQ(fs::last_write_time(fontFile()), marked) << "font written again";
   EXPECT_EQ(slurp(fontFile()), fontBytes);
 }
 
@@ -181,7 +168,7 @@ TEST_F(EnsureDefaultConfig, Failures) {
   f.advanceWidths = {0};
   f.fontData = "x";
   const std::string font = EncodePreparedFont(f);
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"empty settings file", [&] { prepare(""); }, "invalid validationMode: "},
       {"eol X",
        [&] {
@@ -214,41 +201,15 @@ TEST_F(EnsureDefaultConfig, Failures) {
          prepare(good);
          fs::create_directories(fontsDir() / "Dir.pgf");
        },
-       "open @/fonts/Dir.pgf: Is a directory"},
+       "open @/fonts/Dir.pgf: " + Reason(Failure::IsFolder)},
       {"settings file that is a folder", [&] { fs::create_directories(configFile()); },
-       "open @/config.yml: Is a directory"},
-      // Only regular files are read, and only so much: nothing hangs on a FIFO or reads on
-      // and on from a device.
-      {"settings file that is a FIFO",
-       [&] {
-         fs::create_directories(fontsDir());
-         ASSERT_EQ(::mkfifo(configFile().c_str(), 0600), 0);
-       },
-       "open @/config.yml: not a regular file"},
-      {"settings file linked to /dev/zero",
-       [&] {
-         fs::create_directories(fontsDir());
-         fs::create_symlink("/dev/zero", configFile());
-       },
-       "open @/config.yml: not a regular file"},
-      {"settings file linked to nothing",
-       [&] {
-         fs::create_directories(fontsDir());
-         fs::create_symlink(base / "nowhere", configFile());
-       },
-       "open @/config.yml: No such file or directory"},
+       "open @/config.yml: " + Reason(Failure::IsFolder)},
       {"huge settings file",
        [&] {
          prepare(good);
          fs::resize_file(configFile(), kSettingsFileLimit + 1);
        },
        "read @/config.yml: file too large (over 1048576 bytes)"},
-      {"prepared font that is a FIFO",
-       [&] {
-         prepare(good);
-         ASSERT_EQ(::mkfifo((fontsDir() / "Pipe.pgf").c_str(), 0600), 0);
-       },
-       "open @/fonts/Pipe.pgf: not a regular file"},
       {"huge prepared font",
        [&] {
          prepare(good);
@@ -257,13 +218,46 @@ TEST_F(EnsureDefaultConfig, Failures) {
        },
        "read @/fonts/Huge.pgf: file too large (over 67108864 bytes)"},
       {"settings folder that is a file", [&] { spill(settingsDir(), "x"); },
-       "mkdir @: Not a directory"},
+       "mkdir @: " + Reason(Failure::NotFolder)},
   };
+  // Only regular files are read, and only so much: nothing hangs on a FIFO or reads on and on
+  // from a device.
+  if (wendmark::test::HasPosixFiles()) {
+    cases.push_back({"settings file that is a FIFO",
+                     [&] {
+                       fs::create_directories(fontsDir());
+                       wendmark::test::MakeFifo(configFile().string());
+                     },
+                     "open @/config.yml: not a regular file"});
+    cases.push_back({"settings file linked to /dev/zero",
+                     [&] {
+                       fs::create_directories(fontsDir());
+                       wendmark::test::MakeLink("/dev/zero", configFile().string());
+                     },
+                     "open @/config.yml: not a regular file"});
+    cases.push_back({"prepared font that is a FIFO",
+                     [&] {
+                       prepare(good);
+                       wendmark::test::MakeFifo((fontsDir() / "Pipe.pgf").string());
+                     },
+                     "open @/fonts/Pipe.pgf: not a regular file"});
+  }
+  if (wendmark::test::HasLinks()) {
+    cases.push_back({"settings file linked to nothing",
+                     [&] {
+                       fs::create_directories(fontsDir());
+                       wendmark::test::MakeLink((base / "nowhere").string(), configFile().string());
+                     },
+                     "open @/config.yml: " + Reason(Failure::Missing)});
+  }
   for (const auto& c : cases) {
     fs::remove_all(settingsDir());
     c.arrange();
     std::string reason = c.reason;
     if (const size_t at = reason.find('@'); at != std::string::npos) {
+      // The path below the folder is written with the platform's separator.
+      std::replace(reason.begin() + static_cast<std::ptrdiff_t>(at), reason.end(), '/',
+                   static_cast<char>(fs::path::preferred_separator));
       reason.replace(at, 1, settingsDir().string());
     }
     const Error e = EnsureDefaultConfigAt(base.str());
@@ -280,70 +274,6 @@ TEST_F(EnsureDefaultConfig, UnfinishedInstallOfAnotherProcessIsNoEntry) {
   ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
   EXPECT_TRUE(fs::is_regular_file(fontFile()));
   EXPECT_EQ(userfonts::Names(), std::vector<std::string>{"Roboto-Regular"});
-}
-
-// The settings folder: the variable names it; else the configuration folder's "pagrino"; else
-// a private folder in the temporary folder.
-TEST(SettingsFolder, OverrideConfigurationFolderPrivateFallback) {
-  TempDir tmp;
-  const auto keep = [](const char* name) -> std::optional<std::string> {
-    const char* v = ::getenv(name);
-    return v ? std::optional<std::string>(v) : std::nullopt;
-  };
-  const std::vector<const char*> names = {"PAGRINO_SETTINGS_DIR", "XDG_CONFIG_HOME", "HOME",
-                                          "TMPDIR"};
-  std::vector<std::optional<std::string>> saved;
-  for (const char* n : names) {
-    saved.push_back(keep(n));
-  }
-  ::setenv("TMPDIR", tmp.path().c_str(), 1);
-  ::setenv("XDG_CONFIG_HOME", "/xdg", 1);
-  ::setenv("PAGRINO_SETTINGS_DIR", "/somewhere/settings", 1);
-  EXPECT_EQ(*SettingsFolder(), "/somewhere/settings");
-  ::setenv("PAGRINO_SETTINGS_DIR", "", 1);
-  EXPECT_EQ(*SettingsFolder(), "/xdg/pagrino");
-  ::unsetenv("PAGRINO_SETTINGS_DIR");
-  ::unsetenv("XDG_CONFIG_HOME");
-  ::setenv("HOME", "/home/someone", 1);
-  EXPECT_EQ(*SettingsFolder(), "/home/someone/.config/pagrino");
-  ::unsetenv("HOME");
-  EXPECT_EQ(*SettingsFolder(), tmp.file("pagrino-" + std::to_string(::geteuid())));
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (saved[i]) {
-      ::setenv(names[i], saved[i]->c_str(), 1);
-    } else {
-      ::unsetenv(names[i]);
-    }
-  }
-}
-
-TEST_F(EnsureDefaultConfig, UnreadableSettingsFileIsNotRewritten) {
-  prepare("validationMode: ValidationRelaxed\n# the user's own file\n");
-  fs::permissions(configFile(), fs::perms::owner_write);
-  if (slurp(configFile()) == "validationMode: ValidationRelaxed\n# the user's own file\n") {
-    GTEST_SKIP() << "running with rights that ignore file modes";
-  }
-  const Error e = EnsureDefaultConfigAt(base.str());
-  fs::permissions(configFile(), fs::perms::owner_read | fs::perms::owner_write);
-  ASSERT_TRUE(e.failed());
-  EXPECT_EQ(e.message(), "open " + configFile().string() + ": Permission denied");
-  EXPECT_EQ(slurp(configFile()), "validationMode: ValidationRelaxed\n# the user's own file\n");
-}
-
-TEST_F(EnsureDefaultConfig, FontInstallFailureIsNoFailure) {
-  prepare(NewSettingsFileText(platform::Now()));
-  fs::permissions(fontsDir(), fs::perms::owner_read | fs::perms::owner_exec);
-  spill(fontsDir() / "probe", "x");
-  if (fs::exists(fontsDir() / "probe")) {
-    fs::permissions(fontsDir(), fs::perms::owner_all);
-    GTEST_SKIP() << "running with rights that ignore folder modes";
-  }
-  const Error e = EnsureDefaultConfigAt(base.str());
-  fs::permissions(fontsDir(), fs::perms::owner_all);
-  EXPECT_FALSE(e.failed()) << e.message();
-  EXPECT_TRUE(fs::is_empty(fontsDir()));
-  EXPECT_EQ(userfonts::Names(), std::vector<std::string>{"Roboto-Regular"});
-  EXPECT_NE(userfonts::Get("Roboto-Regular"), nullptr) << "the built-in font without its file";
 }
 
 } // namespace

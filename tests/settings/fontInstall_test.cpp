@@ -2,6 +2,7 @@
 
 #include "settings/configuration.h"
 #include "settings/userFonts.h"
+#include "support/platform.h"
 #include "support/sfnt.h"
 #include "support/tempDir.h"
 
@@ -86,7 +87,7 @@ TEST_F(InstallFont, Refusals) {
   };
   const std::vector<Case> cases = {
       {"missing file", (base / "missing.ttf").string(), kStandard,
-       "open @: No such file or directory"},
+       "open @: " + wendmark::test::Reason(wendmark::test::Failure::Missing)},
       {"text file", variant("notes.ttf", std::string(4096, 'x')), kStandard,
        "pagrino: cannot install @: not a font file"},
       {"cut font", variant("cut.ttf", medium.substr(0, 2000)), kStandard,

@@ -1,8 +1,12 @@
 #include "support/platform.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 namespace wendmark::test {
 
@@ -17,15 +21,25 @@ std::string Reason(Failure failure) {
     return std::strerror(ENOTDIR);
   case Failure::Denied:
     return std::strerror(EACCES);
+  case Failure::Exists:
+    return std::strerror(EEXIST);
   }
   return {};
 }
 
-std::string ReadingAFolder(const std::string& name) {
-  return "read " + name + ": " + Reason(Failure::IsFolder);
+bool HasFileModes() { return true; }
+
+bool HasLinks() { return true; }
+
+void MakeLink(const std::string& target, const std::string& link) {
+  std::filesystem::create_symlink(target, link);
 }
 
-bool HasFileModes() { return true; }
+bool HasPosixFiles() { return true; }
+
+void MakeFifo(const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path; }
+
+std::string NullDevice() { return "/dev/null"; }
 
 std::vector<std::pair<std::string, std::string>> ConfigDirEnv(const std::string& dir) {
   return {{"HOME", dir}, {"XDG_CONFIG_HOME", dir}};
@@ -34,6 +48,8 @@ std::vector<std::pair<std::string, std::string>> ConfigDirEnv(const std::string&
 void SetEnv(const std::string& name, const std::string& value) {
   ::setenv(name.c_str(), value.c_str(), 1);
 }
+
+void UnsetEnv(const std::string& name) { ::unsetenv(name.c_str()); }
 
 bool CanRunBuildTools() { return true; }
 

@@ -5,7 +5,8 @@
 #include <string>
 
 // The shared-library seam: loading a library at run time (sharedLibrary_<platform>.cpp), for
-// the libraries that only some runs need and that every run would otherwise pay to map.
+// the libraries that only some runs need and that every run would otherwise pay to map. Windows
+// loads from the system folder only, never from the current folder or the PATH.
 namespace pagrino::platform {
 
 class SharedLibrary {
