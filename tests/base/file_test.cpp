@@ -13,13 +13,13 @@
 namespace pagrino::platform {
 namespace {
 
+using wendmark::test::entryNames;
 using wendmark::test::Failure;
 using wendmark::test::HasLinks;
 using wendmark::test::HasPosixFiles;
 using wendmark::test::MakeFifo;
 using wendmark::test::MakeLink;
 using wendmark::test::Reason;
-using wendmark::test::entryNames;
 using wendmark::test::slurp;
 using wendmark::test::spill;
 using wendmark::test::TempDir;
@@ -34,7 +34,8 @@ struct Thing {
 // Links and FIFOs where the platform can make them.
 const std::vector<Thing>& plantedThings() {
   static const std::vector<Thing> things = [] {
-    std::vector<Thing> all = {{"regular file", [](const TempDir& d) { spill(d / "x", "planted"); }}};
+    std::vector<Thing> all = {
+        {"regular file", [](const TempDir& d) { spill(d / "x", "planted"); }}};
     if (HasLinks()) {
       all.push_back({"link to a file", [](const TempDir& d) {
                        spill(d / "victim", "victim");
@@ -89,9 +90,11 @@ TEST(KindOf, TellsWhatStandsAtTheName) {
   spill(d / "file", "x");
   fs::create_directory(d / "folder");
   std::vector<std::pair<std::string, FileKind>> cases = {
-      {d.file("file"), FileKind::Regular},    {d.file("folder"), FileKind::Folder},
+      {d.file("file"), FileKind::Regular},
+      {d.file("folder"), FileKind::Folder},
       {wendmark::test::NullDevice(), FileKind::Other},
-      {d.file("missing"), FileKind::Missing}, {d.file("file/below"), FileKind::Missing},
+      {d.file("missing"), FileKind::Missing},
+      {d.file("file/below"), FileKind::Missing},
       {d.file("none/below"), FileKind::Missing},
   };
   if (HasLinks()) {
@@ -192,8 +195,7 @@ TEST(CreateNew, MakesTheFileReadsItBackAndRemovesOnlyItsOwn) {
   if (HasLinks()) {
     MakeLink(d.file("mine"), d.file("y"));
     EXPECT_TRUE(g->isNamedBy(d.file("y")));
-    EXPECT_EQ(g->removeName().message(),
-              "remove " + d.file("y") + ": not the file this run made");
+    EXPECT_EQ(g->removeName().message(), "remove " + d.file("y") + ": not the file this run made");
     fs::remove(d / "y");
   }
   EXPECT_TRUE(g->isNamedBy(d.file("mine")));
@@ -309,11 +311,12 @@ TEST(OutputFile, WhatTheNameLeadsToDecidesHowItIsWritten) {
   };
   if (HasLinks()) {
     cases.push_back({"link to a file", planted("link to a file").make, "", false});
-    cases.push_back({"link that leads nowhere", planted("link that leads nowhere").make, "", false});
+    cases.push_back(
+        {"link that leads nowhere", planted("link that leads nowhere").make, "", false});
   }
   if (HasPosixFiles()) {
-    cases.push_back(
-        {"FIFO that no one reads", planted("FIFO").make, "open @: No such device or address", false});
+    cases.push_back({"FIFO that no one reads", planted("FIFO").make,
+                     "open @: No such device or address", false});
     cases.push_back({"link to /dev/null",
                      [](const TempDir& d) { MakeLink("/dev/null", d.file("x")); }, "", true});
   }

@@ -84,8 +84,8 @@ TEST(WindowsFiles, HardLinksNameTheSameFile) {
   TempDir d;
   auto f = File::createNew(d.file("own"), 0644);
   ASSERT_TRUE(f.ok());
-  ASSERT_TRUE(CreateHardLinkW(ToWide(d.file("other")).c_str(), ToWide(d.file("own")).c_str(),
-                              nullptr));
+  ASSERT_TRUE(
+      CreateHardLinkW(ToWide(d.file("other")).c_str(), ToWide(d.file("own")).c_str(), nullptr));
   EXPECT_TRUE(f->isNamedBy(d.file("other")));
   spill(d / "stranger", "x");
   EXPECT_FALSE(f->isNamedBy(d.file("stranger")));

@@ -15,8 +15,8 @@
 namespace wendmark {
 namespace {
 
-using ::testing::StartsWith;
 using test::Unstamped;
+using ::testing::StartsWith;
 namespace fs = std::filesystem;
 
 std::string usageFor(const std::string& program) {

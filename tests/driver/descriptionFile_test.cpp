@@ -90,8 +90,7 @@ TEST_F(DescriptionFileSteps, PlantedNamesAreLeftAlone) {
                        std::ofstream("victim") << "victim";
                        test::MakeLink("victim", "temp__.json");
                      }});
-    cases.push_back(
-        {"link that leads nowhere", [] { test::MakeLink("nowhere", "temp__.json"); }});
+    cases.push_back({"link that leads nowhere", [] { test::MakeLink("nowhere", "temp__.json"); }});
   }
   if (test::HasPosixFiles()) {
     cases.push_back({"FIFO", [] { test::MakeFifo("temp__.json"); }});

@@ -26,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 TEST_F(EnsureDefaultConfig, FirstRunMakesFolderFileAndFont) {
   // The base itself need not exist yet: every missing parent is made.
   const std::string deeper = (base / "a" / "b").string();
