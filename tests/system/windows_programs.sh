@@ -51,6 +51,13 @@ run "$wendmark" -ods 'tŷ' -address 'Siân Gwenllïan \n€ 10 \nCaerdydd'
 check "non-ASCII run exits 0" test "$rc" -eq 0
 check "file named after the upper-cased code" test -s 'TŶ.pdf'
 check "non-ASCII lines on the sheet" lines_are 'TŶ.pdf' "Siân Gwenllïan" "€ 10" "Caerdydd"
+# Letters the standard font cannot show: the block is drawn in the built-in Roboto, shaped and
+# embedded as a subset by the Windows program too.
+run "$wendmark" -ods WELSH -address 'Ysbyty Gwynedd \nTŷ Glas, Ŵyn \nŁódź'
+check "Welsh run exits 0, nothing on stderr" bash -c "test $rc -eq 0 && test ! -s err.txt"
+check "Welsh lines on the sheet" lines_are WELSH.pdf "Ysbyty Gwynedd" "Tŷ Glas, Ŵyn" "Łódź"
+check "Roboto embedded as a subset with its character map" bash -c \
+  "pdffonts WELSH.pdf | grep -E '^[A-Z]{6}\+Roboto-Regular +CID TrueType +Identity-H +yes +yes +yes'"
 
 # 3. Command-line faults and help.
 run "$wendmark" -h
@@ -58,13 +65,14 @@ check "help: status 0, usage on stderr" bash -c "test $rc -eq 0 && grep -q '^Usa
 run "$wendmark" -nope
 check "undefined flag: status 2" bash -c "test $rc -eq 2 && head -1 err.txt | grep -qx 'flag provided but not defined: -nope'"
 
-# 4. A folder in the way of the description: open, composition and remove fail; status 1.
+# 4. A folder in the way of the description: the run creates its description new, so it fails
+#    with one warning line and leaves the folder as it was; status 1.
 mkdir -p "$work/c/temp__.json/x" && cd "$work/c" || exit 1
 run "$wendmark" -address 'X'
 check "unwritable description exits 1" test "$rc" -eq 1
-check "three warning lines" test "$(grep -c ' WARN: ' err.txt)" -eq 3
-check "first is the open failure" grep -q 'WARN: open temp__.json: ' err.txt
-check "last is the remove failure" grep -q 'WARN: remove temp__.json: ' err.txt
+check "one warning line, the open failure" \
+  bash -c "test \$(grep -c ' WARN: ' err.txt) -eq 1 && grep -q 'WARN: open temp__.json: ' err.txt"
+check "the folder is left as it was" test -d temp__.json/x
 check "no PDF" test ! -e QVX.pdf
 
 # 5. pagrino: fonts, composition, a missing description.
