@@ -2,20 +2,22 @@
 
 #include "composer/messages.h"
 
-#include <cmath>
+#include <array>
 #include <string>
-#include <unordered_map>
 
 namespace pagrino {
 
 namespace {
 
-Dim mm(double w, double h) { return Dim{std::round(w * 72 / 25.4), std::round(h * 72 / 25.4)}; }
+// Rounds a positive length to whole points, halves away from zero, as std::round does.
+constexpr double whole(double v) { return static_cast<double>(static_cast<long long>(v + 0.5)); }
 
-Dim in(double w, double h) { return Dim{std::round(w * 72), std::round(h * 72)}; }
+constexpr Dim mm(double w, double h) { return Dim{whole(w * 72 / 25.4), whole(h * 72 / 25.4)}; }
 
-std::vector<PaperSize> makeTable() {
-  return {
+constexpr Dim in(double w, double h) { return Dim{whole(w * 72), whole(h * 72)}; }
+
+// Built by the compiler: a run looks up one name and should not build a table to do so.
+constexpr PaperSize kPaperSizes[] = {
       // ISO 216 A series
       {"4A0", mm(1682, 2378)},
       {"2A0", mm(1189, 1682)},
@@ -179,32 +181,19 @@ std::vector<PaperSize> makeTable() {
       {"AB", mm(210, 257)},
       {"B40", mm(103, 182)},
       {"Shikisen", mm(84, 148)},
-  };
-}
-
-struct Index {
-  std::vector<PaperSize> table = makeTable();
-  std::unordered_map<std::string_view, size_t> byName;
-  Index() {
-    for (size_t i = 0; i < table.size(); ++i) {
-      byName.emplace(table[i].Name, i);
-    }
-  }
 };
-
-const Index& index() {
-  static const Index idx;
-  return idx;
-}
 
 } // namespace
 
-const std::vector<PaperSize>& PaperSizes() { return index().table; }
+std::span<const PaperSize> PaperSizes() { return kPaperSizes; }
 
 const Dim* LookupPaperSize(std::string_view name) {
-  const Index& idx = index();
-  auto it = idx.byName.find(name);
-  return it == idx.byName.end() ? nullptr : &idx.table[it->second].Size;
+  for (const PaperSize& p : kPaperSizes) {
+    if (p.Name == name) {
+      return &p.Size;
+    }
+  }
+  return nullptr;
 }
 
 Result<Dim> ParsePageFormat(std::string_view name) {
