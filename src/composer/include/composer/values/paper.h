@@ -3,8 +3,8 @@
 #include "base/error.h"
 #include "composer/values/geometry.h"
 
-#include <string_view>
 #include <span>
+#include <string_view>
 
 namespace pagrino {
 
