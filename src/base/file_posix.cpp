@@ -342,7 +342,7 @@ ReplacementFile::ReplacementFile(File file, std::string temp)
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : file_(std::move(other.file_)), temp_(std::move(other.temp_)),
-      removalSlot_(other.removalSlot_), pending_(other.pending_) {
+      removalSlot_(other.removalSlot_), pending_(other.pending_), synced_(other.synced_) {
   other.removalSlot_ = -1;
   other.pending_ = false;
 }
@@ -354,6 +354,7 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     temp_ = std::move(other.temp_);
     removalSlot_ = other.removalSlot_;
     pending_ = other.pending_;
+    synced_ = other.synced_;
     other.removalSlot_ = -1;
     other.pending_ = false;
   }
@@ -383,7 +384,7 @@ Error ReplacementFile::finish() {
     return sysError("rename", file_.name(), EBADF);
   }
   Error e;
-  if (::fsync(file_.fd_) != 0) {
+  if (synced_ && ::fsync(file_.fd_) != 0) {
     e = sysError("write", file_.name(), errno);
   }
   if (Error closed = file_.close(); closed && !e) {
@@ -490,6 +491,8 @@ Result<OutputFile> OutputFile::open(const std::string& name, unsigned mode) {
   if (!replacement.ok()) {
     return replacement.error();
   }
+  // A sheet is made again in a moment; waiting for the disk would double the time of a run.
+  replacement->commitUnsynced();
   return OutputFile(std::move(*replacement));
 }
 
