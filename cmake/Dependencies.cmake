@@ -112,9 +112,12 @@ target_include_directories(wm_deps_rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUD
 add_library(wm_deps_curl_headers INTERFACE)
 target_include_directories(wm_deps_curl_headers SYSTEM INTERFACE ${CURL_INCLUDE_DIR})
 
-# Executables: a static libstdc++ saves the loader a large shared object on every run.
+# Executables: a static libstdc++ saves the loader a large shared object on every run; a
+# program at a fixed address has none of its thousands of pointers relocated (each relocated
+# page is a page fault at start); sections nothing refers to are left out.
 function(wendmark_executable target)
   if(_wm_static)
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--gc-sections
+                        -Wl,-O1)
   endif()
 endfunction()

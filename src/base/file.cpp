@@ -80,7 +80,7 @@ Result<ReplacementFile> writtenReplacement(const std::string& name, const std::s
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : file_(std::move(other.file_)), temp_(std::move(other.temp_)),
-      removalSlot_(other.removalSlot_), pending_(other.pending_) {
+      removalSlot_(other.removalSlot_), pending_(other.pending_), synced_(other.synced_) {
   other.removalSlot_ = -1;
   other.pending_ = false;
 }
@@ -92,6 +92,7 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     temp_ = std::move(other.temp_);
     removalSlot_ = other.removalSlot_;
     pending_ = other.pending_;
+    synced_ = other.synced_;
     other.removalSlot_ = -1;
     other.pending_ = false;
   }

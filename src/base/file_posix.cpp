@@ -340,7 +340,7 @@ Error ReplacementFile::finish() {
     return sysError("rename", file_.name(), EBADF);
   }
   Error e;
-  if (::fsync(file_.fd_) != 0) {
+  if (synced_ && ::fsync(file_.fd_) != 0) {
     e = sysError("write", file_.name(), errno);
   }
   if (Error closed = file_.close(); closed && !e) {
@@ -447,6 +447,8 @@ Result<OutputFile> OutputFile::open(const std::string& name, unsigned mode) {
   if (!replacement.ok()) {
     return replacement.error();
   }
+  // A sheet is made again in a moment; waiting for the disk would double the time of a run.
+  replacement->commitUnsynced();
   return OutputFile(std::move(*replacement));
 }
 

@@ -465,7 +465,7 @@ Error ReplacementFile::finish() {
     return SystemError("rename", file_.name(), ERROR_INVALID_HANDLE);
   }
   Error e;
-  if (!FlushFileBuffers(handleOf(file_.fd_))) {
+  if (synced_ && !FlushFileBuffers(handleOf(file_.fd_))) {
     e = lastError("write", file_.name());
   }
   if (Error closed = file_.close(); closed && !e) {
@@ -561,6 +561,8 @@ Result<OutputFile> OutputFile::open(const std::string& name, unsigned mode) {
   if (!replacement.ok()) {
     return replacement.error();
   }
+  // A sheet is made again in a moment; waiting for the disk would double the time of a run.
+  replacement->commitUnsynced();
   return OutputFile(std::move(*replacement));
 }
 

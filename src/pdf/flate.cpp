@@ -35,6 +35,8 @@ public:
       return Error::msg("pagrino: flate: deflate failed");
     }
     out.resize(zs_.total_out);
+    // The bound is far above what small streams need, and thousands of them stay in memory.
+    out.shrink_to_fit();
     return out;
   }
 

@@ -9,7 +9,7 @@ namespace {
 // A blank goes between a dictionary key and its value (and before an array element) only
 // when the value would otherwise run into what stands before it.
 bool needsBlank(const Object& obj) {
-  switch (obj.value().index()) {
+  switch (obj.kind()) {
   case 0: // Null
   case 1: // bool
   case 2: // int64_t
@@ -150,39 +150,38 @@ void AppendRef(std::string& out, Ref ref) {
 }
 
 bool AppendObject(std::string& out, const Object& obj) {
-  const auto& v = obj.value();
-  switch (v.index()) {
+  switch (obj.kind()) {
   case 0:
     out += "null";
     return true;
   case 1:
-    out += *std::get_if<bool>(&v) ? "true" : "false";
+    out += *obj.get<bool>() ? "true" : "false";
     return true;
   case 2:
-    AppendInteger(out, *std::get_if<int64_t>(&v));
+    AppendInteger(out, *obj.get<int64_t>());
     return true;
   case 3:
-    return AppendReal(out, *std::get_if<double>(&v));
+    return AppendReal(out, *obj.get<double>());
   case 4:
-    AppendName(out, std::get_if<Name>(&v)->value);
+    AppendName(out, obj.get<Name>()->value);
     return true;
   case 5:
     out += '(';
-    out += std::get_if<LiteralString>(&v)->value;
+    out += obj.get<LiteralString>()->value;
     out += ')';
     return true;
   case 6:
     out += '<';
-    out += std::get_if<HexString>(&v)->value;
+    out += obj.get<HexString>()->value;
     out += '>';
     return true;
   case 7:
-    AppendRef(out, *std::get_if<Ref>(&v));
+    AppendRef(out, *obj.get<Ref>());
     return true;
   case 8:
-    return appendArray(out, *std::get_if<Array>(&v));
+    return appendArray(out, *obj.get<Array>());
   case 9:
-    return appendDict(out, *std::get_if<Dict>(&v));
+    return appendDict(out, *obj.get<Dict>());
   default: // a stream inside another object has no written form
     return false;
   }

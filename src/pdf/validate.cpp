@@ -25,26 +25,25 @@ public:
 
   // Looks through a direct object; on a problem, path holds where it is ("/Resources/Font").
   Problem scan(const Object& obj, bool top) {
-    const auto& v = obj.value();
-    if (const Ref* r = std::get_if<Ref>(&v)) {
+    if (const Ref* r = obj.get<Ref>()) {
       if (!doc_.find(*r)) {
         bad = *r;
         return Problem::Dangling;
       }
-    } else if (const double* d = std::get_if<double>(&v)) {
+    } else if (const double* d = obj.get<double>()) {
       if (!std::isfinite(*d)) {
         return Problem::BadNumber;
       }
-    } else if (const Array* a = std::get_if<Array>(&v)) {
+    } else if (const Array* a = obj.get<Array>()) {
       for (size_t i = 0; i < a->size(); ++i) {
         if (Problem p = scan((*a)[i], false); p != Problem::None) {
           path.insert(0, "/" + std::to_string(i));
           return p;
         }
       }
-    } else if (const Dict* dict = std::get_if<Dict>(&v)) {
+    } else if (const Dict* dict = obj.get<Dict>()) {
       return scanDict(*dict);
-    } else if (const Stream* s = std::get_if<Stream>(&v)) {
+    } else if (const Stream* s = obj.get<Stream>()) {
       if (!top) {
         return Problem::NestedStream;
       }

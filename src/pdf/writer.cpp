@@ -27,18 +27,17 @@ bool hasType(const Dict& d, std::string_view type) {
 
 // Every reference in a direct object, in order (dictionaries in key order).
 void collectRefs(const Object& obj, std::vector<Ref>& out) {
-  const auto& v = obj.value();
-  if (const Ref* r = std::get_if<Ref>(&v)) {
+  if (const Ref* r = obj.get<Ref>()) {
     out.push_back(*r);
-  } else if (const Array* a = std::get_if<Array>(&v)) {
+  } else if (const Array* a = obj.get<Array>()) {
     for (const Object& el : *a) {
       collectRefs(el, out);
     }
-  } else if (const Dict* d = std::get_if<Dict>(&v)) {
+  } else if (const Dict* d = obj.get<Dict>()) {
     for (const auto& entry : *d) {
       collectRefs(entry.second, out);
     }
-  } else if (const Stream* s = std::get_if<Stream>(&v)) {
+  } else if (const Stream* s = obj.get<Stream>()) {
     for (const auto& entry : s->dict) {
       collectRefs(entry.second, out);
     }

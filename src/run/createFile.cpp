@@ -1,5 +1,6 @@
 #include "run/createFile.h"
 
+#include "base/memory.h"
 #include "composer/model/description.h"
 #include "composer/reader/fromJSON.h"
 #include "pdf/document.h"
@@ -11,6 +12,10 @@ namespace pagrino {
 namespace {
 
 constexpr unsigned kOutputMode = 0666;
+// Descriptions from about a thousand pages on; a document in memory takes about this many
+// bytes per byte of its description.
+constexpr int64_t kLargeDescription = 256 << 10;
+constexpr size_t kMemoryPerDescriptionByte = 24;
 
 Error sameFile(const std::string& outFile) {
   return Error::msg("pagrino: " + outFile + " is the description file itself");
@@ -43,6 +48,10 @@ Error CreateFileFrom(platform::File& description, const std::string& outFile,
   auto out = platform::OutputFile::open(outFile, kOutputMode);
   if (!out.ok()) {
     return out.error();
+  }
+  // A large description makes a document of tens of megabytes in memory, in small pieces.
+  if (auto size = description.size(); size.ok() && *size > kLargeDescription) {
+    platform::PrepareLargeHeap(static_cast<size_t>(*size) * kMemoryPerDescriptionByte);
   }
   // On a failure the output is dropped unfinished: an older file of its name stays as it was.
   platform::LimitedReader rd(description, kDescriptionLimit, description.name());

@@ -90,10 +90,10 @@ TEST(PaperSizes, TellingRowsAndTheWholeNameList) {
   ASSERT_EQ(listed.size(), 150u);
   ASSERT_EQ(PaperSizes().size(), 150u);
   for (const PaperSize& p : PaperSizes()) {
-    EXPECT_EQ(listed.count(p.Name), 1u) << p.Name;
+    EXPECT_EQ(listed.count(std::string(p.Name)), 1u) << p.Name;
     EXPECT_GT(p.Size.Width, 0) << p.Name;
     EXPECT_EQ(p.Size.Width, std::round(p.Size.Width)) << p.Name;
-    EXPECT_EQ(p.Size.Width > p.Size.Height, wide.count(p.Name) == 1) << p.Name;
+    EXPECT_EQ(p.Size.Width > p.Size.Height, wide.count(std::string(p.Name)) == 1) << p.Name;
   }
 }
 

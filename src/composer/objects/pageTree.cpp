@@ -3,6 +3,11 @@
 #include "composer/messages.h"
 #include "pdf/flate.h"
 
+#include <atomic>
+#include <memory>
+#include <system_error>
+#include <thread>
+
 namespace pagrino {
 
 Result<pdf::Ref> AddFlateStream(pdf::Document& doc, std::string_view bytes) {
@@ -14,6 +19,81 @@ Result<pdf::Ref> AddFlateStream(pdf::Document& doc, std::string_view bytes) {
 }
 
 namespace {
+
+// The compressed content streams of the drawn pages. With enough pages a second thread works
+// ahead through them while the caller's thread makes the page objects in order; each page is
+// compressed by whichever thread claims it first, so neither waits for long, and the bytes are
+// the same whichever thread made them.
+class ContentStreams {
+public:
+  explicit ContentStreams(const std::vector<DrawnPage>& pages)
+      : pages_(pages), state_(std::make_unique<std::atomic<uint8_t>[]>(pages.size())),
+        data_(pages.size()), errors_(pages.size()) {
+    if (pages.size() >= kThreadFrom) {
+      try {
+        worker_ = std::thread([this] { work(); });
+      } catch (const std::system_error&) {
+        // Without a second thread the caller's thread compresses every page itself.
+      }
+    }
+  }
+  ~ContentStreams() {
+    stop_.store(true);
+    if (worker_.joinable()) {
+      worker_.join();
+    }
+  }
+  ContentStreams(const ContentStreams&) = delete;
+  ContentStreams& operator=(const ContentStreams&) = delete;
+
+  // Page i's compressed stream; the pages are taken in order, each once.
+  Result<std::string> take(size_t i) {
+    if (!compress(i)) {
+      // The worker has it: wait until it is done.
+      for (uint8_t s = state_[i].load(); s != kDone; s = state_[i].load()) {
+        state_[i].wait(s);
+      }
+    }
+    if (errors_[i]) {
+      return errors_[i];
+    }
+    return std::move(data_[i]);
+  }
+
+private:
+  static constexpr size_t kThreadFrom = 16;
+  static constexpr uint8_t kFree = 0, kBusy = 1, kDone = 2;
+
+  // Compresses page i unless another thread has claimed it; false when it had.
+  bool compress(size_t i) {
+    uint8_t expected = kFree;
+    if (!state_[i].compare_exchange_strong(expected, kBusy)) {
+      return false;
+    }
+    Result<std::string> z = pdf::Deflate(pages_[i].Buf);
+    if (z.ok()) {
+      data_[i] = std::move(*z);
+    } else {
+      errors_[i] = z.error();
+    }
+    state_[i].store(kDone);
+    state_[i].notify_all();
+    return true;
+  }
+
+  void work() {
+    for (size_t i = 0; i < pages_.size() && !stop_.load(std::memory_order_relaxed); ++i) {
+      (void)compress(i);
+    }
+  }
+
+  const std::vector<DrawnPage>& pages_;
+  std::unique_ptr<std::atomic<uint8_t>[]> state_;
+  std::vector<std::string> data_;
+  std::vector<Error> errors_;
+  std::atomic<bool> stop_{false};
+  std::thread worker_;
+};
 
 pdf::Array boxArray(const Rectangle& r) { return pdf::Array{r.LL.X, r.LL.Y, r.UR.X, r.UR.Y}; }
 
@@ -57,7 +137,7 @@ Error addPageResources(pdf::Document& doc, pdf::Dict& pageDict, FontMap& docFm,
 
 // Makes the page's font objects, content stream and page dictionary, in that order.
 Result<pdf::Ref> createPage(pdf::Document& doc, pdf::Ref rootRef, const DrawnPage& page,
-                            FontMap& docFm) {
+                            FontMap& docFm, Result<std::string> content) {
   pdf::Dict d{{"Type", pdf::Name{"Page"}},
               {"Parent", rootRef},
               {"MediaBox", boxArray(page.MediaBox)},
@@ -65,11 +145,11 @@ Result<pdf::Ref> createPage(pdf::Document& doc, pdf::Ref rootRef, const DrawnPag
   if (Error err = addPageResources(doc, d, docFm, page)) {
     return err;
   }
-  Result<pdf::Ref> contents = AddFlateStream(doc, page.Buf);
-  if (!contents.ok()) {
-    return contents.error();
+  if (!content.ok()) {
+    return content.error();
   }
-  d.set("Contents", *contents);
+  d.set("Contents",
+        doc.add(pdf::Stream{pdf::Dict{{"Filter", pdf::Name{"FlateDecode"}}}, std::move(*content)}));
   return doc.add(std::move(d));
 }
 
@@ -87,8 +167,9 @@ Error appendPageTree(pdf::Ref pageRef, pdf::Dict& node) {
   return {};
 }
 
-Error appendPage(pdf::Document& doc, pdf::Ref rootRef, const DrawnPage& page, FontMap& docFm) {
-  Result<pdf::Ref> pageRef = createPage(doc, rootRef, page, docFm);
+Error appendPage(pdf::Document& doc, pdf::Ref rootRef, const DrawnPage& page, FontMap& docFm,
+                 Result<std::string> content) {
+  Result<pdf::Ref> pageRef = createPage(doc, rootRef, page, docFm, std::move(content));
   if (!pageRef.ok()) {
     return pageRef.error();
   }
@@ -109,12 +190,13 @@ Error appendPage(pdf::Document& doc, pdf::Ref rootRef, const DrawnPage& page, Fo
 
 Error UpdatePageTree(pdf::Document& doc, std::vector<DrawnPage>& pages, FontMap& docFm) {
   const pdf::Ref rootRef = doc.pageTreeRoot();
-  for (DrawnPage& page : pages) {
-    if (Error err = appendPage(doc, rootRef, page, docFm)) {
+  ContentStreams contents(pages);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (Error err = appendPage(doc, rootRef, pages[i], docFm, contents.take(i))) {
       return err;
     }
     // The drawn page ends here: its text is now the content stream.
-    page = DrawnPage{};
+    pages[i] = DrawnPage{};
   }
   return {};
 }

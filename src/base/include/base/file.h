@@ -143,6 +143,10 @@ public:
   Error write(const char* data, size_t n) override;
   // The temporary file itself, to read back what was written before committing.
   File& file() { return file_; }
+  // Commits without first waiting for the data to reach the disk. The name still shows the old
+  // content or the whole new one to every program; only a crash of the whole system soon after
+  // can leave it empty. For outputs that are made often and cheaply made again.
+  void commitUnsynced() { synced_ = false; }
 
   // Puts the data on the disk, closes the file and renames it onto the target. Whatever has the
   // target's name is replaced: a file, or a link, which is replaced itself and never written
@@ -164,6 +168,7 @@ private:
   std::string temp_;
   int removalSlot_ = -1;
   bool pending_ = false; // the temporary file is there and not yet renamed or removed
+  bool synced_ = true;
 };
 
 // Writes the data whole and renames it onto the name, replacing what was there

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -38,12 +40,17 @@ struct Ref {
 
 using Array = std::vector<Object>;
 
-// Entries are kept (and written) in ascending byte order of their keys.
+// Entries are kept (and written) in ascending byte order of their keys, in one block: a
+// document holds a dictionary or two for each of its thousands of pages, and a block costs a
+// fraction of the memory and time of a tree of nodes. A pointer to an entry stays valid until
+// the next set or erase on the same dictionary.
 class Dict {
 public:
-  using Map = std::map<std::string, Object, std::less<>>;
+  using Entry = std::pair<std::string, Object>;
+  using Entries = std::vector<Entry>;
 
   Dict() = default;
+  // A key given twice keeps its first value.
   Dict(std::initializer_list<std::pair<const std::string, Object>> entries);
 
   void set(std::string key, Object value);
@@ -52,14 +59,16 @@ public:
   bool erase(std::string_view key);
   size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
-  Map::const_iterator begin() const { return entries_.begin(); }
-  Map::const_iterator end() const { return entries_.end(); }
-  Map::iterator begin() { return entries_.begin(); }
-  Map::iterator end() { return entries_.end(); }
+  Entries::const_iterator begin() const { return entries_.begin(); }
+  Entries::const_iterator end() const { return entries_.end(); }
+  Entries::iterator begin() { return entries_.begin(); }
+  Entries::iterator end() { return entries_.end(); }
   bool operator==(const Dict& other) const;
 
 private:
-  Map entries_;
+  Entries::const_iterator lowerBound(std::string_view key) const;
+
+  Entries entries_;
 };
 
 // A stream: its dictionary (without Length, which the writer takes from the data) and its
@@ -67,13 +76,30 @@ private:
 struct Stream {
   Dict dict;
   std::string data;
-  bool operator==(const Stream&) const = default;
+  bool operator==(const Stream&) const;
 };
 
 class Object {
+  // A stream is held on its own: it is far larger than every other kind of value, which would
+  // otherwise all take its size.
+  class StreamBox {
+  public:
+    explicit StreamBox(Stream s);
+    StreamBox(const StreamBox& other);
+    StreamBox(StreamBox&&) noexcept = default;
+    StreamBox& operator=(const StreamBox& other);
+    StreamBox& operator=(StreamBox&&) noexcept = default;
+    ~StreamBox();
+    Stream* get() const { return s_.get(); }
+    bool operator==(const StreamBox& other) const;
+
+  private:
+    std::unique_ptr<Stream> s_;
+  };
+
 public:
   using Value = std::variant<Null, bool, int64_t, double, Name, LiteralString, HexString, Ref,
-                             Array, Dict, Stream>;
+                             Array, Dict, StreamBox>;
 
   Object() : v_(Null{}) {}
   Object(Null n) : v_(n) {}
@@ -87,35 +113,78 @@ public:
   Object(Ref r) : v_(r) {}
   Object(Array a) : v_(std::move(a)) {}
   Object(Dict d) : v_(std::move(d)) {}
-  Object(Stream s) : v_(std::move(s)) {}
+  Object(Stream s) : v_(StreamBox(std::move(s))) {}
 
-  template <class T> bool is() const { return std::holds_alternative<T>(v_); }
-  template <class T> T* get() { return std::get_if<T>(&v_); }
-  template <class T> const T* get() const { return std::get_if<T>(&v_); }
-  const Value& value() const { return v_; }
-  Value& value() { return v_; }
+  template <class T> bool is() const {
+    if constexpr (std::is_same_v<T, Stream>) {
+      return std::holds_alternative<StreamBox>(v_);
+    } else {
+      return std::holds_alternative<T>(v_);
+    }
+  }
+  template <class T> T* get() {
+    if constexpr (std::is_same_v<T, Stream>) {
+      const StreamBox* b = std::get_if<StreamBox>(&v_);
+      return b != nullptr ? b->get() : nullptr;
+    } else {
+      return std::get_if<T>(&v_);
+    }
+  }
+  template <class T> const T* get() const { return const_cast<Object*>(this)->get<T>(); }
+  // The kind of value, as the position of its type in Value (a stream is the last).
+  size_t kind() const { return v_.index(); }
   bool operator==(const Object& other) const { return v_ == other.v_; }
 
 private:
   Value v_;
 };
 
-inline Dict::Dict(std::initializer_list<std::pair<const std::string, Object>> entries)
-    : entries_(entries) {}
+inline Object::StreamBox::StreamBox(Stream s) : s_(std::make_unique<Stream>(std::move(s))) {}
+inline Object::StreamBox::StreamBox(const StreamBox& other)
+    : s_(std::make_unique<Stream>(*other.s_)) {}
+inline Object::StreamBox& Object::StreamBox::operator=(const StreamBox& other) {
+  if (this != &other) {
+    s_ = std::make_unique<Stream>(*other.s_);
+  }
+  return *this;
+}
+inline Object::StreamBox::~StreamBox() = default;
+inline bool Object::StreamBox::operator==(const StreamBox& other) const { return *s_ == *other.s_; }
+
+inline bool Stream::operator==(const Stream& other) const {
+  return dict == other.dict && data == other.data;
+}
+
+inline Dict::Dict(std::initializer_list<std::pair<const std::string, Object>> entries) {
+  entries_.reserve(entries.size());
+  for (const auto& [key, value] : entries) {
+    if (find(key) == nullptr) {
+      set(key, value);
+    }
+  }
+}
+inline Dict::Entries::const_iterator Dict::lowerBound(std::string_view key) const {
+  return std::lower_bound(entries_.begin(), entries_.end(), key,
+                          [](const Entry& e, std::string_view k) { return e.first < k; });
+}
 inline void Dict::set(std::string key, Object value) {
-  entries_.insert_or_assign(std::move(key), std::move(value));
+  const auto at = entries_.begin() + (lowerBound(key) - entries_.cbegin());
+  if (at != entries_.end() && at->first == key) {
+    at->second = std::move(value);
+    return;
+  }
+  entries_.emplace(at, std::move(key), std::move(value));
 }
 inline const Object* Dict::find(std::string_view key) const {
-  auto it = entries_.find(key);
-  return it == entries_.end() ? nullptr : &it->second;
+  const auto it = lowerBound(key);
+  return it != entries_.end() && it->first == key ? &it->second : nullptr;
 }
 inline Object* Dict::find(std::string_view key) {
-  auto it = entries_.find(key);
-  return it == entries_.end() ? nullptr : &it->second;
+  return const_cast<Object*>(static_cast<const Dict*>(this)->find(key));
 }
 inline bool Dict::erase(std::string_view key) {
-  auto it = entries_.find(key);
-  if (it == entries_.end()) {
+  const auto it = lowerBound(key);
+  if (it == entries_.end() || it->first != key) {
     return false;
   }
   entries_.erase(it);

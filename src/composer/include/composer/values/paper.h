@@ -3,18 +3,18 @@
 #include "base/error.h"
 #include "composer/values/geometry.h"
 
+#include <span>
 #include <string_view>
-#include <vector>
 
 namespace pagrino {
 
 struct PaperSize {
-  const char* Name;
+  std::string_view Name;
   Dim Size; // whole points, as stored (most upright, a few wider than tall)
 };
 
 // Every named paper format in table order.
-const std::vector<PaperSize>& PaperSizes();
+std::span<const PaperSize> PaperSizes();
 
 // The stored size of a paper name (exact case), or nullptr.
 const Dim* LookupPaperSize(std::string_view name);
