@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Times whole runs side by side:
+# Times whole runs side by side, each figure with its peer and the ratio (measured in one run,
+# so the machine's noise cancels):
 #  1. `wendmark -address` (four lines, settings already prepared) against a C program writing
-#     the same sheet with libharu and a trivial C program writing a 1.5 KB file; and the Welsh
-#     four-line sheet, drawn in the built-in Roboto (shaped, subset, embedded), against the
-#     Helvetica one (time and file size);
-#  2. `pagrino create` on 10,000- and 20,000-page descriptions (time, peak memory, file size)
+#     the same sheet with libharu and a trivial C program writing a 1.5 KB file; `wendmark -h`
+#     against the trivial program; the Welsh four-line sheet, drawn in the built-in Roboto
+#     (shaped, subset, embedded), against the Helvetica one (time and file size);
+#  2. a look-up against a local HTTPS server against `curl -s` fetching the same address (as
+#     root only: it needs a private network namespace);
+#  3. `pagrino create` on 10,000- and 20,000-page descriptions (time, peak memory, file size)
 #     against libharu writing the same pages, and on 10,000 pages in Roboto.
 # Usage: bench/run.sh BUILD_DIR   (BUILD_DIR holds bin/wendmark and bin/pagrino)
 set -euo pipefail
@@ -37,19 +40,31 @@ hyperfine -N --warmup 20 --runs 300 --export-json "$work/sheet.json" \
   -n trivial "$work/trivial $work/run/t.out" \
   -n libharu "$work/haru_sheet $work/run/h.pdf" \
   -n wendmark "$wendmark -ods BENCH -address '$address'" \
+  -n help "$wendmark -h" \
   -n welsh "$wendmark -ods WELSH -address '$welsh'" >/dev/null
 python3 - "$work/sheet.json" "$work/run/BENCH.pdf" "$work/run/WELSH.pdf" <<'PY'
 import json, os, sys
 r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
 base = r["trivial"]["mean"]
-for name in ("trivial", "libharu", "wendmark", "welsh"):
+for name in ("trivial", "libharu", "wendmark", "help", "welsh"):
     m = r[name]["mean"]; s = r[name]["stddev"]
     print(f"{name:9s} {m*1000:7.3f} ms ± {s*1000:5.3f}  = {m/base:5.2f}x trivial")
-ratio = r["welsh"]["mean"] / r["wendmark"]["mean"]
-print(f"Welsh sheet (Roboto) / Helvetica sheet: {ratio:.2f}x time (target at most 1.5x)")
+def ratio(a, b, what, target):
+    print(f"{what}: {r[a]['mean'] / r[b]['mean']:.2f}x (target {target})")
+ratio("wendmark", "libharu", "sheet / libharu", "below 1x")
+ratio("wendmark", "trivial", "sheet / trivial", "at most 1.3x")
+ratio("help", "trivial", "wendmark -h / trivial", "at most 1.2x")
+ratio("welsh", "wendmark", "Welsh sheet (Roboto) / Helvetica sheet", "at most 1.5x")
 print(f"file size: Helvetica {os.path.getsize(sys.argv[2])} bytes, "
       f"Welsh {os.path.getsize(sys.argv[3])} bytes (target under 20 KB)")
 PY
+
+echo "== look-up against a local HTTPS server"
+if [ "$(id -u)" = 0 ] && unshare -mn true 2>/dev/null; then
+  python3 "$here/lookup_bench.py" "$wendmark" "$HOME"
+else
+  echo "skipped: needs root and a private network namespace"
+fi
 
 echo "== many pages"
 python3 - "$work" <<'PY'
@@ -64,23 +79,34 @@ for n, font, name in ((10000, "Helvetica", "pages10000"), (20000, "Helvetica", "
     text = json.dumps(doc).replace("\\\\n", "\\n")
     open(f"{sys.argv[1]}/{name}.json", "w").write(text)
 PY
-measure() { # label, command...: mean time over runs, peak RSS of one run, output size
-  local label=$1; shift
-  python3 - "$label" "$@" <<'PY'
-import os, resource, subprocess, sys, time
-label, cmd = sys.argv[1], sys.argv[2:]
-times = []
-for _ in range(5):
-    t = time.perf_counter(); subprocess.run(cmd, check=True); times.append(time.perf_counter() - t)
-rss = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
-out = cmd[-1]
-print(f"{label:22s} best {min(times):.3f} s  mean {sum(times)/len(times):.3f} s  peak {rss:.1f} MB  file {os.path.getsize(out)/1e6:.2f} MB")
-PY
+python3 - "$pagrino" "$work" <<'PY'
+import os, subprocess, sys, time
+pagrino, work = sys.argv[1], sys.argv[2]
+runs = {
+    "pagrino 10000 pages": [pagrino, "create", f"{work}/pages10000.json", f"{work}/run/p10k.pdf"],
+    "pagrino 20000 pages": [pagrino, "create", f"{work}/pages20000.json", f"{work}/run/p20k.pdf"],
+    "libharu 10000 pages": [f"{work}/haru_pages", "10000", f"{work}/run/h10k.pdf"],
+    "pagrino 10000 Roboto": [pagrino, "create", f"{work}/roboto10000.json", f"{work}/run/r10k.pdf"],
 }
-measure "pagrino 10000 pages" "$pagrino" create "$work/pages10000.json" "$work/run/p10k.pdf"
-measure "pagrino 20000 pages" "$pagrino" create "$work/pages20000.json" "$work/run/p20k.pdf"
-measure "libharu 10000 pages" "$work/haru_pages" 10000 "$work/run/h10k.pdf"
-measure "pagrino 10000 Roboto" "$pagrino" create "$work/roboto10000.json" "$work/run/r10k.pdf"
+best, peak = {}, {}
+for label, cmd in runs.items():
+    times, rss = [], 0
+    for _ in range(5):
+        t = time.perf_counter()
+        p = subprocess.Popen(cmd)
+        _, status, usage = os.wait4(p.pid, 0)
+        times.append(time.perf_counter() - t)
+        if status != 0:
+            sys.exit(f"{label}: the run failed")
+        rss = max(rss, usage.ru_maxrss / 1024)
+    best[label], peak[label] = min(times), rss
+    print(f"{label:22s} best {min(times):.3f} s  mean {sum(times)/len(times):.3f} s  "
+          f"peak {rss:.1f} MB  file {os.path.getsize(cmd[-1])/1e6:.2f} MB")
+p10, p20, h10 = best["pagrino 10000 pages"], best["pagrino 20000 pages"], best["libharu 10000 pages"]
+print(f"10000 pages / libharu: {p10 / h10:.2f}x time (target at most 0.3x), "
+      f"peak {peak['pagrino 10000 pages']:.1f} MB (target at most 40 MB)")
+print(f"20000 pages / 10000 pages: {p20 / p10:.2f}x time (target at most 2.1x)")
+PY
 qpdf --check "$work/run/p10k.pdf" >/dev/null && echo "qpdf --check: 10000-page file ok"
 qpdf --check "$work/run/r10k.pdf" >/dev/null && echo "qpdf --check: 10000-page Roboto file ok"
 echo "font programs in the 10000-page Roboto file (one subset per document):" \

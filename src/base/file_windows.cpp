@@ -12,6 +12,9 @@
 //  - Devices and pipes (NUL, CON, \\.\pipe\...) are what the POSIX side calls devices and FIFOs:
 //    never read as files, written in place as outputs.
 //  - The interrupts are Ctrl-C, Ctrl-Break and closing the console window.
+//
+// The file is longer than most: it is the whole seam's Windows side, kept together as its POSIX
+// side is, so that the two can be read against each other rule by rule.
 #include "base/file.h"
 #include "base/systemError.h"
 #include "base/wideText.h"

@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Times a look-up against the local HTTPS server side by side with `curl -s` fetching the same
+address into a file: inside a private network namespace where the directory's host is
+127.0.0.1 and a test CA is the only trusted root (needs root and `unshare -mn`).
+
+  bench/lookup_bench.py WENDMARK SETTINGS_HOME
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+import testnet  # noqa: E402
+
+PATH = "/ORD/2-0-0/organisations/QVX"
+
+
+def main():
+    wendmark, home = sys.argv[1], sys.argv[2]
+    folder, key, cert = testnet.make_world()
+    with open(os.path.join(HERE, "..", "tests", "e2e", "fixtures", "organisation_qvx.json"),
+              "rb") as f:
+        body = f.read()
+    routes = {PATH: testnet.answer("200 OK", body, [("Content-Type", "application/json")])}
+    server = testnet.HttpsServer(key, cert, routes, os.path.join(folder, "requests.jsonl"))
+    try:
+        run = os.path.join(folder, "run")
+        os.mkdir(run)
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
+        url = f"https://{testnet.DIRECTORY_HOST}{PATH}"
+        if subprocess.run([wendmark, "-ods", "QVX"], cwd=run, env=env,
+                          capture_output=True).returncode != 0:
+            sys.exit("the look-up failed: no figures")
+        report = os.path.join(folder, "lookup.json")
+        subprocess.run(["hyperfine", "-N", "--warmup", "5", "--runs", "60", "--export-json",
+                        report, "-n", "curl", f"curl -s -o {run}/curl.out {url}",
+                        "-n", "wendmark", f"{wendmark} -ods QVX"],
+                       cwd=run, env=env, check=True, capture_output=True)
+        r = {x["command"]: x for x in json.load(open(report))["results"]}
+        base = r["curl"]["mean"]
+        for name in ("curl", "wendmark"):
+            m, s = r[name]["mean"], r[name]["stddev"]
+            print(f"{name:9s} {m * 1000:7.3f} ms ± {s * 1000:5.3f}  = {m / base:5.2f}x curl -s"
+                  " (target at most 1.00x)")
+    finally:
+        server.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
