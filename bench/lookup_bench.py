@@ -20,7 +20,7 @@ PATH = "/ORD/2-0-0/organisations/QVX"
 
 
 def main():
-    wendmark, home = sys.argv[1], sys.argv[2]
+    wendmark, home = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     folder, key, cert = testnet.make_world()
     with open(os.path.join(HERE, "..", "tests", "e2e", "fixtures", "organisation_qvx.json"),
               "rb") as f:
@@ -35,9 +35,13 @@ def main():
         if subprocess.run([wendmark, "-ods", "QVX"], cwd=run, env=env,
                           capture_output=True).returncode != 0:
             sys.exit("the look-up failed: no figures")
+        fetched = subprocess.run(["curl", "--http1.1", "-sS", "-o", os.path.join(run, "curl.out"), url],
+                                 capture_output=True, text=True)
+        if fetched.returncode != 0:
+            sys.exit(f"curl failed: {fetched.stderr.strip()}")
         report = os.path.join(folder, "lookup.json")
         subprocess.run(["hyperfine", "-N", "--warmup", "5", "--runs", "60", "--export-json",
-                        report, "-n", "curl", f"curl -s -o {run}/curl.out {url}",
+                        report, "-n", "curl", f"curl --http1.1 -s -o {run}/curl.out {url}",
                         "-n", "wendmark", f"{wendmark} -ods QVX"],
                        cwd=run, env=env, check=True, capture_output=True)
         r = {x["command"]: x for x in json.load(open(report))["results"]}

@@ -5,8 +5,9 @@
 #     the same sheet with libharu and a trivial C program writing a 1.5 KB file; `wendmark -h`
 #     against the trivial program; the Welsh four-line sheet, drawn in the built-in Roboto
 #     (shaped, subset, embedded), against the Helvetica one (time and file size);
-#  2. a look-up against a local HTTPS server against `curl -s` fetching the same address (as
-#     root only: it needs a private network namespace);
+#  2. a look-up against a local HTTPS server against `curl -s` fetching the same address over
+#     HTTP/1.1 as the look-up does (the test server offers HTTP/2 but cannot speak it); as root
+#     only, since it needs a private network namespace;
 #  3. `pagrino create` on 10,000- and 20,000-page descriptions (time, peak memory, file size)
 #     against libharu writing the same pages, and on 10,000 pages in Roboto.
 # Usage: bench/run.sh BUILD_DIR   (BUILD_DIR holds bin/wendmark and bin/pagrino)
