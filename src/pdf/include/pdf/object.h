@@ -57,12 +57,13 @@ public:
   const Object* find(std::string_view key) const;
   Object* find(std::string_view key);
   bool erase(std::string_view key);
-  size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  Entries::const_iterator begin() const { return entries_.begin(); }
-  Entries::const_iterator end() const { return entries_.end(); }
-  Entries::iterator begin() { return entries_.begin(); }
-  Entries::iterator end() { return entries_.end(); }
+  // Defined once Object is complete, as the entries' arithmetic needs its size.
+  size_t size() const;
+  bool empty() const;
+  Entries::const_iterator begin() const;
+  Entries::const_iterator end() const;
+  Entries::iterator begin();
+  Entries::iterator end();
   bool operator==(const Dict& other) const;
 
 private:
@@ -191,5 +192,11 @@ inline bool Dict::erase(std::string_view key) {
   return true;
 }
 inline bool Dict::operator==(const Dict& other) const { return entries_ == other.entries_; }
+inline size_t Dict::size() const { return entries_.size(); }
+inline bool Dict::empty() const { return entries_.empty(); }
+inline Dict::Entries::const_iterator Dict::begin() const { return entries_.begin(); }
+inline Dict::Entries::const_iterator Dict::end() const { return entries_.end(); }
+inline Dict::Entries::iterator Dict::begin() { return entries_.begin(); }
+inline Dict::Entries::iterator Dict::end() { return entries_.end(); }
 
 } // namespace pagrino::pdf
