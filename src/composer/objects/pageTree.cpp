@@ -48,10 +48,12 @@ public:
 
   // Page i's compressed stream; the pages are taken in order, each once.
   Result<std::string> take(size_t i) {
-    if (!compress(i)) {
-      // The worker has it: wait until it is done.
-      for (uint8_t s = state_[i].load(); s != kDone; s = state_[i].load()) {
-        state_[i].wait(s);
+    while (!compress(i) && state_[i].load() != kDone) {
+      // The worker has it: compress a page further on meanwhile, or, with none left, wait.
+      if (!compressNext()) {
+        for (uint8_t s = state_[i].load(); s != kDone; s = state_[i].load()) {
+          state_[i].wait(s);
+        }
       }
     }
     if (errors_[i]) {
@@ -81,9 +83,19 @@ private:
     return true;
   }
 
+  // Claims the next page that no thread has taken yet and compresses it; false when none is
+  // left.
+  bool compressNext() {
+    for (size_t i = next_.fetch_add(1); i < pages_.size(); i = next_.fetch_add(1)) {
+      if (compress(i)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   void work() {
-    for (size_t i = 0; i < pages_.size() && !stop_.load(std::memory_order_relaxed); ++i) {
-      (void)compress(i);
+    while (!stop_.load(std::memory_order_relaxed) && compressNext()) {
     }
   }
 
@@ -91,6 +103,7 @@ private:
   std::unique_ptr<std::atomic<uint8_t>[]> state_;
   std::vector<std::string> data_;
   std::vector<Error> errors_;
+  std::atomic<size_t> next_{0}; // the pages before it are claimed or were skipped
   std::atomic<bool> stop_{false};
   std::thread worker_;
 };
