@@ -56,8 +56,10 @@ class Certificates:
         self.ca_cert = os.path.join(folder, "ca.pem")
         if existing:
             return
-        run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-             "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", self.ca_key,
+        # The authority signs with RSA: wine's certificate check refuses an ECDSA signature
+        # whose numbers are shorter than their full width (about one certificate in a hundred),
+        # which would fail a look-up under wine at random.
+        run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", self.ca_key,
              "-out", self.ca_cert, "-days", "2", "-subj", "/CN=Wendmark Test CA",
              "-addext", "basicConstraints=critical,CA:TRUE",
              "-addext", "keyUsage=critical,keyCertSign,cRLSign"])
