@@ -24,7 +24,7 @@ TEST(Description, CoverSheetResolvesAsDrawingExpectsIt) {
   EXPECT_TRUE(d.Guides);
   ASSERT_EQ(d.derived.colors.count("darkorange"), 1u);
   EXPECT_EQ(d.derived.colors.at("darkorange"), (SimpleColor{1.0f, 0.549019635f, 0.0f}));
-  const FontSpec& label = d.Fonts.at("label");
+  const FontDescription& label = d.Fonts.at("label");
   EXPECT_EQ(label.Name, "Helvetica");
   EXPECT_EQ(label.Size, 14);
   EXPECT_EQ(label.derived.col, Black);
@@ -36,7 +36,7 @@ TEST(Description, CoverSheetResolvesAsDrawingExpectsIt) {
   EXPECT_EQ(m.Left, 60);
   EXPECT_EQ(d.TimestampFormat, "%Y-%m-%d %H:%M"); // the settings' layout
   ASSERT_EQ(d.derived.pages.size(), 1u);
-  const PageSpec& pg = *d.derived.pages[0];
+  const PageDescription& pg = *d.derived.pages[0];
   EXPECT_EQ(pg.derived.number, 1);
   EXPECT_EQ(pg.derived.mediaBox, d.derived.mediaBox);
   EXPECT_EQ(pg.derived.cropBox, d.derived.cropBox);

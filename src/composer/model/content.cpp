@@ -3,7 +3,7 @@
 #include "composer/layout/draw.h"
 #include "composer/messages.h"
 #include "composer/model/description.h"
-#include "composer/model/pageSpec.h"
+#include "composer/model/pageDescription.h"
 #include "composer/values/parseColor.h"
 
 namespace pagrino {
@@ -64,7 +64,7 @@ namespace {
 
 // A named resource as a content sees it: its own table, then its page's, then the document's.
 template <class T>
-T* lookup(Content& c, NamedTable<T> Content::*own, NamedTable<T> PageSpec::*page,
+T* lookup(Content& c, NamedTable<T> Content::*own, NamedTable<T> PageDescription::*page,
           NamedTable<T> Description::*doc, std::string_view name) {
   if (T* v = find(c.*own, name)) {
     return v;
@@ -80,17 +80,17 @@ T* lookup(Content& c, NamedTable<T> Content::*own, NamedTable<T> PageSpec::*page
 
 } // namespace
 
-FontSpec* Content::namedFont(std::string_view name) {
-  return lookup(*this, &Content::Fonts, &PageSpec::Fonts, &Description::Fonts, name);
+FontDescription* Content::namedFont(std::string_view name) {
+  return lookup(*this, &Content::Fonts, &PageDescription::Fonts, &Description::Fonts, name);
 }
 
 pagrino::Margin* Content::namedMargin(std::string_view name) {
-  return lookup(*this, &Content::Margins, &PageSpec::Margins, &Description::Margins, name);
+  return lookup(*this, &Content::Margins, &PageDescription::Margins, &Description::Margins, name);
 }
 
 TextBox* Content::namedTextBox(std::string_view name) {
-  return lookup(*this, &Content::TextBoxPool, &PageSpec::TextBoxPool, &Description::TextBoxPool,
-                name);
+  return lookup(*this, &Content::TextBoxPool, &PageDescription::TextBoxPool,
+                &Description::TextBoxPool, name);
 }
 
 Rectangle Content::box() {

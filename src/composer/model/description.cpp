@@ -143,12 +143,12 @@ Error Description::validate() {
 namespace {
 
 template <class T, class Complete>
-void inherit(NamedTable<T>& docTable, std::vector<PageSpec*>& pages,
-             NamedTable<T>& (*pageTable)(PageSpec&), NamedTable<T>& (*contentTable)(Content&),
-             Complete complete) {
+void inherit(NamedTable<T>& docTable, std::vector<PageDescription*>& pages,
+             NamedTable<T>& (*pageTable)(PageDescription&),
+             NamedTable<T>& (*contentTable)(Content&), Complete complete) {
   // Pages from the document.
   if (!docTable.empty()) {
-    for (PageSpec* p : pages) {
+    for (PageDescription* p : pages) {
       if (p == nullptr) {
         continue;
       }
@@ -161,7 +161,7 @@ void inherit(NamedTable<T>& docTable, std::vector<PageSpec*>& pages,
     }
   }
   // Contents from what the page sees: its own entries over the document's.
-  for (PageSpec* p : pages) {
+  for (PageDescription* p : pages) {
     if (p == nullptr || !p->Content) {
       continue;
     }
@@ -195,22 +195,25 @@ void Description::calcInheritedAttrs() {
     }
     auto it = Fonts.find(std::string_view(f.Name).substr(1));
     if (it != Fonts.end() && &it->second != &f) {
-      const FontSpec other = it->second;
+      const FontDescription other = it->second;
       f.Name = other.Name;
       f.completeFrom(other);
     }
   }
 
-  inherit<FontSpec>(
-      Fonts, derived.pages, [](PageSpec& p) -> NamedTable<FontSpec>& { return p.Fonts; },
-      [](Content& c) -> NamedTable<FontSpec>& { return c.Fonts; },
-      [](FontSpec& own, const FontSpec& outer) { own.completeFrom(outer); });
+  inherit<FontDescription>(
+      Fonts, derived.pages,
+      [](PageDescription& p) -> NamedTable<FontDescription>& { return p.Fonts; },
+      [](Content& c) -> NamedTable<FontDescription>& { return c.Fonts; },
+      [](FontDescription& own, const FontDescription& outer) { own.completeFrom(outer); });
   inherit<pagrino::Margin>(
-      Margins, derived.pages, [](PageSpec& p) -> NamedTable<pagrino::Margin>& { return p.Margins; },
+      Margins, derived.pages,
+      [](PageDescription& p) -> NamedTable<pagrino::Margin>& { return p.Margins; },
       [](Content& c) -> NamedTable<pagrino::Margin>& { return c.Margins; },
       [](pagrino::Margin& own, const pagrino::Margin& outer) { own.mergeIn(outer); });
   inherit<TextBox>(
-      TextBoxPool, derived.pages, [](PageSpec& p) -> NamedTable<TextBox>& { return p.TextBoxPool; },
+      TextBoxPool, derived.pages,
+      [](PageDescription& p) -> NamedTable<TextBox>& { return p.TextBoxPool; },
       [](Content& c) -> NamedTable<TextBox>& { return c.TextBoxPool; },
       [](TextBox& own, const TextBox& outer) { own.completeFrom(outer); });
 }
@@ -221,7 +224,7 @@ Result<RenderedPages> Description::renderPages() {
   out.pages.reserve(derived.pages.size());
   for (size_t i = 0; i < derived.pages.size(); ++i) {
     const int nr = static_cast<int>(i) + 1;
-    PageSpec* rec = derived.pages[i];
+    PageDescription* rec = derived.pages[i];
     DrawnPage p;
     p.MediaBox = rec != nullptr ? rec->derived.mediaBox : derived.mediaBox;
     p.CropBox = rec != nullptr ? rec->derived.cropBox : derived.cropBox;

@@ -105,7 +105,7 @@ Error TextBox::calcFont() {
   }
   if (Font->isReference()) {
     const std::string_view name = std::string_view(Font->Name).substr(1);
-    const FontSpec* named = content != nullptr ? content->namedFont(name) : nullptr;
+    const FontDescription* named = content != nullptr ? content->namedFont(name) : nullptr;
     if (named == nullptr) {
       return msg::UnknownFontName(name);
     }
@@ -139,7 +139,7 @@ Result<TextDescriptor> TextBox::prepareTextDescriptor(DrawnPage& p, int pageNr, 
   const int pageCount = static_cast<int>(doc.derived.pages.size());
   td.Text = ExpandPlaceholders(Value, doc.TimestampFormat, doc.context->now, pageNr, pageCount);
 
-  const FontSpec& f = *Font;
+  const FontDescription& f = *Font;
   if (f.Name.empty()) {
     return msg::TextBoxWithoutFont();
   }

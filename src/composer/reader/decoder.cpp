@@ -243,13 +243,13 @@ template <class T> struct Member {
 };
 
 // Each record's table, defined below.
-std::span<const Member<FontSpec>> membersOf(const FontSpec*);
+std::span<const Member<FontDescription>> membersOf(const FontDescription*);
 std::span<const Member<Margin>> membersOf(const Margin*);
 std::span<const Member<Border>> membersOf(const Border*);
 std::span<const Member<Padding>> membersOf(const Padding*);
 std::span<const Member<TextBox>> membersOf(const TextBox*);
 std::span<const Member<Content>> membersOf(const Content*);
-std::span<const Member<PageSpec>> membersOf(const PageSpec*);
+std::span<const Member<PageDescription>> membersOf(const PageDescription*);
 std::span<const Member<Description>> membersOf(const Description*);
 
 template <class T> Error decodeRecord(const Decoder& d, const Node& n, T& rec) {
@@ -328,10 +328,10 @@ template <auto M> Error asGuides(const Decoder& d, const Node& n, RecordOf<M>& r
   return d.list(n, r.*M, decodeGuide);
 }
 
-constexpr Member<FontSpec> kFontMembers[] = {
-    {"name", asText<&FontSpec::Name>},     {"size", asInteger<&FontSpec::Size>},
-    {"col", asText<&FontSpec::Color>},     {"lang", asText<&FontSpec::Lang>},
-    {"script", asText<&FontSpec::Script>},
+constexpr Member<FontDescription> kFontMembers[] = {
+    {"name", asText<&FontDescription::Name>},     {"size", asInteger<&FontDescription::Size>},
+    {"col", asText<&FontDescription::Color>},     {"lang", asText<&FontDescription::Lang>},
+    {"script", asText<&FontDescription::Script>},
 };
 
 constexpr Member<Margin> kMarginMembers[] = {
@@ -366,14 +366,20 @@ constexpr Member<Content> kContentMembers[] = {
     {"paddings", asTable<&Content::Paddings>},
 };
 
-constexpr Member<PageSpec> kPageMembers[] = {
-    {"content", asRecord<&PageSpec::Content>},  {"paper", asText<&PageSpec::Paper>},
-    {"crop", asText<&PageSpec::Crop>},          {"fonts", asTable<&PageSpec::Fonts>},
-    {"margin", asRecord<&PageSpec::Margin>},    {"margins", asTable<&PageSpec::Margins>},
-    {"guides", asGuides<&PageSpec::Guides>},    {"texts", asTable<&PageSpec::TextBoxPool>},
-    {"bgcol", asText<&PageSpec::BgCol>},        {"border", asRecord<&PageSpec::Border>},
-    {"borders", asTable<&PageSpec::Borders>},   {"padding", asRecord<&PageSpec::Padding>},
-    {"paddings", asTable<&PageSpec::Paddings>},
+constexpr Member<PageDescription> kPageMembers[] = {
+    {"content", asRecord<&PageDescription::Content>},
+    {"paper", asText<&PageDescription::Paper>},
+    {"crop", asText<&PageDescription::Crop>},
+    {"fonts", asTable<&PageDescription::Fonts>},
+    {"margin", asRecord<&PageDescription::Margin>},
+    {"margins", asTable<&PageDescription::Margins>},
+    {"guides", asGuides<&PageDescription::Guides>},
+    {"texts", asTable<&PageDescription::TextBoxPool>},
+    {"bgcol", asText<&PageDescription::BgCol>},
+    {"border", asRecord<&PageDescription::Border>},
+    {"borders", asTable<&PageDescription::Borders>},
+    {"padding", asRecord<&PageDescription::Padding>},
+    {"paddings", asTable<&PageDescription::Paddings>},
 };
 
 constexpr Member<Description> kDescriptionMembers[] = {
@@ -398,14 +404,14 @@ constexpr Member<Description> kDescriptionMembers[] = {
     {"paddings", asTable<&Description::Paddings>},
 };
 
-std::span<const Member<FontSpec>> membersOf(const FontSpec*) { return kFontMembers; }
+std::span<const Member<FontDescription>> membersOf(const FontDescription*) { return kFontMembers; }
 std::span<const Member<Margin>> membersOf(const Margin*) { return kMarginMembers; }
 // Borders and paddings are not drawn yet: their records are read for their type alone.
 std::span<const Member<Border>> membersOf(const Border*) { return {}; }
 std::span<const Member<Padding>> membersOf(const Padding*) { return {}; }
 std::span<const Member<TextBox>> membersOf(const TextBox*) { return kTextBoxMembers; }
 std::span<const Member<Content>> membersOf(const Content*) { return kContentMembers; }
-std::span<const Member<PageSpec>> membersOf(const PageSpec*) { return kPageMembers; }
+std::span<const Member<PageDescription>> membersOf(const PageDescription*) { return kPageMembers; }
 std::span<const Member<Description>> membersOf(const Description*) { return kDescriptionMembers; }
 
 } // namespace

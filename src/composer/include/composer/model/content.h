@@ -3,7 +3,7 @@
 #include "base/error.h"
 #include "composer/fonts/fontResources.h"
 #include "composer/layout/drawnPage.h"
-#include "composer/model/fontSpec.h"
+#include "composer/model/fontDescription.h"
 #include "composer/model/frame.h"
 #include "composer/model/guide.h"
 #include "composer/model/margin.h"
@@ -19,13 +19,13 @@
 
 namespace pagrino {
 
-struct PageSpec;
+struct PageDescription;
 
 // What a page shows.
 struct Content {
   // As read from the description.
   std::vector<TextBox> TextBoxes; // "text", drawn in list order
-  NamedTable<FontSpec> Fonts;
+  NamedTable<FontDescription> Fonts;
   std::optional<pagrino::Border> Border; // read and checked, not drawn yet
   NamedTable<pagrino::Border> Borders;
   std::optional<pagrino::Margin> Margin;
@@ -44,12 +44,12 @@ struct Content {
     std::optional<Rectangle> box;
   } derived;
 
-  PageSpec* page = nullptr;
+  PageDescription* page = nullptr;
 
   [[nodiscard]] Error validate();
 
   // Named resources visible from here: own table, page, document.
-  FontSpec* namedFont(std::string_view name);
+  FontDescription* namedFont(std::string_view name);
   pagrino::Margin* namedMargin(std::string_view name);
   TextBox* namedTextBox(std::string_view name);
 

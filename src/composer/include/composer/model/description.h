@@ -5,7 +5,7 @@
 #include "composer/fonts/fontResources.h"
 #include "composer/layout/drawnPage.h"
 #include "composer/model/frame.h"
-#include "composer/model/pageSpec.h"
+#include "composer/model/pageDescription.h"
 #include "composer/values/geometry.h"
 #include "composer/values/parseColor.h"
 #include "pdf/document.h"
@@ -49,14 +49,14 @@ struct Description {
   bool ContentBox = false;
   bool Guides = false;
   std::map<std::string, std::string> Colors;
-  NamedTable<FontSpec> Fonts;
+  NamedTable<FontDescription> Fonts;
   std::optional<pagrino::Border> Border; // read and checked, not drawn yet
   NamedTable<pagrino::Border> Borders;
   std::optional<pagrino::Margin> Margin;
   NamedTable<pagrino::Margin> Margins;
   std::optional<pagrino::Padding> Padding; // read and checked, not drawn yet
   NamedTable<pagrino::Padding> Paddings;
-  std::map<std::string, PageSpec> Pages; // keyed by the page number as written
+  std::map<std::string, PageDescription> Pages; // keyed by the page number as written
   std::string TimestampFormat;
   std::string BgCol;
   NamedTable<TextBox> TextBoxPool; // "texts"
@@ -67,8 +67,8 @@ struct Description {
     Rectangle cropBox;
     Corner origin = Corner::LowerLeft;
     std::optional<SimpleColor> bgCol;
-    ColorTable colors;            // by lower-cased name
-    std::vector<PageSpec*> pages; // position 0 holds page 1; nullptr for a missing number
+    ColorTable colors;                   // by lower-cased name
+    std::vector<PageDescription*> pages; // position 0 holds page 1; nullptr for a missing number
   } derived;
 
   // The composition the description is drawn into.

@@ -4,7 +4,7 @@
 #include "composer/fonts/fontResources.h"
 #include "composer/layout/drawnPage.h"
 #include "composer/layout/textLayout.h"
-#include "composer/model/fontSpec.h"
+#include "composer/model/fontDescription.h"
 #include "composer/model/margin.h"
 #include "composer/values/geometry.h"
 #include "composer/values/simpleColor.h"
@@ -25,7 +25,7 @@ struct TextBox {
   bool Hide = false;
   std::string Anchor; // anchor name; empty when not given
   double Dx = 0, Dy = 0;
-  std::optional<FontSpec> Font;
+  std::optional<FontDescription> Font;
   std::vector<double> Position; // "pos": x and y from the origin corner
   std::string Name;             // "$" and a named text box
   double Width = 0;

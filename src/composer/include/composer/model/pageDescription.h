@@ -15,12 +15,12 @@ namespace pagrino {
 struct Description;
 
 // A value of "pages".
-struct PageSpec {
+struct PageDescription {
   // As read from the description.
   std::optional<pagrino::Content> Content;
   std::string Paper;
   std::string Crop;
-  NamedTable<FontSpec> Fonts;
+  NamedTable<FontDescription> Fonts;
   std::optional<pagrino::Border> Border; // read and checked, not drawn yet
   NamedTable<pagrino::Border> Borders;
   std::optional<pagrino::Margin> Margin;

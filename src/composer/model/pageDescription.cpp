@@ -1,4 +1,4 @@
-#include "composer/model/pageSpec.h"
+#include "composer/model/pageDescription.h"
 
 #include "composer/messages.h"
 #include "composer/model/description.h"
@@ -8,7 +8,7 @@
 
 namespace pagrino {
 
-Error PageSpec::validate() {
+Error PageDescription::validate() {
   Derived& d = derived;
   d.mediaBox = description->derived.mediaBox;
   d.cropBox = description->derived.cropBox;

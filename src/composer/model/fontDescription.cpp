@@ -1,4 +1,4 @@
-#include "composer/model/fontSpec.h"
+#include "composer/model/fontDescription.h"
 
 #include "composer/fonts/standardFonts.h"
 #include "composer/messages.h"
@@ -23,7 +23,7 @@ Error CheckFontSize(int size) {
   return {};
 }
 
-Error FontSpec::validate() {
+Error FontDescription::validate() {
   if (Name == "$") {
     return msg::InvalidFontReference();
   }
@@ -52,7 +52,7 @@ Error FontSpec::validate() {
   return {};
 }
 
-void FontSpec::completeFrom(const FontSpec& other) {
+void FontDescription::completeFrom(const FontDescription& other) {
   if (Name.empty()) {
     Name = other.Name;
   }

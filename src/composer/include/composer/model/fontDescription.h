@@ -11,7 +11,7 @@ namespace pagrino {
 struct Description;
 
 // A font: a value of a "fonts" table or a text box's "font".
-struct FontSpec {
+struct FontDescription {
   // As read from the description.
   std::string Name;  // a standard font, a user font, or "$" and a named font
   int Size = 0;      // points
@@ -31,7 +31,7 @@ struct FontSpec {
   // Checks the name and size and parses the colour.
   [[nodiscard]] Error validate();
   // Fills what is unset here from other; own values stay.
-  void completeFrom(const FontSpec& other);
+  void completeFrom(const FontDescription& other);
 };
 
 // "$" alone is no valid reference; a name that is not a reference must be a standard font or
