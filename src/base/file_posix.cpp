@@ -352,11 +352,33 @@ Error ReplacementFile::finish() {
   return e;
 }
 
+namespace {
+
+// Puts a finished file at its name, as rename does. When the name is taken, ext4 answers a
+// rename over it by starting to write the new file's data out at once (its guard for programs
+// that never sync), which costs a one-page sheet about half a millisecond, a tenth of its run.
+// Exchanging the two names instead is as atomic: the name holds the old file or the new one,
+// never neither; the old file, now under the temporary name, is then removed. Where the file
+// system cannot exchange, or nothing is at the name, this is a plain rename.
+int replaceName(const std::string& temp, const std::string& target) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    if (::unlink(temp.c_str()) == 0 || errno == ENOENT) {
+      return 0;
+    }
+    // A folder put at the name in the meantime: back where it was, and the rename below
+    // fails on it as it would have.
+    (void)::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+  }
+  return ::rename(temp.c_str(), target.c_str());
+}
+
+} // namespace
+
 Error ReplacementFile::commit() {
   if (Error e = finish()) {
     return e;
   }
-  if (::rename(temp_.c_str(), file_.name().c_str()) != 0) {
+  if (replaceName(temp_, file_.name()) != 0) {
     const Error e = sysError("rename", file_.name(), errno);
     discard();
     return e;
