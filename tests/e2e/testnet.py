@@ -198,6 +198,10 @@ class _Server(ThreadingHTTPServer):
     allow_reuse_address = True
 
     def finish_request(self, request, client_address):
+        # Each answer goes out at once, as a real server's would; otherwise a small answer
+        # written while the client has not yet acknowledged the session tickets waits for its
+        # delayed acknowledgement, 40 ms on Linux.
+        request.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         if self.context is None:
             self.RequestHandlerClass(request, client_address, self)
             return
