@@ -39,17 +39,18 @@ def main():
                                  capture_output=True, text=True)
         if fetched.returncode != 0:
             sys.exit(f"curl failed: {fetched.stderr.strip()}")
-        report = os.path.join(folder, "lookup.json")
-        subprocess.run(["hyperfine", "-N", "--warmup", "5", "--runs", "60", "--export-json",
-                        report, "-n", "curl", f"curl --http1.1 -s -o {run}/curl.out {url}",
-                        "-n", "wendmark", f"{wendmark} -ods QVX"],
-                       cwd=run, env=env, check=True, capture_output=True)
-        r = {x["command"]: x for x in json.load(open(report))["results"]}
-        base = r["curl"]["mean"]
+        # The two take turns, so that a drift of the machine's speed slows both alike.
+        timed = subprocess.run(
+            [sys.executable, os.path.join(HERE, "interleaved.py"), "--warmup", "5", "--runs",
+             "100", f"curl=curl --http1.1 -s -o {run}/curl.out {url}",
+             f"wendmark={wendmark} -ods QVX"],
+            cwd=run, env=env, check=True, capture_output=True, text=True)
+        r = json.loads(timed.stdout)
+        base = r["curl"]["median"]
         for name in ("curl", "wendmark"):
-            m, s = r[name]["mean"], r[name]["stddev"]
-            print(f"{name:9s} {m * 1000:7.3f} ms ± {s * 1000:5.3f}  = {m / base:5.2f}x curl -s"
-                  " (target at most 1.00x)")
+            m = r[name]["median"]
+            print(f"{name:9s} {m * 1000:7.3f} ms median (mean {r[name]['mean'] * 1000:7.3f})"
+                  f"  = {m / base:5.2f}x curl -s (target at most 1.00x)")
     finally:
         server.stop()
         shutil.rmtree(folder, ignore_errors=True)

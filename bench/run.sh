@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times whole runs side by side, each figure with its peer and the ratio (measured in one run,
-# so the machine's noise cancels):
+# Times whole runs side by side, each figure with its peer and the ratio of their medians,
+# measured in one run with the commands taking turns (bench/interleaved.py), so that the
+# machine's noise and drift cancel:
 #  1. `wendmark -address` (four lines, settings already prepared) against a C program writing
 #     the same sheet with libharu and a trivial C program writing a 1.5 KB file; `wendmark -h`
 #     against the trivial program; the Welsh four-line sheet, drawn in the built-in Roboto
@@ -19,7 +20,6 @@ pagrino="$build/bin/pagrino"
 for b in "$wendmark" "$pagrino"; do
   [ -x "$b" ] || { echo "missing $b: build first" >&2; exit 1; }
 done
-command -v hyperfine >/dev/null || { echo "hyperfine is not installed" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,21 +37,21 @@ welsh='Ysbyty Gwynedd \nPenrhosgarnedd \nBangor, Tŷ Glas \nLL57 2PW'
 "$wendmark" -address "$welsh" -ods WELSH >/dev/null
 
 echo "== one cover sheet, whole process"
-hyperfine -N --warmup 20 --runs 300 --export-json "$work/sheet.json" \
-  -n trivial "$work/trivial $work/run/t.out" \
-  -n libharu "$work/haru_sheet $work/run/h.pdf" \
-  -n wendmark "$wendmark -ods BENCH -address '$address'" \
-  -n help "$wendmark -h" \
-  -n welsh "$wendmark -ods WELSH -address '$welsh'" >/dev/null
+python3 "$here/interleaved.py" --warmup 20 --runs 300 \
+  "trivial=$work/trivial $work/run/t.out" \
+  "libharu=$work/haru_sheet $work/run/h.pdf" \
+  "wendmark=$wendmark -ods BENCH -address '$address'" \
+  "help=$wendmark -h" \
+  "welsh=$wendmark -ods WELSH -address '$welsh'" >"$work/sheet.json"
 python3 - "$work/sheet.json" "$work/run/BENCH.pdf" "$work/run/WELSH.pdf" <<'PY'
 import json, os, sys
-r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
-base = r["trivial"]["mean"]
+r = json.load(open(sys.argv[1]))
+base = r["trivial"]["median"]
 for name in ("trivial", "libharu", "wendmark", "help", "welsh"):
-    m = r[name]["mean"]; s = r[name]["stddev"]
-    print(f"{name:9s} {m*1000:7.3f} ms ± {s*1000:5.3f}  = {m/base:5.2f}x trivial")
+    m = r[name]["median"]
+    print(f"{name:9s} {m*1000:7.3f} ms median (mean {r[name]['mean']*1000:7.3f})  = {m/base:5.2f}x trivial")
 def ratio(a, b, what, target):
-    print(f"{what}: {r[a]['mean'] / r[b]['mean']:.2f}x (target {target})")
+    print(f"{what}: {r[a]['median'] / r[b]['median']:.2f}x (target {target})")
 ratio("wendmark", "libharu", "sheet / libharu", "below 1x")
 ratio("wendmark", "trivial", "sheet / trivial", "at most 1.3x")
 ratio("help", "trivial", "wendmark -h / trivial", "at most 1.2x")
