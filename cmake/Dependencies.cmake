@@ -114,10 +114,23 @@ target_include_directories(wm_deps_curl_headers SYSTEM INTERFACE ${CURL_INCLUDE_
 
 # Executables: a static libstdc++ saves the loader a large shared object on every run; a
 # program at a fixed address has none of its thousands of pointers relocated (each relocated
-# page is a page fault at start); sections nothing refers to are left out.
+# page is a page fault at start); sections nothing refers to are left out. With LLVM's linker
+# the functions that the common runs execute are placed side by side, in the order of
+# src/programs/startup_order.txt (scripts/gen_startup_order.py), so that a run touches a few
+# pages of code instead of dozens spread over megabytes: about 5% of a cover sheet's time.
+include(CheckLinkerFlag)
+if(_wm_static)
+  check_linker_flag(CXX "-fuse-ld=lld" WM_HAVE_LLD)
+endif()
 function(wendmark_executable target)
   if(_wm_static)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--gc-sections
                         -Wl,-O1)
+    if(WM_HAVE_LLD)
+      set(order ${PROJECT_SOURCE_DIR}/src/programs/startup_order.txt)
+      target_link_options(${target} PRIVATE -fuse-ld=lld -Wl,--symbol-ordering-file=${order}
+                          -Wl,--no-warn-symbol-ordering)
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${order})
+    endif()
   endif()
 endfunction()

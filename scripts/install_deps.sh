@@ -8,7 +8,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake make pkg-config git
+  build-essential cmake make pkg-config git lld
   clang clang-format libclang-rt-14-dev
   libcurl4-openssl-dev ca-certificates
   rapidjson-dev libyaml-cpp-dev zlib1g-dev libssl-dev

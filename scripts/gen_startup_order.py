@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Writes src/programs/startup_order.txt: the functions that the programs' common runs
+execute (`wendmark -h`, a cover sheet with `-address`, `pagrino create` of the cover-sheet
+description), which the linker places side by side at the start of the code.
+
+A short run touches a few hundred functions spread over megabytes of code; each page of code
+it reaches for the first time costs a page fault. Packed together they take a fraction of the
+pages. The list only steers the layout: a name that is gone is skipped, and a function missing
+from it still links, just elsewhere. Run this again after larger changes to what a run calls
+(it needs valgrind):
+
+  scripts/gen_startup_order.py BUILD_DIR
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUTPUT = os.path.join(ROOT, "src", "programs", "startup_order.txt")
+ADDRESS = r"Name \nLine 1 \nTown \nAB1 2CD"
+
+
+def defined_functions(program):
+    out = subprocess.run(["nm", program], capture_output=True, text=True, check=True).stdout
+    return {f[2] for f in (line.split() for line in out.splitlines())
+            if len(f) == 3 and f[1] in "tTwW"}
+
+
+def executed(program, args, cwd, env):
+    """Names of the functions of `program` that a run executes, first seen first."""
+    with tempfile.NamedTemporaryFile(suffix=".callgrind") as profile:
+        subprocess.run(["valgrind", "--tool=callgrind", "--demangle=no",
+                        f"--callgrind-out-file={profile.name}", program, *args],
+                       cwd=cwd, env=env, check=True, capture_output=True)
+        names = []
+        with open(profile.name) as f:
+            for line in f:
+                m = re.match(r"^c?fn=\(\d+\) (\S+)", line)
+                if m:
+                    names.append(m.group(1).split("'")[0])
+        return names
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+    wendmark = os.path.join(build, "bin", "wendmark")
+    pagrino = os.path.join(build, "bin", "pagrino")
+    known = defined_functions(wendmark) | defined_functions(pagrino)
+    with tempfile.TemporaryDirectory() as work:
+        env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, ".config"))
+        env.pop("PAGRINO_SETTINGS_DIR", None)
+        # The first run prepares the settings folder; the measured ones find it ready.
+        subprocess.run([wendmark, "-ods", "ORDER", "-address", ADDRESS], cwd=work, env=env,
+                       check=True, capture_output=True)
+        runs = [
+            (wendmark, ["-h"]),
+            (wendmark, ["-ods", "ORDER", "-address", ADDRESS]),
+            (pagrino, ["create", os.path.join(ROOT, "tests", "fixtures", "cover_sheet.json"),
+                       "order.pdf"]),
+        ]
+        order, seen = [], set()
+        for program, args in runs:
+            for name in executed(program, args, work, env):
+                if name in known and name not in seen:
+                    seen.add(name)
+                    order.append(name)
+    with open(OUTPUT, "w") as f:
+        f.write("\n".join(order) + "\n")
+    print(f"{OUTPUT}: {len(order)} functions")
+
+
+if __name__ == "__main__":
+    main()
