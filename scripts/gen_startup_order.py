@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes src/programs/startup_order.txt: the functions that the programs' common runs
-execute (`wendmark -h`, a cover sheet with `-address`, `pagrino create` of the cover-sheet
-description), which the linker places side by side at the start of the code.
+execute (`wendmark -h`, a cover sheet with `-address`, one with a Welsh address drawn in the
+built-in Roboto, `pagrino create` of the cover-sheet description), which the linker places
+side by side at the start of the code.
 
 A short run touches a few hundred functions spread over megabytes of code; each page of code
 it reaches for the first time costs a page fault. Packed together they take a fraction of the
@@ -21,6 +22,7 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUTPUT = os.path.join(ROOT, "src", "programs", "startup_order.txt")
 ADDRESS = r"Name \nLine 1 \nTown \nAB1 2CD"
+WELSH = r"Ysbyty Gwynedd \nPenrhosgarnedd \nBangor, Tŷ Glas \nLL57 2PW"
 
 
 def defined_functions(program):
@@ -58,6 +60,7 @@ def main():
         runs = [
             (wendmark, ["-h"]),
             (wendmark, ["-ods", "ORDER", "-address", ADDRESS]),
+            (wendmark, ["-ods", "WELSH", "-address", WELSH]),
             (pagrino, ["create", os.path.join(ROOT, "tests", "fixtures", "cover_sheet.json"),
                        "order.pdf"]),
         ]
