@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Times whole processes side by side, in turns: one run of each command, then the next round.
-A machine whose speed drifts during a benchmark (other work, the disk writing back) then
-slows every command alike, and each figure is the median of its runs, which one stray run
-does not move. Prints one JSON object: name -> {"median", "mean", "runs"} in seconds.
+"""Times whole processes side by side, in turns: one run of each command, then the next round,
+each round in a new random order. A machine whose speed drifts during a benchmark (other work,
+the disk writing back) then slows every command alike, no command always follows the same
+one (a run can slow the next, for example by the memory it leaves to be reclaimed), and each
+figure is the median of its runs, which one stray run does not move. Prints one JSON object: name -> {"median", "mean", "runs"} in seconds.
 
   bench/interleaved.py [--runs N] [--warmup N] NAME=COMMAND ...
 
@@ -13,6 +14,7 @@ run that fails stops the benchmark.
 import argparse
 import json
 import os
+import random
 import shlex
 import statistics
 import sys
@@ -34,8 +36,9 @@ def main():
     devnull = os.open(os.devnull, os.O_WRONLY)
     quiet = [(os.POSIX_SPAWN_DUP2, devnull, 1), (os.POSIX_SPAWN_DUP2, devnull, 2)]
     times = {name: [] for name, _ in commands}
+    order = random.Random(1)
     for round_ in range(a.warmup + a.runs):
-        for name, argv in commands:
+        for name, argv in order.sample(commands, len(commands)):
             start = time.perf_counter()
             pid = os.posix_spawnp(argv[0], argv, os.environ, file_actions=quiet)
             _, status = os.waitpid(pid, 0)
