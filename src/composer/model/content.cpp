@@ -34,13 +34,8 @@ Error Content::validate() {
       return e;
     }
   }
-  if (Error e = CheckOneOrTable(Border, Borders, msg::ContentBorderAndBorders)) {
-    return e;
-  }
-  if (Error e = ValidateMarginTables(Margin, Margins, msg::ContentMarginAndMargins)) {
-    return e;
-  }
-  if (Error e = CheckOneOrTable(Padding, Paddings, msg::ContentPaddingAndPaddings)) {
+  if (Error e = ValidateSpacing(*this, {msg::ContentBorderAndBorders, msg::ContentMarginAndMargins,
+                                        msg::ContentPaddingAndPaddings})) {
     return e;
   }
   for (auto& [name, tb] : TextBoxPool) {

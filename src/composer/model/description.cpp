@@ -121,13 +121,8 @@ Error Description::validate() {
     d.pages[static_cast<size_t>(n - 1)] = &Pages.at(*key);
   }
 
-  if (Error e = CheckOneOrTable(Border, Borders, msg::BorderAndBorders)) {
-    return e;
-  }
-  if (Error e = ValidateMarginTables(Margin, Margins, msg::MarginAndMargins)) {
-    return e;
-  }
-  if (Error e = CheckOneOrTable(Padding, Paddings, msg::PaddingAndPaddings)) {
+  if (Error e = ValidateSpacing(
+          *this, {msg::BorderAndBorders, msg::MarginAndMargins, msg::PaddingAndPaddings})) {
     return e;
   }
 

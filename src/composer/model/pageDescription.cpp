@@ -31,13 +31,8 @@ Error PageDescription::validate() {
       return e;
     }
   }
-  if (Error e = CheckOneOrTable(Border, Borders, msg::PageBorderAndBorders)) {
-    return e;
-  }
-  if (Error e = ValidateMarginTables(Margin, Margins, msg::PageMarginAndMargins)) {
-    return e;
-  }
-  if (Error e = CheckOneOrTable(Padding, Paddings, msg::PagePaddingAndPaddings)) {
+  if (Error e = ValidateSpacing(*this, {msg::PageBorderAndBorders, msg::PageMarginAndMargins,
+                                        msg::PagePaddingAndPaddings})) {
     return e;
   }
   for (auto& [name, tb] : TextBoxPool) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/error.h"
+#include "composer/model/frame.h"
 #include "composer/model/namedTable.h"
 
 #include <optional>
@@ -31,5 +32,25 @@ struct Margin {
 // every margin is checked and "margin" becomes the entry "margin" of the table.
 [[nodiscard]] Error ValidateMarginTables(std::optional<Margin>& margin, NamedTable<Margin>& margins,
                                          Error (*both)());
+
+// A level's messages for a single record given beside its table.
+struct SpacingMessages {
+  Error (*border)();
+  Error (*margin)();
+  Error (*padding)();
+};
+
+// The document, a page and a content each give a border, a margin and a padding, once or as a
+// table: checks the three in that order, with the level's messages, and completes the margins.
+template <class Level>
+[[nodiscard]] Error ValidateSpacing(Level& level, const SpacingMessages& both) {
+  if (Error e = CheckOneOrTable(level.Border, level.Borders, both.border)) {
+    return e;
+  }
+  if (Error e = ValidateMarginTables(level.Margin, level.Margins, both.margin)) {
+    return e;
+  }
+  return CheckOneOrTable(level.Padding, level.Paddings, both.padding);
+}
 
 } // namespace pagrino
