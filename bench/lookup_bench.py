@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Times a look-up against the local HTTPS server side by side with `curl -s` fetching the same
 address into a file: inside a private network namespace where the directory's host is
-127.0.0.1 and a test CA is the only trusted root (needs root and `unshare -mn`).
+127.0.0.1 (needs root and `unshare -mn`). The test CA that signs the server's certificate is
+trusted beside the machine's own roots, as on a user's machine; with `--test-ca-only` it is the
+only trusted root.
 
-  bench/lookup_bench.py WENDMARK SETTINGS_HOME
+  bench/lookup_bench.py WENDMARK SETTINGS_HOME [--test-ca-only]
 """
 
 import json
@@ -21,7 +23,11 @@ PATH = "/ORD/2-0-0/organisations/QVX"
 
 def main():
     wendmark, home = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    folder, key, cert = testnet.make_world()
+    only_test_ca = "--test-ca-only" in sys.argv[3:]
+    folder, key, cert = testnet.make_world(system_roots=not only_test_ca)
+    roots = len([n for n in os.listdir("/etc/ssl/certs") if n.endswith(".pem")])
+    print(f"trusted roots: {roots}" + (" (the test CA alone)" if only_test_ca else
+                                       " (this machine's and the test CA)"))
     with open(os.path.join(HERE, "..", "tests", "e2e", "fixtures", "organisation_qvx.json"),
               "rb") as f:
         body = f.read()

@@ -7,8 +7,9 @@
 #     against the trivial program; the Welsh four-line sheet, drawn in the built-in Roboto
 #     (shaped, subset, embedded), against the Helvetica one (time and file size);
 #  2. a look-up against a local HTTPS server against `curl -s` fetching the same address over
-#     HTTP/1.1 as the look-up does (the test server offers HTTP/2 but cannot speak it); as root
-#     only, since it needs a private network namespace;
+#     HTTP/1.1 as the look-up does (the test server offers HTTP/2 but cannot speak it), with the
+#     test CA trusted beside this machine's roots and then alone; as root only, since it needs a
+#     private network namespace;
 #  3. `pagrino create` on 10,000- and 20,000-page descriptions (time, peak memory, file size)
 #     against libharu writing the same pages, and on 10,000 pages in Roboto.
 # Usage: bench/run.sh BUILD_DIR   (BUILD_DIR holds bin/wendmark and bin/pagrino)
@@ -63,6 +64,7 @@ PY
 echo "== look-up against a local HTTPS server"
 if [ "$(id -u)" = 0 ] && unshare -mn true 2>/dev/null; then
   python3 "$here/lookup_bench.py" "$wendmark" "$HOME"
+  python3 "$here/lookup_bench.py" "$wendmark" "$HOME" --test-ca-only
 else
   echo "skipped: needs root and a private network namespace"
 fi

@@ -130,6 +130,7 @@ public:
 
 private:
   Error start();
+  void trustFolderOnly();
   template <class V> void set(CURLoption option, V value) {
     CURLcode rc = api_->easySetopt(easy_, option, value);
     if (rc != CURLE_OK && failure_.ok()) {
@@ -208,10 +209,25 @@ Error CurlTransport::start() {
   set(CURLOPT_NOPROGRESS, 0L);
   set(CURLOPT_XFERINFOFUNCTION, &onProgress);
   set(CURLOPT_XFERINFODATA, &ex_);
+  trustFolderOnly();
   Error first = failure_;
   // Libraries before 7.85 lack this option; the shared code refuses other schemes anyway.
   (void)api_->easySetopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
   return first;
+}
+
+// Where the library was built with a folder of trusted roots named by their subject hashes
+// (Debian's /etc/ssl/certs, kept by the system's certificate tools beside the bundle made of the
+// same roots), the server's chain is checked against that folder alone: the one root the chain
+// needs is read when it is needed. The bundle file would be parsed whole, every root of it, at
+// each run: about 25 ms of a look-up with the 140-odd roots that a system trusts. Without such a
+// folder the library's bundle stays as it is.
+void CurlTransport::trustFolderOnly() {
+  char* folder = nullptr;
+  if (api_->easyGetinfo(easy_, CURLINFO_CAPATH, &folder) == CURLE_OK && folder != nullptr &&
+      *folder != '\0') {
+    set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+  }
 }
 
 Error CurlTransport::exchange(const Request& request, Answer& answer) {

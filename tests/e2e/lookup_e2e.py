@@ -410,6 +410,16 @@ def lookup_untrusted(wendmark, server):
     equal(server.requests(), [], "requests that reached the server")
 
 
+def lookup_system_roots(wendmark, server):
+    # The test CA is one of the machine's many roots, each in its own file as the system's tools
+    # keep them (see main): the chain is checked against the root it needs among them all.
+    server.server.routes[PATH + "QVX"] = answer(
+        "200 OK", ORGANISATION, [("Content-Type", "application/json")])
+    run = Run(wendmark, [])
+    expect_answer(run, "200 OK")
+    expect_sheet(run)
+
+
 def lookup_slow_body(wendmark, server):
     # Headers at once, then a byte every half second: the 10 s limit ends the read.
     server.server.routes[PATH + "QVX"] = slow("200 OK", b'{"Organisation": {', 200)
@@ -718,8 +728,8 @@ CASES = {f.__name__: f for f in (
     lookup_ok, lookup_request, lookup_not_found, lookup_no_sheet, lookup_partial_address,
     lookup_percent_signs, lookup_gzip, lookup_redirects,
     lookup_redirect_limit, lookup_unreachable, lookup_wrong_host, lookup_untrusted,
-    lookup_slow_body, lookup_no_library, lookup_hostile_bodies, lookup_redirect_hosts,
-    lookup_control_bytes, probe_gzip, probe_bodies, probe_redirect_bodies, probe_damaged_gzip,
+    lookup_system_roots, lookup_slow_body, lookup_no_library, lookup_hostile_bodies,
+    lookup_redirect_hosts, lookup_control_bytes, probe_gzip, probe_bodies, probe_redirect_bodies, probe_damaged_gzip,
     probe_header_timeout, probe_slow_body)}
 
 
@@ -737,7 +747,8 @@ def main():
         parser.error("give --wendmark or --probe")
 
     cert_host = "other.example.org" if args.case == "lookup_wrong_host" else testnet.DIRECTORY_HOST
-    folder, key, cert = testnet.make_world(cert_host, args.case == "lookup_untrusted")
+    folder, key, cert = testnet.make_world(cert_host, args.case == "lookup_untrusted",
+                                           args.case == "lookup_system_roots")
     server = testnet.HttpsServer(key, cert, {}, os.path.join(folder, "requests.jsonl"))
     try:
         CASES[args.case](program, server)

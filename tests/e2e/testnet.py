@@ -79,17 +79,33 @@ class Certificates:
              "-CAcreateserial", "-days", "2", "-out", cert, "-extfile", ext])
         return key, cert
 
-    def install(self):
-        """Makes the test CA the only root that the system trusts (in this namespace)."""
+    def install(self, system_roots=False):
+        """Makes the test CA the only root that the system trusts (in this namespace), or with
+        `system_roots` one more beside the roots that this machine trusts, laid out as the
+        system's tools lay them out: one file per root, hash-named links, and the bundle of all."""
         certs = os.path.join(self.folder, "certs")
         os.mkdir(certs)
         with open(self.ca_cert, "rb") as f:
             pem = f.read()
-        for name in ("ca-certificates.crt", "wendmark-test-ca.pem"):
-            with open(os.path.join(certs, name), "wb") as f:
-                f.write(pem)
+        roots = system_root_certificates() if system_roots else []
+        for i, root in enumerate(roots):
+            with open(os.path.join(certs, f"system-root-{i}.pem"), "wb") as f:
+                f.write(root)
+        with open(os.path.join(certs, "wendmark-test-ca.pem"), "wb") as f:
+            f.write(pem)
         run(["openssl", "rehash", certs])
+        # Written after the links: the bundle holds more than one certificate and gets none.
+        with open(os.path.join(certs, "ca-certificates.crt"), "wb") as f:
+            f.write(b"".join(roots) + pem)
         bind_over(certs, "/etc/ssl/certs")
+
+
+def system_root_certificates(bundle="/etc/ssl/certs/ca-certificates.crt"):
+    """The PEM certificates of this machine's bundle of trusted roots, each on its own."""
+    end = b"-----END CERTIFICATE-----\n"
+    with open(bundle, "rb") as f:
+        text = f.read()
+    return [part.strip(b"\n") + b"\n" + end for part in text.split(end) if b"BEGIN" in part]
 
 
 def point_host_at_loopback(folder):
@@ -263,9 +279,10 @@ class HttpsServer:
         self.server.server_close()
 
 
-def make_world(host_for_certificate=DIRECTORY_HOST, untrusted=False):
+def make_world(host_for_certificate=DIRECTORY_HOST, untrusted=False, system_roots=False):
     """Enters the private network and returns (work folder, server key and cert). An untrusted
-    server certificate comes from a second authority that is not installed."""
+    server certificate comes from a second authority that is not installed. With `system_roots`
+    the machine's own roots stay trusted beside the test CA."""
     enter_private_network()
     folder = tempfile.mkdtemp(prefix="wendmark-e2e-")
     certs = Certificates(folder)
@@ -274,7 +291,7 @@ def make_world(host_for_certificate=DIRECTORY_HOST, untrusted=False):
         os.mkdir(os.path.join(folder, "other"))
         signer = Certificates(os.path.join(folder, "other"))
     key, cert = signer.server(host_for_certificate)
-    certs.install()
+    certs.install(system_roots)
     point_host_at_loopback(folder)
     # Name resolution must now give the loopback address for the directory's host.
     if socket.gethostbyname(DIRECTORY_HOST) != "127.0.0.1":
