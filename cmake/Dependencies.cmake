@@ -93,16 +93,36 @@ else()
 endif()
 
 # --- HarfBuzz (shaping) and its subsetter ----------------------------------------------------
-# wm_deps_harfbuzz: the headers hb.h and hb-subset.h, and the libraries where they are linked.
-# Debian ships HarfBuzz as shared objects only, and they pull in GLib and more; mapping them
-# would cost every run, also the many in the standard fonts alone. On Linux the TrueType unit
-# therefore loads them when a run first shapes text (src/truetype/harfBuzz_posix.cpp), and this
-# target carries the headers alone. Windows links the static libraries of the prefix that
-# scripts/windows_deps.sh builds and binds them directly (the Windows branch above,
-# harfBuzz_windows.cpp).
-find_path(HARFBUZZ_INCLUDE_DIR hb-subset.h PATH_SUFFIXES harfbuzz REQUIRED)
+# wm_deps_harfbuzz: the headers hb.h and hb-subset.h and the static libraries. Debian ships
+# HarfBuzz as shared objects only, and they pull in GLib, graphite2, FreeType and more, about
+# 4 ms of loading for every run in an installed font. scripts/linux_deps.sh builds it static
+# from Debian's source package, with its own Unicode functions and OpenType shaper only, into
+# a prefix outside the checkout (reused while the sources and the compiler stay the same);
+# WENDMARK_LINUX_DEPS names that prefix, and without it the script runs here.
+if(NOT WENDMARK_LINUX_DEPS AND DEFINED ENV{WENDMARK_LINUX_DEPS})
+  set(WENDMARK_LINUX_DEPS "$ENV{WENDMARK_LINUX_DEPS}")
+endif()
+if(NOT WENDMARK_LINUX_DEPS OR NOT EXISTS "${WENDMARK_LINUX_DEPS}/.complete")
+  message(STATUS "Building or finding HarfBuzz with scripts/linux_deps.sh")
+  execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/linux_deps.sh
+                  OUTPUT_VARIABLE _wm_linux_deps RESULT_VARIABLE _wm_linux_deps_status
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT _wm_linux_deps_status EQUAL 0)
+    message(FATAL_ERROR "scripts/linux_deps.sh failed (${_wm_linux_deps_status})")
+  endif()
+  string(REGEX REPLACE "^.*\n" "" _wm_linux_deps "${_wm_linux_deps}")
+  set(WENDMARK_LINUX_DEPS "${_wm_linux_deps}" CACHE PATH
+      "Prefix with our static builds of libraries (printed by scripts/linux_deps.sh)" FORCE)
+endif()
+if(NOT EXISTS "${WENDMARK_LINUX_DEPS}/.complete")
+  message(FATAL_ERROR "WENDMARK_LINUX_DEPS=${WENDMARK_LINUX_DEPS} is not a complete prefix")
+endif()
 add_library(wm_deps_harfbuzz INTERFACE)
-target_include_directories(wm_deps_harfbuzz SYSTEM INTERFACE ${HARFBUZZ_INCLUDE_DIR})
+target_include_directories(wm_deps_harfbuzz SYSTEM INTERFACE
+                           ${WENDMARK_LINUX_DEPS}/include/harfbuzz)
+# The subsetter first: it calls into the shaping library.
+target_link_libraries(wm_deps_harfbuzz INTERFACE ${WENDMARK_LINUX_DEPS}/lib/libharfbuzz-subset.a
+                      ${WENDMARK_LINUX_DEPS}/lib/libharfbuzz.a Threads::Threads)
 # ----------------------------------------------------------------------------------------------
 
 add_library(wm_deps_rapidjson INTERFACE)

@@ -7,24 +7,24 @@
 #   scripts/install_deps.sh windows    # also the Windows cross build and wine
 set -euo pipefail
 
+# dpkg-dev and xz-utils unpack Debian's source packages (scripts/source_packages.sh).
 packages=(
-  build-essential cmake make pkg-config git lld
+  build-essential cmake make pkg-config git lld dpkg-dev xz-utils
   clang clang-format libclang-rt-14-dev
   libcurl4-openssl-dev ca-certificates
   rapidjson-dev libyaml-cpp-dev zlib1g-dev libssl-dev
-  libfreetype-dev libpng-dev libbrotli-dev libbz2-dev libharfbuzz-dev
+  libfreetype-dev libpng-dev libbrotli-dev libbz2-dev
   fonts-roboto-unhinted fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils openssl python3 iproute2 util-linux
   libhpdf-dev hyperfine
 )
 
-# The MinGW-w64 compilers (posix threads) and zlib for Windows, wine to run the programs and
-# their tests, and what scripts/windows_deps.sh needs to build from Debian's source packages.
+# The MinGW-w64 compilers (posix threads) and zlib for Windows, and wine to run the programs
+# and their tests.
 windows_packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev
   wine wine64
-  dpkg-dev xz-utils cmake make
 )
 
 for group in "$@"; do

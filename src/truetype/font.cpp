@@ -1,8 +1,10 @@
 #include "truetype/font.h"
 
 #include "base/utf8.h"
-#include "harfBuzz.h"
 #include "messages.h"
+
+#include <hb-subset.h>
+#include <hb.h>
 
 #include <algorithm>
 
@@ -10,25 +12,26 @@ namespace pagrino::truetype {
 
 // The library's objects for one font, made once per run.
 struct Font::Handles {
-  const HarfBuzzApi& api;
   hb_blob_t* blob = nullptr;
   hb_face_t* face = nullptr;
   hb_font_t* font = nullptr;
   hb_buffer_t* buffer = nullptr;
 
-  explicit Handles(const HarfBuzzApi& a) : api(a) {}
+  Handles() = default;
+  Handles(const Handles&) = delete;
+  Handles& operator=(const Handles&) = delete;
   ~Handles() {
     if (buffer != nullptr) {
-      api.bufferDestroy(buffer);
+      hb_buffer_destroy(buffer);
     }
     if (font != nullptr) {
-      api.fontDestroy(font);
+      hb_font_destroy(font);
     }
     if (face != nullptr) {
-      api.faceDestroy(face);
+      hb_face_destroy(face);
     }
     if (blob != nullptr) {
-      api.blobDestroy(blob);
+      hb_blob_destroy(blob);
     }
   }
 };
@@ -42,19 +45,15 @@ constexpr size_t kMaxMappedText = 32;
 } // namespace
 
 Result<std::unique_ptr<Font>> Font::Open(std::shared_ptr<const PreparedFont> prepared) {
-  const Result<HarfBuzzApi>& api = HarfBuzz();
-  if (!api.ok()) {
-    return api.error();
-  }
-  auto hb = std::make_unique<Handles>(api.value());
+  auto hb = std::make_unique<Handles>();
   // The font program stays in the prepared font, which the Font keeps alive.
   const std::string& program = prepared->fontData;
-  hb->blob = api->blobCreate(program.data(), static_cast<unsigned>(program.size()),
-                             HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-  hb->face = api->faceCreate(hb->blob, 0);
-  hb->font = api->fontCreate(hb->face);
-  hb->buffer = api->bufferCreate();
-  if (!api->bufferAllocationSuccessful(hb->buffer)) {
+  hb->blob = hb_blob_create(program.data(), static_cast<unsigned>(program.size()),
+                            HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb->face = hb_face_create(hb->blob, 0);
+  hb->font = hb_font_create(hb->face);
+  hb->buffer = hb_buffer_create();
+  if (!hb_buffer_allocation_successful(hb->buffer)) {
     return msg::OutOfMemory();
   }
   return std::unique_ptr<Font>(new Font(std::move(prepared), std::move(hb)));
@@ -78,30 +77,30 @@ bool Font::hasChar(char32_t c) const {
 
 Result<ShapedLine> Font::shape(std::string_view text, bool rtl, std::string_view lang,
                                std::vector<char32_t>& missing) {
-  const HarfBuzzApi& api = hb_->api;
   const std::u32string chars = ToUTF32(text);
   hb_buffer_t* buf = hb_->buffer;
-  api.bufferReset(buf);
+  hb_buffer_reset(buf);
   static_assert(sizeof(char32_t) == sizeof(uint32_t));
-  api.bufferAddUtf32(buf, reinterpret_cast<const uint32_t*>(chars.data()),
-                     static_cast<int>(chars.size()), 0, static_cast<int>(chars.size()));
+  hb_buffer_add_utf32(buf, reinterpret_cast<const uint32_t*>(chars.data()),
+                      static_cast<int>(chars.size()), 0, static_cast<int>(chars.size()));
   // Each character keeps a cluster of its own unless glyphs join characters (a ligature, a
   // character composed from a base and a mark), so that text maps back to glyphs finely.
-  api.bufferSetClusterLevel(buf, HB_BUFFER_CLUSTER_LEVEL_CHARACTERS);
+  hb_buffer_set_cluster_level(buf, HB_BUFFER_CLUSTER_LEVEL_CHARACTERS);
   if (rtl) {
-    api.bufferSetDirection(buf, HB_DIRECTION_RTL);
+    hb_buffer_set_direction(buf, HB_DIRECTION_RTL);
   }
   if (!lang.empty()) {
-    api.bufferSetLanguage(buf, api.languageFromString(lang.data(), static_cast<int>(lang.size())));
+    hb_buffer_set_language(buf,
+                           hb_language_from_string(lang.data(), static_cast<int>(lang.size())));
   }
-  api.bufferGuessSegmentProperties(buf);
-  api.shape(hb_->font, buf, nullptr, 0);
+  hb_buffer_guess_segment_properties(buf);
+  hb_shape(hb_->font, buf, nullptr, 0);
 
   ShapedLine line;
   unsigned n = 0;
-  const hb_glyph_info_t* infos = api.bufferGetGlyphInfos(buf, &n);
-  const hb_glyph_position_t* pos = api.bufferGetGlyphPositions(buf, nullptr);
-  if (!api.bufferAllocationSuccessful(buf) || (n > 0 && (infos == nullptr || pos == nullptr))) {
+  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buf, &n);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, nullptr);
+  if (!hb_buffer_allocation_successful(buf) || (n > 0 && (infos == nullptr || pos == nullptr))) {
     return msg::OutOfMemory();
   }
   line.glyphs.reserve(n);
@@ -189,39 +188,38 @@ const std::u32string& Font::textOf(uint16_t glyph) const {
 }
 
 Result<std::string> Font::subset() const {
-  const HarfBuzzApi& api = hb_->api;
-  hb_subset_input_t* input = api.subsetInputCreateOrFail();
+  hb_subset_input_t* input = hb_subset_input_create_or_fail();
   if (input == nullptr) {
     return msg::OutOfMemory();
   }
-  hb_set_t* glyphs = api.subsetInputGlyphSet(input);
+  hb_set_t* glyphs = hb_subset_input_glyph_set(input);
   for (uint16_t g : usedGlyphs()) {
-    api.setAdd(glyphs, g);
+    hb_set_add(glyphs, g);
   }
   // Text is shaped before it reaches the file: the layout tables serve no one there, and
   // without the substitutions the subset takes no glyphs that no page shows.
-  hb_set_t* drop = api.subsetInputSet(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+  hb_set_t* drop = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
   for (const char* tag : {"GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "morx", "mort",
                           "kerx", "vhea", "vmtx", "VORG"}) {
     hb_tag_t t = 0;
     for (int k = 0; k < 4; ++k) {
       t = (t << 8) | static_cast<unsigned char>(tag[k]);
     }
-    api.setAdd(drop, t);
+    hb_set_add(drop, t);
   }
   // Missing characters are drawn as the missing-glyph symbol, so it keeps its outline.
-  api.subsetInputSetFlags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
-  hb_face_t* cut = api.subsetOrFail(hb_->face, input);
-  api.subsetInputDestroy(input);
+  hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
+  hb_face_t* cut = hb_subset_or_fail(hb_->face, input);
+  hb_subset_input_destroy(input);
   if (cut == nullptr) {
     return msg::CannotSubset(prepared_->postScriptName);
   }
-  hb_blob_t* blob = api.faceReferenceBlob(cut);
+  hb_blob_t* blob = hb_face_reference_blob(cut);
   unsigned length = 0;
-  const char* data = api.blobGetData(blob, &length);
+  const char* data = hb_blob_get_data(blob, &length);
   std::string program(data != nullptr ? data : "", data != nullptr ? length : 0);
-  api.blobDestroy(blob);
-  api.faceDestroy(cut);
+  hb_blob_destroy(blob);
+  hb_face_destroy(cut);
   if (program.empty()) {
     return msg::CannotSubset(prepared_->postScriptName);
   }
