@@ -55,11 +55,39 @@ File::~File() { release(); }
 
 Result<std::string> File::readAll(uint64_t limit) {
   // A file that says it is too large fails before it is read.
-  if (auto size = this->size(); size.ok() && static_cast<uint64_t>(*size) > limit) {
+  Result<int64_t> size = this->size();
+  if (size.ok() && static_cast<uint64_t>(*size) > limit) {
     return Error::msg("read " + name_ + ": " + TooLargeReason(limit));
   }
-  LimitedReader limited(*this, limit, name_);
-  return ReadAll(limited);
+  // The size it says is read straight into the result: a buffer grown chunk by chunk would
+  // copy a large file several times over, into memory the process touches for the first time.
+  std::string out;
+  if (size.ok() && *size > 0) {
+    out.resize(static_cast<size_t>(*size));
+    size_t have = 0;
+    while (have < out.size()) {
+      Result<size_t> n = read(out.data() + have, out.size() - have);
+      if (!n.ok()) {
+        return n.error();
+      }
+      if (*n == 0) { // shorter than it said
+        out.resize(have);
+        return out;
+      }
+      have += *n;
+    }
+  }
+  // What comes after (a file that grew meanwhile, or one that tells no size).
+  LimitedReader limited(*this, limit, name_, out.size());
+  Result<std::string> rest = ReadAll(limited);
+  if (!rest.ok()) {
+    return rest.error();
+  }
+  if (out.empty()) {
+    return rest;
+  }
+  out += *rest;
+  return out;
 }
 
 namespace {

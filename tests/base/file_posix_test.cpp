@@ -33,6 +33,18 @@ TEST(CreateNew, ModeLessTheUmask) {
 
 // A process ended by an interrupt or a termination request leaves none of its unfinished files;
 // finished ones and the targets' older content stay.
+TEST(OpenRead, AFileThatTellsNoSizeIsReadWholeAndLimited) {
+  // Files of the proc file system are regular files of size 0 with content.
+  const std::string version = slurp("/proc/version");
+  ASSERT_FALSE(version.empty());
+  auto whole = ReadFile("/proc/version", 4096);
+  ASSERT_TRUE(whole.ok()) << whole.error().message();
+  EXPECT_EQ(*whole, version);
+  auto over = ReadFile("/proc/version", 10);
+  ASSERT_FALSE(over.ok());
+  EXPECT_EQ(over.error().message(), "read /proc/version: file too large (over 10 bytes)");
+}
+
 TEST(Interrupt, RemovesUnfinishedFiles) {
   for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);

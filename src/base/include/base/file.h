@@ -46,15 +46,16 @@ Result<std::string> ReadAll(Reader& rd);
 // more than limit bytes have come through.
 class LimitedReader final : public Reader {
 public:
-  LimitedReader(Reader& in, uint64_t limit, std::string name)
-      : in_(in), limit_(limit), name_(std::move(name)) {}
+  // seen: bytes already read from the same source, which count towards the limit.
+  LimitedReader(Reader& in, uint64_t limit, std::string name, uint64_t seen = 0)
+      : in_(in), limit_(limit), name_(std::move(name)), seen_(seen) {}
   Result<size_t> read(char* buf, size_t n) override;
 
 private:
   Reader& in_;
   uint64_t limit_;
   std::string name_;
-  uint64_t seen_ = 0;
+  uint64_t seen_;
 };
 
 // What stands at a name. A link at the name itself is not followed.
