@@ -61,8 +61,7 @@ Result<std::unique_ptr<Font>> Font::Open(std::shared_ptr<const PreparedFont> pre
 
 Font::Font(std::shared_ptr<const PreparedFont> prepared, std::unique_ptr<Handles> handles)
     : prepared_(std::move(prepared)), hb_(std::move(handles)),
-      used_(std::max<size_t>(prepared_->advanceWidths.size(), 1)),
-      textOf_(std::max<size_t>(prepared_->advanceWidths.size(), 1)) {
+      used_(std::max<size_t>(prepared_->advanceWidths.size(), 1)) {
   used_[0] = true; // the missing-glyph symbol is part of every font program
 }
 
@@ -184,7 +183,8 @@ std::vector<uint16_t> Font::usedGlyphs() const {
 
 const std::u32string& Font::textOf(uint16_t glyph) const {
   static const std::u32string none;
-  return glyph < textOf_.size() ? textOf_[glyph] : none;
+  const auto it = textOf_.find(glyph);
+  return it != textOf_.end() ? it->second : none;
 }
 
 Result<std::string> Font::subset() const {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // An installed TrueType font as one composition run uses it: it shapes lines of text into
@@ -74,8 +75,9 @@ private:
 
   std::shared_ptr<const PreparedFont> prepared_;
   std::unique_ptr<Handles> hb_;
-  std::vector<bool> used_;             // by glyph id
-  std::vector<std::u32string> textOf_; // by glyph id
+  std::vector<bool> used_; // by glyph id
+  // By glyph id, for the glyphs shown so far: a handful of a font's thousands.
+  std::unordered_map<uint16_t, std::u32string> textOf_;
 };
 
 } // namespace pagrino::truetype
