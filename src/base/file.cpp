@@ -21,6 +21,21 @@ Result<std::string> ReadAll(Reader& rd) {
   }
 }
 
+Result<size_t> ReadFully(Reader& rd, char* buf, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    Result<size_t> more = rd.read(buf + got, n - got);
+    if (!more.ok()) {
+      return more;
+    }
+    if (*more == 0) {
+      break;
+    }
+    got += *more;
+  }
+  return got;
+}
+
 Result<size_t> LimitedReader::read(char* buf, size_t n) {
   auto got = in_.read(buf, n);
   if (!got.ok()) {
@@ -64,17 +79,13 @@ Result<std::string> File::readAll(uint64_t limit) {
   std::string out;
   if (size.ok() && *size > 0) {
     out.resize(static_cast<size_t>(*size));
-    size_t have = 0;
-    while (have < out.size()) {
-      Result<size_t> n = read(out.data() + have, out.size() - have);
-      if (!n.ok()) {
-        return n.error();
-      }
-      if (*n == 0) { // shorter than it said
-        out.resize(have);
-        return out;
-      }
-      have += *n;
+    Result<size_t> got = ReadFully(*this, out.data(), out.size());
+    if (!got.ok()) {
+      return got.error();
+    }
+    if (*got < out.size()) { // shorter than it said
+      out.resize(*got);
+      return out;
     }
   }
   // What comes after (a file that grew meanwhile, or one that tells no size).

@@ -94,19 +94,12 @@ Error loadUserFonts(const std::string& fontsDir, const std::vector<std::string>&
       return Error::msg("read " + path + ": " + platform::TooLargeReason(kPreparedFontLimit));
     }
     char header[kPreparedFontHeaderSize];
-    size_t got = 0;
-    while (got < sizeof header) {
-      auto n = file->read(header + got, sizeof header - got);
-      if (!n.ok()) {
-        return n.error();
-      }
-      if (*n == 0) {
-        break;
-      }
-      got += *n;
+    auto got = platform::ReadFully(*file, header, sizeof header);
+    if (!got.ok()) {
+      return got.error();
     }
     if (Error e =
-            CheckPreparedFontHeader(std::string_view(header, got), static_cast<uint64_t>(*size))) {
+            CheckPreparedFontHeader(std::string_view(header, *got), static_cast<uint64_t>(*size))) {
       return Error::msg(path + ": " + e.message());
     }
     userfonts::RegisterFile(entry.substr(0, entry.size() - ext.size()), path);

@@ -42,6 +42,9 @@ public:
 // Reads everything that is left in a reader.
 Result<std::string> ReadAll(Reader& rd);
 
+// Fills buf with n bytes, or with fewer when the data ends first; gives how many.
+Result<size_t> ReadFully(Reader& rd, char* buf, size_t n);
+
 // Passes reads on, and fails with "read <name>: file too large (over <limit> bytes)" as soon as
 // more than limit bytes have come through.
 class LimitedReader final : public Reader {
