@@ -1,3 +1,4 @@
+#include "composer/layout/contentStreams.h"
 #include "composer/objects/pageTree.h"
 
 #include "composer/fonts/standardFonts.h"
@@ -165,6 +166,61 @@ TEST(PageTree, Failures) {
     EXPECT_EQ(e.message(), "pagrino: user font Roboto-Regular cannot be drawn: it was not "
                            "opened for the document");
   }
+}
+
+// Pages handed over one by one and taken back in order, each taken a few pages after it was
+// drawn (as the page loop and then the page objects do), or some never taken at all (a
+// drawing that failed half-way): each taken stream is the Flate form of the page's text, and
+// the second thread, where there is one, ends with the streams.
+TEST(ContentStreams, HandedOverTakenInOrder) {
+  struct Case {
+    size_t count;     // pages announced
+    size_t drawn;     // pages handed over
+    size_t taken;     // pages taken back
+    size_t takeAfter; // pages drawn before the first is taken
+  };
+  const Case cases[] = {
+      {1, 1, 1, 0},       {15, 15, 15, 3},     {16, 16, 16, 0},  {17, 17, 17, 16},
+      {200, 200, 200, 5}, {300, 300, 120, 40}, {300, 130, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "count " << c.count << ", drawn " << c.drawn);
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < c.drawn; ++i) {
+      std::string t;
+      for (size_t k = 0; k <= i % 7; ++k) {
+        t += "BT /F0 14.00 Tf (page " + std::to_string(i + 1) + ") Tj ET ";
+      }
+      texts.push_back(t);
+    }
+    ContentStreams streams(c.count);
+    size_t next = 0;
+    auto takeNext = [&] {
+      Result<std::string> z = streams.take(next);
+      ASSERT_TRUE(z.ok()) << z.error().message();
+      EXPECT_EQ(*z, *pdf::Deflate(texts[next])) << "page " << next + 1;
+      ++next;
+    };
+    for (size_t i = 0; i < c.drawn; ++i) {
+      streams.drawn(texts[i]);
+      if (i >= c.takeAfter && next < c.taken) {
+        takeNext();
+      }
+    }
+    while (next < c.taken) {
+      takeNext();
+    }
+    EXPECT_EQ(streams.count(), c.drawn);
+  }
+}
+
+TEST(ContentStreams, PageNeverDrawn) {
+  ContentStreams streams(20);
+  streams.drawn("q Q ");
+  ASSERT_TRUE(streams.take(0).ok());
+  Result<std::string> z = streams.take(1);
+  ASSERT_FALSE(z.ok());
+  EXPECT_EQ(z.error().message(), "pagrino: the content stream of page 2 was never drawn");
 }
 
 } // namespace

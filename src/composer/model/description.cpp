@@ -213,7 +213,7 @@ void Description::calcInheritedAttrs() {
       [](TextBox& own, const TextBox& outer) { own.completeFrom(outer); });
 }
 
-Result<RenderedPages> Description::renderPages() {
+Result<RenderedPages> Description::renderPages(ContentStreams* contents) {
   calcInheritedAttrs();
   RenderedPages out;
   out.pages.reserve(derived.pages.size());
@@ -237,6 +237,9 @@ Result<RenderedPages> Description::renderPages() {
       if (Error e = c.render(p, nr, out.fm)) {
         return e;
       }
+    }
+    if (contents != nullptr) {
+      contents->drawn(std::move(p.Buf));
     }
     out.pages.push_back(std::move(p));
   }

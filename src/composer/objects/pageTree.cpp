@@ -3,11 +3,6 @@
 #include "composer/messages.h"
 #include "pdf/flate.h"
 
-#include <atomic>
-#include <memory>
-#include <system_error>
-#include <thread>
-
 namespace pagrino {
 
 Result<pdf::Ref> AddFlateStream(pdf::Document& doc, std::string_view bytes) {
@@ -19,94 +14,6 @@ Result<pdf::Ref> AddFlateStream(pdf::Document& doc, std::string_view bytes) {
 }
 
 namespace {
-
-// The compressed content streams of the drawn pages. With enough pages a second thread works
-// ahead through them while the caller's thread makes the page objects in order; each page is
-// compressed by whichever thread claims it first, so neither waits for long, and the bytes are
-// the same whichever thread made them.
-class ContentStreams {
-public:
-  explicit ContentStreams(const std::vector<DrawnPage>& pages)
-      : pages_(pages), state_(std::make_unique<std::atomic<uint8_t>[]>(pages.size())),
-        data_(pages.size()), errors_(pages.size()) {
-    if (pages.size() >= kThreadFrom) {
-      try {
-        worker_ = std::thread([this] { work(); });
-      } catch (const std::system_error&) {
-        // Without a second thread the caller's thread compresses every page itself.
-      }
-    }
-  }
-  ~ContentStreams() {
-    stop_.store(true);
-    if (worker_.joinable()) {
-      worker_.join();
-    }
-  }
-  ContentStreams(const ContentStreams&) = delete;
-  ContentStreams& operator=(const ContentStreams&) = delete;
-
-  // Page i's compressed stream; the pages are taken in order, each once.
-  Result<std::string> take(size_t i) {
-    while (!compress(i) && state_[i].load() != kDone) {
-      // The worker has it: compress a page further on meanwhile, or, with none left, wait.
-      if (!compressNext()) {
-        for (uint8_t s = state_[i].load(); s != kDone; s = state_[i].load()) {
-          state_[i].wait(s);
-        }
-      }
-    }
-    if (errors_[i]) {
-      return errors_[i];
-    }
-    return std::move(data_[i]);
-  }
-
-private:
-  static constexpr size_t kThreadFrom = 16;
-  static constexpr uint8_t kFree = 0, kBusy = 1, kDone = 2;
-
-  // Compresses page i unless another thread has claimed it; false when it had.
-  bool compress(size_t i) {
-    uint8_t expected = kFree;
-    if (!state_[i].compare_exchange_strong(expected, kBusy)) {
-      return false;
-    }
-    Result<std::string> z = pdf::Deflate(pages_[i].Buf);
-    if (z.ok()) {
-      data_[i] = std::move(*z);
-    } else {
-      errors_[i] = z.error();
-    }
-    state_[i].store(kDone);
-    state_[i].notify_all();
-    return true;
-  }
-
-  // Claims the next page that no thread has taken yet and compresses it; false when none is
-  // left.
-  bool compressNext() {
-    for (size_t i = next_.fetch_add(1); i < pages_.size(); i = next_.fetch_add(1)) {
-      if (compress(i)) {
-        return true;
-      }
-    }
-    return false;
-  }
-
-  void work() {
-    while (!stop_.load(std::memory_order_relaxed) && compressNext()) {
-    }
-  }
-
-  const std::vector<DrawnPage>& pages_;
-  std::unique_ptr<std::atomic<uint8_t>[]> state_;
-  std::vector<std::string> data_;
-  std::vector<Error> errors_;
-  std::atomic<size_t> next_{0}; // the pages before it are claimed or were skipped
-  std::atomic<bool> stop_{false};
-  std::thread worker_;
-};
 
 pdf::Array boxArray(const Rectangle& r) { return pdf::Array{r.LL.X, r.LL.Y, r.UR.X, r.UR.Y}; }
 
@@ -202,8 +109,16 @@ Error appendPage(pdf::Document& doc, pdf::Ref rootRef, const DrawnPage& page, Fo
 } // namespace
 
 Error UpdatePageTree(pdf::Document& doc, std::vector<DrawnPage>& pages, FontMap& docFm) {
+  ContentStreams contents(pages.size());
+  for (DrawnPage& page : pages) {
+    contents.drawn(std::move(page.Buf));
+  }
+  return UpdatePageTree(doc, pages, docFm, contents);
+}
+
+Error UpdatePageTree(pdf::Document& doc, std::vector<DrawnPage>& pages, FontMap& docFm,
+                     ContentStreams& contents) {
   const pdf::Ref rootRef = doc.pageTreeRoot();
-  ContentStreams contents(pages);
   for (size_t i = 0; i < pages.size(); ++i) {
     if (Error err = appendPage(doc, rootRef, pages[i], docFm, contents.take(i))) {
       return err;

@@ -34,9 +34,11 @@ Result<std::unique_ptr<Description>> ParseFromJSON(pdf::Document& doc, const Com
 namespace {
 
 // Reading, checking and drawing. The description's text and records end with this call, so
-// that they are gone before the page objects of a large document are made.
+// that they are gone before the page objects of a large document are made. The content
+// streams are compressed from the first drawn page on.
 Result<RenderedPages> drawDescription(pdf::Document& doc, const ComposeContext& ctx,
-                                      platform::Reader& rd) {
+                                      platform::Reader& rd,
+                                      std::unique_ptr<ContentStreams>& contents) {
   Result<std::unique_ptr<Description>> d = [&]() -> Result<std::unique_ptr<Description>> {
     Result<std::string> bytes = platform::ReadAll(rd);
     if (!bytes.ok()) {
@@ -47,17 +49,19 @@ Result<RenderedPages> drawDescription(pdf::Document& doc, const ComposeContext& 
   if (!d.ok()) {
     return d.error();
   }
-  return (*d)->renderPages();
+  contents = std::make_unique<ContentStreams>((*d)->derived.pages.size());
+  return (*d)->renderPages(contents.get());
 }
 
 } // namespace
 
 Error FromJSON(pdf::Document& doc, const ComposeContext& ctx, platform::Reader& rd) {
-  Result<RenderedPages> rendered = drawDescription(doc, ctx, rd);
+  std::unique_ptr<ContentStreams> contents;
+  Result<RenderedPages> rendered = drawDescription(doc, ctx, rd, contents);
   if (!rendered.ok()) {
     return rendered.error();
   }
-  return UpdatePageTree(doc, rendered->pages, rendered->fm);
+  return UpdatePageTree(doc, rendered->pages, rendered->fm, *contents);
 }
 
 } // namespace pagrino

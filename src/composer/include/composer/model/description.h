@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/error.h"
 #include "composer/fonts/fontResources.h"
+#include "composer/layout/contentStreams.h"
 #include "composer/layout/drawnPage.h"
 #include "composer/model/frame.h"
 #include "composer/model/pageDescription.h"
@@ -83,7 +84,9 @@ struct Description {
   [[nodiscard]] Error validate();
   // Completes page and content declarations from the outer levels.
   void calcInheritedAttrs();
-  [[nodiscard]] Result<RenderedPages> renderPages();
+  // Draws every page. With `contents`, each page's content stream text goes there as soon as
+  // the page is drawn, and the drawn pages keep none.
+  [[nodiscard]] Result<RenderedPages> renderPages(ContentStreams* contents = nullptr);
 };
 
 } // namespace pagrino

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "composer/fonts/fontResources.h"
+#include "composer/layout/contentStreams.h"
 #include "composer/layout/drawnPage.h"
 #include "pdf/document.h"
 
@@ -16,6 +17,10 @@ namespace pagrino {
 // page to the page tree. Each drawn page is emptied once its objects are made.
 [[nodiscard]] Error UpdatePageTree(pdf::Document& doc, std::vector<DrawnPage>& pages,
                                    FontMap& docFm);
+// The same for pages whose content stream texts were handed to `contents` as they were drawn,
+// in the order of `pages`.
+[[nodiscard]] Error UpdatePageTree(pdf::Document& doc, std::vector<DrawnPage>& pages,
+                                   FontMap& docFm, ContentStreams& contents);
 
 // Adds a stream of the bytes, Flate-compressed, as a new object.
 Result<pdf::Ref> AddFlateStream(pdf::Document& doc, std::string_view bytes);
