@@ -16,7 +16,7 @@ void Output::flush() {
 }
 
 void Output::raw(std::string_view data) {
-  if (data.size() < kChunk) {
+  if (data.size() < kChunk || holding_) {
     buf_ += data;
     maybeFlush();
     return;

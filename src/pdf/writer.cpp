@@ -9,7 +9,12 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace pagrino::pdf {
@@ -18,6 +23,80 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr int kObjectStreamCapacity = 100;
+// From this many objects on, a second thread compresses the object streams.
+constexpr int kBackgroundFrom = 4 * kObjectStreamCapacity;
+
+// Compresses one text at a time on a second thread while the caller goes on.
+class BackgroundDeflate {
+public:
+  BackgroundDeflate() = default;
+  ~BackgroundDeflate() {
+    if (thread_.joinable()) {
+      {
+        std::lock_guard<std::mutex> lock(m_);
+        stop_ = true;
+      }
+      cv_.notify_all();
+      thread_.join();
+    }
+  }
+  BackgroundDeflate(const BackgroundDeflate&) = delete;
+  BackgroundDeflate& operator=(const BackgroundDeflate&) = delete;
+
+  // False when no thread could be started.
+  bool start() {
+    try {
+      thread_ = std::thread([this] { run(); });
+      return true;
+    } catch (const std::system_error&) {
+      return false;
+    }
+  }
+  // Starts compressing the text; one at a time.
+  void submit(std::string text) {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      text_ = std::move(text);
+      result_.reset();
+      queued_ = true;
+    }
+    cv_.notify_all();
+  }
+  // The compressed form of the text last submitted.
+  Result<std::string> wait() {
+    std::unique_lock<std::mutex> lock(m_);
+    cv_.wait(lock, [this] { return result_.has_value(); });
+    Result<std::string> r = std::move(*result_);
+    result_.reset();
+    return r;
+  }
+
+private:
+  void run() {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      cv_.wait(lock, [this] { return stop_ || queued_; });
+      if (stop_) {
+        return;
+      }
+      queued_ = false;
+      const std::string text = std::move(text_);
+      lock.unlock();
+      Result<std::string> z = Deflate(text);
+      lock.lock();
+      result_ = std::move(z);
+      cv_.notify_all();
+    }
+  }
+
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::string text_;
+  std::optional<Result<std::string>> result_;
+  bool queued_ = false;
+  bool stop_ = false;
+  std::thread thread_;
+};
 
 bool hasType(const Dict& d, std::string_view type) {
   const Object* t = d.find("Type");
@@ -78,10 +157,14 @@ private:
   Error place(int num, const Object& obj);
   Error writeTopLevel(int num, const Object& obj);
   void beginObject(int num);
+  void streamOpening(std::string& b) const;
+  void streamClosing(std::string& b) const;
   void streamData(std::string_view data);
   void writeStream(int num, std::string_view dictText, std::string_view data);
   Error addToObjectStream(int num, const Object& obj);
   Error closeObjectStream();
+  Error settleObjectStream();
+  Error placeObjectStream(Result<std::string> encoded);
   Error follow(const Object& value);
   Error pagesNode(Ref ref, const Dict& node);
   Error page(Ref ref, const Dict& pg);
@@ -112,6 +195,20 @@ private:
     std::string header;
     std::string body;
   } stm_;
+
+  // The object stream being compressed, whose place in the file is a hole until it is done,
+  // and the objects written after it, whose offsets count without it.
+  struct Compressing {
+    int number = 0;
+    int count = 0;
+    int64_t first = 0;
+    size_t hole = 0;
+    int64_t offset = 0;
+    std::vector<int> after;
+  };
+  std::optional<Compressing> compressing_;
+  BackgroundDeflate background_;
+  bool inBackground_ = false;
 };
 
 void DocWriter::writeHeader() {
@@ -133,6 +230,9 @@ Error DocWriter::place(int num, const Object& obj) {
 
 void DocWriter::beginObject(int num) {
   entry(num) = {XRefEntry::Kind::TopLevel, out_.offset(), 0};
+  if (compressing_) {
+    compressing_->after.push_back(num);
+  }
   std::string& b = out_.buf();
   AppendInteger(b, num);
   b += " 0 obj";
@@ -140,19 +240,26 @@ void DocWriter::beginObject(int num) {
 }
 
 // After the stream's dictionary: the keyword, the data and the closing lines.
-void DocWriter::streamData(std::string_view data) {
-  std::string& b = out_.buf();
+void DocWriter::streamOpening(std::string& b) const {
   b += eol_;
   b += "stream";
   // A reader takes the stream's data to start after CR LF or LF; a lone CR is not allowed
   // there, so a CR line end becomes CR LF after this one keyword.
   b += eol_ == "\r" ? "\r\n"sv : eol_;
-  out_.raw(data);
+}
+
+void DocWriter::streamClosing(std::string& b) const {
   b += eol_;
   b += "endstream";
   b += eol_;
   b += "endobj";
   b += eol_;
+}
+
+void DocWriter::streamData(std::string_view data) {
+  streamOpening(out_.buf());
+  out_.raw(data);
+  streamClosing(out_.buf());
   out_.maybeFlush();
 }
 
@@ -201,27 +308,66 @@ Error DocWriter::addToObjectStream(int num, const Object& obj) {
   return {};
 }
 
+// The full or last object stream is compressed, on the second thread when the document is
+// large enough, and the writer goes on after the hole where it will stand.
 Error DocWriter::closeObjectStream() {
   if (stm_.count == 0) {
     return {};
   }
+  if (Error e = settleObjectStream()) {
+    return e;
+  }
+  if (!inBackground_ && doc_.size() >= kBackgroundFrom && objStmOn_) {
+    inBackground_ = background_.start();
+  }
   const auto first = static_cast<int64_t>(stm_.header.size());
   stm_.header += stm_.body;
-  auto encoded = Deflate(stm_.header);
-  if (!encoded.ok()) {
-    return encoded.error();
-  }
-  std::string dictText = "<</Filter/FlateDecode/First ";
-  AppendInteger(dictText, first);
-  dictText += "/Length ";
-  AppendInteger(dictText, static_cast<int64_t>(encoded->size()));
-  dictText += "/N ";
-  AppendInteger(dictText, stm_.count);
-  dictText += "/Type/ObjStm>>";
-  writeStream(stm_.number, dictText, *encoded);
+  std::string text = std::move(stm_.header);
+  compressing_ = Compressing{stm_.number, stm_.count, first, out_.hole(), out_.offset(), {}};
   stm_.count = 0;
   stm_.header.clear();
   stm_.body.clear();
+  if (!inBackground_) {
+    return placeObjectStream(Deflate(text));
+  }
+  background_.submit(std::move(text));
+  return {};
+}
+
+// Puts the object stream that the second thread compresses in its hole, once it is done.
+Error DocWriter::settleObjectStream() {
+  if (!compressing_ || !inBackground_) {
+    return {};
+  }
+  return placeObjectStream(background_.wait());
+}
+
+Error DocWriter::placeObjectStream(Result<std::string> encoded) {
+  const Compressing c = std::move(*compressing_);
+  compressing_.reset();
+  if (!encoded.ok()) {
+    return encoded.error();
+  }
+  std::string text;
+  AppendInteger(text, c.number);
+  text += " 0 obj";
+  text += eol_;
+  text += "<</Filter/FlateDecode/First ";
+  AppendInteger(text, c.first);
+  text += "/Length ";
+  AppendInteger(text, static_cast<int64_t>(encoded->size()));
+  text += "/N ";
+  AppendInteger(text, c.count);
+  text += "/Type/ObjStm>>";
+  streamOpening(text);
+  text += *encoded;
+  streamClosing(text);
+  entry(c.number) = {XRefEntry::Kind::TopLevel, c.offset, 0};
+  const auto size = static_cast<int64_t>(text.size());
+  for (int num : c.after) {
+    entry(num).field2 += size;
+  }
+  out_.fill(c.hole, text);
   return sinkError();
 }
 
@@ -474,6 +620,9 @@ Error DocWriter::run() {
     if (Error e = follow(*info)) {
       return e;
     }
+  }
+  if (Error e = settleObjectStream()) {
+    return e;
   }
   Error e = xrefStream_ ? writeXRefStream() : writeXRefTable();
   if (e) {

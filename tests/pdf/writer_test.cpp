@@ -2,6 +2,7 @@
 // stream capacity, sink failures, dates and identifiers, large documents.
 #include "pdf/info.h"
 #include "support/pdfParse.h"
+#include "support/pdfStructure.h"
 #include "support/pdfTestSupport.h"
 
 namespace pagrino::pdf::testing {
@@ -213,7 +214,9 @@ TEST(Write, StreamLengthComesFromTheData) {
   EXPECT_QPDF_CLEAN(f, "length");
 }
 
-// How long this takes is measured in bench/, not here.
+// How long this takes is measured in bench/, not here. The object streams of a document this
+// large are compressed on a second thread, each put in place once done: every offset in the
+// cross-reference stream must still point at its object.
 TEST(Write, TenThousandPagesInLargePieces) {
   Document doc = SampleDocument(10000);
   StringSink sink;
@@ -228,6 +231,7 @@ TEST(Write, TenThousandPagesInLargePieces) {
   EXPECT_NE(x.dict.find("/W[1 3 2]"), std::string::npos) << x.dict;
   EXPECT_NE(x.dict.find("/Index[0 20107]"), std::string::npos) << x.dict;
   EXPECT_EQ(x.records.size(), 20107u * 6);
+  EXPECT_EQ(CheckStructure(sink.text, "\n"), "");
   EXPECT_FALSE(Validate(doc, Validation::Strict).failed());
   EXPECT_QPDF_CLEAN(sink.text, "10000");
 }

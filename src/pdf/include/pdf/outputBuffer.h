@@ -11,7 +11,9 @@ namespace pagrino::pdf {
 
 // Collects the file's text and hands it to the sink in large pieces, counting every byte so
 // that object offsets are exact. After the first sink failure nothing more is written and
-// the failure is kept.
+// the failure is kept. A hole can be left at the end of the text, to be filled later with
+// bytes not known yet: until then nothing is handed on, and offsets after the hole count
+// without it.
 class Output {
 public:
   static constexpr size_t kChunk = 64 * 1024;
@@ -26,9 +28,20 @@ public:
   // Large data goes to the sink directly instead of through the buffer.
   void raw(std::string_view data);
   void maybeFlush() {
-    if (buf_.size() >= kChunk) {
+    if (buf_.size() >= kChunk && !holding_) {
       flush();
     }
+  }
+  // Leaves a hole here; returns its place in the text.
+  size_t hole() {
+    holding_ = true;
+    return buf_.size();
+  }
+  // Fills the hole at `at` with the bytes.
+  void fill(size_t at, std::string_view bytes) {
+    buf_.insert(at, bytes);
+    holding_ = false;
+    maybeFlush();
   }
   void flush();
   bool failed() const { return err_.failed(); }
@@ -40,6 +53,7 @@ private:
   platform::Writer& sink_;
   std::string buf_;
   int64_t flushed_ = 0;
+  bool holding_ = false;
   Error err_;
 };
 
