@@ -2,6 +2,7 @@
 
 #include "pdf/flate.h"
 
+#include <string>
 #include <system_error>
 
 namespace pagrino {
@@ -52,7 +53,8 @@ void ContentStreams::drawn(std::string text) {
 
 Result<std::string> ContentStreams::take(size_t i) {
   if (i >= count()) {
-    return Error::format("pagrino: the content stream of page %zu was never drawn", i + 1);
+    return Error::msg("pagrino: the content stream of page " + std::to_string(i + 1) +
+                      " was never drawn");
   }
   while (!compress(i) && state_[i].load() != kDone) {
     // The worker has it: compress a page further on meanwhile, or, with none left, wait.
