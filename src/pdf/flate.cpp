@@ -3,50 +3,47 @@
 #include <zlib.h>
 
 namespace pagrino::pdf {
-namespace {
 
-class Deflater {
-public:
-  Deflater() { ok_ = deflateInit(&zs_, 6) == Z_OK; }
-  ~Deflater() {
-    if (ok_) {
-      deflateEnd(&zs_);
-    }
-  }
-  Deflater(const Deflater&) = delete;
-  Deflater& operator=(const Deflater&) = delete;
-
-  Result<std::string> run(std::string_view data) {
-    if (!ok_) {
-      return Error::msg("pagrino: flate: cannot initialise zlib");
-    }
-    // deflateInit leaves the state ready for the first stream; later ones reset it.
-    if (used_) {
-      deflateReset(&zs_);
-    }
-    used_ = true;
-    std::string out;
-    out.resize(deflateBound(&zs_, static_cast<uLong>(data.size())));
-    zs_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    zs_.avail_in = static_cast<uInt>(data.size());
-    zs_.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs_.avail_out = static_cast<uInt>(out.size());
-    if (deflate(&zs_, Z_FINISH) != Z_STREAM_END) {
-      return Error::msg("pagrino: flate: deflate failed");
-    }
-    out.resize(zs_.total_out);
-    // The bound is far above what small streams need, and thousands of them stay in memory.
-    out.shrink_to_fit();
-    return out;
-  }
-
-private:
-  z_stream zs_{};
-  bool ok_ = false;
-  bool used_ = false;
+struct Deflater::State {
+  z_stream zs{};
+  bool ok = false;
+  bool used = false;
 };
 
-} // namespace
+Deflater::Deflater() : state_(std::make_unique<State>()) {
+  state_->ok = deflateInit(&state_->zs, 6) == Z_OK;
+}
+
+Deflater::~Deflater() {
+  if (state_->ok) {
+    deflateEnd(&state_->zs);
+  }
+}
+
+Result<std::string> Deflater::run(std::string_view data) {
+  z_stream& zs = state_->zs;
+  if (!state_->ok) {
+    return Error::msg("pagrino: flate: cannot initialise zlib");
+  }
+  // deflateInit leaves the state ready for the first stream; later ones reset it.
+  if (state_->used) {
+    deflateReset(&zs);
+  }
+  state_->used = true;
+  std::string out;
+  out.resize(deflateBound(&zs, static_cast<uLong>(data.size())));
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  zs.avail_in = static_cast<uInt>(data.size());
+  zs.next_out = reinterpret_cast<Bytef*>(out.data());
+  zs.avail_out = static_cast<uInt>(out.size());
+  if (deflate(&zs, Z_FINISH) != Z_STREAM_END) {
+    return Error::msg("pagrino: flate: deflate failed");
+  }
+  out.resize(zs.total_out);
+  // The bound is far above what small streams need, and thousands of them stay in memory.
+  out.shrink_to_fit();
+  return out;
+}
 
 Result<std::string> Deflate(std::string_view data) {
   thread_local Deflater deflater;

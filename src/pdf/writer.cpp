@@ -73,6 +73,7 @@ public:
 
 private:
   void run() {
+    Deflater deflater;
     std::unique_lock<std::mutex> lock(m_);
     for (;;) {
       cv_.wait(lock, [this] { return stop_ || queued_; });
@@ -82,7 +83,7 @@ private:
       queued_ = false;
       const std::string text = std::move(text_);
       lock.unlock();
-      Result<std::string> z = Deflate(text);
+      Result<std::string> z = deflater.run(text);
       lock.lock();
       result_ = std::move(z);
       cv_.notify_all();

@@ -32,10 +32,16 @@ ContentStreams::ContentStreams(size_t count)
 ContentStreams::~ContentStreams() {
   stop_.store(true);
   if (worker_.joinable()) {
-    events_.fetch_add(1);
-    events_.notify_all();
+    wake(pagesDrawn_);
     worker_.join();
   }
+}
+
+// Wakes the threads waiting on cv. Taking the lock first means a thread that has just found
+// nothing to do is either still to look again or already asleep, so the wake-up is not lost.
+void ContentStreams::wake(std::condition_variable& cv) {
+  { const std::lock_guard<std::mutex> lock(m_); }
+  cv.notify_all();
 }
 
 void ContentStreams::drawn(std::string text) {
@@ -46,8 +52,7 @@ void ContentStreams::drawn(std::string text) {
   texts_[i] = std::move(text);
   drawn_.store(i + 1, std::memory_order_release);
   if (worker_.joinable() && ((i + 1) % kWakeEvery == 0 || i + 1 == size_)) {
-    events_.fetch_add(1);
-    events_.notify_one();
+    wake(pagesDrawn_);
   }
 }
 
@@ -56,12 +61,11 @@ Result<std::string> ContentStreams::take(size_t i) {
     return Error::msg("pagrino: the content stream of page " + std::to_string(i + 1) +
                       " was never drawn");
   }
-  while (!compress(i) && state_[i].load() != kDone) {
+  while (!compress(i, nullptr) && state_[i].load() != kDone) {
     // The worker has it: compress a page further on meanwhile, or, with none left, wait.
-    if (!compressNext()) {
-      for (uint8_t s = state_[i].load(); s != kDone; s = state_[i].load()) {
-        state_[i].wait(s);
-      }
+    if (!compressNext(nullptr)) {
+      std::unique_lock<std::mutex> lock(m_);
+      pageDone_.wait(lock, [&] { return state_[i].load() == kDone; });
     }
   }
   if (errors_[i]) {
@@ -71,12 +75,12 @@ Result<std::string> ContentStreams::take(size_t i) {
 }
 
 // Compresses page i unless another thread has claimed it; false when it had.
-bool ContentStreams::compress(size_t i) {
+bool ContentStreams::compress(size_t i, pdf::Deflater* own) {
   uint8_t expected = kFree;
   if (!state_[i].compare_exchange_strong(expected, kBusy)) {
     return false;
   }
-  Result<std::string> z = pdf::Deflate(texts_[i]);
+  Result<std::string> z = own != nullptr ? own->run(texts_[i]) : pdf::Deflate(texts_[i]);
   std::string().swap(texts_[i]);
   if (z.ok()) {
     data_[i] = std::move(*z);
@@ -84,19 +88,19 @@ bool ContentStreams::compress(size_t i) {
     errors_[i] = z.error();
   }
   state_[i].store(kDone);
-  state_[i].notify_all();
+  wake(pageDone_);
   return true;
 }
 
 // Claims the next drawn page that no thread has taken yet and compresses it; false when none
 // is left.
-bool ContentStreams::compressNext() {
+bool ContentStreams::compressNext(pdf::Deflater* own) {
   size_t i = next_.load();
   while (i < drawn_.load(std::memory_order_acquire)) {
     if (!next_.compare_exchange_weak(i, i + 1)) {
       continue; // i now holds the current value
     }
-    if (compress(i)) {
+    if (compress(i, own)) {
       return true;
     }
     i = next_.load();
@@ -105,18 +109,18 @@ bool ContentStreams::compressNext() {
 }
 
 void ContentStreams::work() {
-  for (;;) {
-    const uint32_t seen = events_.load();
-    if (stop_.load()) {
-      return;
-    }
-    if (compressNext()) {
+  pdf::Deflater deflater;
+  while (!stop_.load()) {
+    if (compressNext(&deflater)) {
       continue;
     }
     if (next_.load() >= size_) {
       return; // every page is claimed
     }
-    events_.wait(seen);
+    std::unique_lock<std::mutex> lock(m_);
+    pagesDrawn_.wait(lock, [this] {
+      return stop_.load() || next_.load() < drawn_.load(std::memory_order_acquire);
+    });
   }
 }
 

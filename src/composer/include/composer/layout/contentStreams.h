@@ -3,14 +3,20 @@
 #include "base/error.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace pagrino {
+
+namespace pdf {
+class Deflater;
+}
 
 // The compressed content streams of a document's pages. The text of each page is handed over
 // as soon as the page is drawn; with enough pages a second thread compresses them while the
@@ -33,19 +39,25 @@ public:
   Result<std::string> take(size_t i);
 
 private:
-  bool compress(size_t i);
-  bool compressNext();
+  // `own` is the second thread's Deflater; null on the caller's thread.
+  bool compress(size_t i, pdf::Deflater* own);
+  bool compressNext(pdf::Deflater* own);
   void work();
+  void wake(std::condition_variable& cv);
 
   size_t size_;
   std::vector<std::string> texts_;
   std::unique_ptr<std::atomic<uint8_t>[]> state_;
   std::vector<std::string> data_;
   std::vector<Error> errors_;
-  std::atomic<size_t> drawn_{0};    // the pages handed over
-  std::atomic<size_t> next_{0};     // the pages before it are claimed or were skipped
-  std::atomic<uint32_t> events_{0}; // changes with each page handed over and on stopping
+  std::atomic<size_t> drawn_{0}; // the pages handed over
+  std::atomic<size_t> next_{0};  // the pages before it are claimed or were skipped
   std::atomic<bool> stop_{false};
+  // The threads sleep on condition variables, not on the atomics: waiting on an atomic misses
+  // wake-ups on some platforms.
+  std::mutex m_;
+  std::condition_variable pagesDrawn_; // the second thread waits here for pages to compress
+  std::condition_variable pageDone_;   // the caller's thread waits here for a page in work
   std::thread worker_;
 };
 
