@@ -18,8 +18,6 @@ if [ ! -f "$prefix/.wendmark-ready" ]; then
   if [ ! -f "$prefix/.wendmark-ready" ]; then
     rm -rf "$prefix"
     wine wineboot --init >/dev/null 2>&1
-    # The prefix is ready once the processes that set it up have ended.
-    wineserver -w
     touch "$prefix/.wendmark-ready"
   fi
   exec 9>&-
