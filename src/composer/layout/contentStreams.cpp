@@ -88,7 +88,9 @@ bool ContentStreams::compress(size_t i, pdf::Deflater* own) {
     errors_[i] = z.error();
   }
   state_[i].store(kDone);
-  wake(pageDone_);
+  if (own != nullptr) {
+    wake(pageDone_); // the caller's thread may be waiting for this page
+  }
   return true;
 }
 
