@@ -337,8 +337,8 @@ Error DocWriter::closeObjectStream() {
 
 // Puts the object stream that the second thread compresses in its hole, once it is done.
 Error DocWriter::settleObjectStream() {
-  if (!compressing_ || !inBackground_) {
-    return {};
+  if (!compressing_) {
+    return {}; // none, or it was compressed on this thread and is in place already
   }
   return placeObjectStream(background_.wait());
 }
