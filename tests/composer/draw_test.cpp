@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace pagrino {
 namespace {
@@ -57,6 +62,38 @@ TEST(AppendFixed, AgreesWithPrintfOnManyValues) {
       AppendFixed(buf, v, 5);
       std::snprintf(tmp, sizeof tmp, "%.5f", v);
       ASSERT_EQ(buf, tmp) << v;
+    }
+  }
+}
+
+// Values a few units in the last place from a decimal tie, and values spread over every
+// magnitude, with each number of decimals that the content streams use.
+TEST(AppendFixed, AgreesWithPrintfNextToTiesAndAtAnyMagnitude) {
+  std::mt19937_64 rng(12);
+  std::vector<double> values;
+  for (int i = 0; i < 20000; ++i) {
+    const double places[] = {1, 1e2, 1e3, 1e5};
+    const double tie = (static_cast<double>(rng() % 2000000) - 1000000 + 0.5) / places[rng() % 4];
+    double v = tie;
+    for (int step = 0; step < 3; ++step) {
+      v = std::nextafter(v, 0.0);
+    }
+    for (int step = 0; step < 7; ++step, v = std::nextafter(v, 1e9)) {
+      values.push_back(v);
+    }
+    values.push_back(std::ldexp(std::uniform_real_distribution<double>(-1, 1)(rng),
+                                static_cast<int>(rng() % 80) - 40));
+  }
+  values.insert(values.end(), {4294967295.995, 4294967296.0, 42949.672955, -0.0, 0.0,
+                               std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN()});
+  char tmp[400];
+  for (double v : values) {
+    for (int decimals : {0, 2, 3, 5}) {
+      std::string buf;
+      AppendFixed(buf, v, decimals);
+      std::snprintf(tmp, sizeof tmp, "%.*f", decimals, v);
+      ASSERT_EQ(buf, tmp) << std::hexfloat << v << " with " << decimals << " decimals";
     }
   }
 }

@@ -2,11 +2,67 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace pagrino {
 
+namespace {
+
+// Writes the decimal digits of n, at least atLeast of them, so that they end just before end;
+// returns where they start.
+char* digitsBackwards(char* end, std::uint64_t n, int atLeast) {
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0 || end - p < atLeast);
+  return p;
+}
+
+// Every page coordinate and colour takes this path. The value scaled by 10^decimals is
+// rounded once; below 2^32 every half (k + 0.5) is a double and rounding is monotonic, so the
+// rounded product lies on the same side of each half as the exact one, or on the half itself,
+// which is left to the exact conversion with huge and non-finite values.
+bool appendFixedFast(std::string& buf, double v, int decimals) {
+  static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+  if (decimals < 0 || decimals > 6) {
+    return false;
+  }
+  const double scaled = std::fabs(v) * kScale[decimals];
+  if (!(scaled < 4294967296.0)) { // 2^32, also false for a NaN
+    return false;
+  }
+  const double whole = std::floor(scaled);
+  const double frac = scaled - whole; // exact below 2^32
+  if (frac == 0.5) {
+    return false;
+  }
+  const auto n = static_cast<std::uint64_t>(whole) + (frac > 0.5 ? 1 : 0);
+  char tmp[32];
+  char* end = tmp + sizeof tmp;
+  char* p = digitsBackwards(end, n, decimals + 1);
+  if (decimals > 0) {
+    // Move the integer digits one place left to make room for the point.
+    char* point = end - decimals;
+    std::memmove(p - 1, p, static_cast<size_t>(point - p));
+    --p;
+    point[-1] = '.';
+  }
+  if (std::signbit(v)) {
+    *--p = '-'; // printf keeps the sign of a negative value that rounds to zero
+  }
+  buf.append(p, end);
+  return true;
+}
+
+} // namespace
+
 void AppendFixed(std::string& buf, double v, int decimals) {
+  if (appendFixedFast(buf, v, decimals)) {
+    return;
+  }
   // std::to_chars in fixed form rounds correctly from the exact binary value (ties to even),
   // exactly like printf("%.*f"), without printf's locale and format parsing.
   char tmp[400];
