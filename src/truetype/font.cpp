@@ -187,14 +187,52 @@ const std::u32string& Font::textOf(uint16_t glyph) const {
   return it != textOf_.end() ? it->second : none;
 }
 
-Result<std::string> Font::subset() const {
+// HarfBuzz learns which characters' entries the subset's character map keeps fast when it is
+// handed those characters, and by reading its whole character map when it is handed glyph ids.
+// The characters whose glyphs are shown give the same subset when every glyph shown (beyond
+// the missing-glyph symbol, which every subset has) is some character's, and HarfBuzz maps each
+// of those characters to the glyph that the prepared font's map gives. Empty when not.
+std::vector<uint32_t> Font::charactersOfUsedGlyphs() const {
+  std::vector<uint32_t> chars;
+  std::vector<bool> reached(used_.size());
+  for (const auto& [code, glyph] : prepared_->charMap) {
+    if (glyph == 0 || glyph >= used_.size() || !used_[glyph]) {
+      continue;
+    }
+    hb_codepoint_t mapped = 0;
+    if (!hb_font_get_nominal_glyph(hb_->font, code, &mapped) || mapped != glyph) {
+      return {};
+    }
+    chars.push_back(code);
+    reached[glyph] = true;
+  }
+  for (size_t g = 1; g < used_.size(); ++g) {
+    if (used_[g] && !reached[g]) {
+      return {}; // a form that shaping chose, such as a dotless j under an accent
+    }
+  }
+  return chars;
+}
+
+Result<std::string> Font::subset() const { return cut(charactersOfUsedGlyphs()); }
+
+Result<std::string> Font::subsetFromGlyphIds() const { return cut({}); }
+
+Result<std::string> Font::cut(const std::vector<uint32_t>& chars) const {
   hb_subset_input_t* input = hb_subset_input_create_or_fail();
   if (input == nullptr) {
     return msg::OutOfMemory();
   }
-  hb_set_t* glyphs = hb_subset_input_glyph_set(input);
-  for (uint16_t g : usedGlyphs()) {
-    hb_set_add(glyphs, g);
+  if (chars.empty()) {
+    hb_set_t* glyphs = hb_subset_input_glyph_set(input);
+    for (uint16_t g : usedGlyphs()) {
+      hb_set_add(glyphs, g);
+    }
+  } else {
+    hb_set_t* unicodes = hb_subset_input_unicode_set(input);
+    for (uint32_t c : chars) {
+      hb_set_add(unicodes, c);
+    }
   }
   // Text is shaped before it reaches the file: the layout tables serve no one there, and
   // without the substitutions the subset takes no glyphs that no page shows.
@@ -209,17 +247,17 @@ Result<std::string> Font::subset() const {
   }
   // Missing characters are drawn as the missing-glyph symbol, so it keeps its outline.
   hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
-  hb_face_t* cut = hb_subset_or_fail(hb_->face, input);
+  hb_face_t* cutFace = hb_subset_or_fail(hb_->face, input);
   hb_subset_input_destroy(input);
-  if (cut == nullptr) {
+  if (cutFace == nullptr) {
     return msg::CannotSubset(prepared_->postScriptName);
   }
-  hb_blob_t* blob = hb_face_reference_blob(cut);
+  hb_blob_t* blob = hb_face_reference_blob(cutFace);
   unsigned length = 0;
   const char* data = hb_blob_get_data(blob, &length);
   std::string program(data != nullptr ? data : "", data != nullptr ? length : 0);
   hb_blob_destroy(blob);
-  hb_face_destroy(cut);
+  hb_face_destroy(cutFace);
   if (program.empty()) {
     return msg::CannotSubset(prepared_->postScriptName);
   }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <hb.h>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -215,6 +217,69 @@ TEST(Subset, KeepsTheGlyphsShownUnderTheirIds) {
   EXPECT_EQ(points(glyphOf(f, 'Z')), 0) << "a glyph no page shows is empty";
   FT_Done_Face(face);
   FT_Done_FreeType(lib);
+}
+
+// The subset is made from the characters of the shown glyphs when that gives the same glyphs,
+// and from the glyph ids otherwise (a glyph that no character maps to, the missing-glyph
+// symbol alone); either way its bytes are those that the glyph ids give.
+TEST(Subset, SameBytesWhicheverWayItIsMade) {
+  struct Case {
+    const char* what;
+    bool dejaVu;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"Welsh address",
+       false,
+       {"Ysbyty Gwynedd", "Penrhosgarnedd", "Bangor, TÅ· Glas", "LL57 2PW"}},
+      {"Polish, Greek, Cyrillic",
+       false,
+       {"ÅÃ³"
+        "dÅº",
+        "Î©Î± Ð"}},
+      {"ligature", false, {"office"}},
+      {"a glyph of no character (j with acute: dotless j)", false, {"j\xCC\x81 Gwyn"}},
+      {"missing character", false, {"aä¸"}},
+      {"nothing shown", false, {}},
+      {"Hebrew", true, {"×©×××"}},
+  };
+  for (const Case& c : cases) {
+    auto font = open(c.dejaVu ? dejaVu() : roboto());
+    ASSERT_NE(font, nullptr);
+    for (const std::string& line : c.lines) {
+      shape(*font, line);
+    }
+    Result<std::string> fast = font->subset();
+    Result<std::string> slow = font->subsetFromGlyphIds();
+    ASSERT_TRUE(fast.ok() && slow.ok()) << c.what;
+    EXPECT_TRUE(*fast == *slow) << c.what << ": " << fast->size() << " against " << slow->size()
+                                << " bytes";
+  }
+}
+
+// The prepared built-in font's character map is the shaping library's, entry for entry, so
+// that every cover sheet's subset is made the fast way with the same bytes.
+TEST(Subset, BuiltinFontCharacterMapIsTheShapingLibrarys) {
+  const PreparedFont& f = *roboto();
+  hb_blob_t* blob = hb_blob_create(f.fontData.data(), static_cast<unsigned>(f.fontData.size()),
+                                   HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_font_t* font = hb_font_create(face);
+  hb_set_t* chars = hb_set_create();
+  hb_face_collect_unicodes(face, chars);
+  std::vector<std::pair<uint32_t, uint16_t>> library;
+  for (hb_codepoint_t c = HB_SET_VALUE_INVALID; hb_set_next(chars, &c);) {
+    hb_codepoint_t glyph = 0;
+    if (hb_font_get_nominal_glyph(font, c, &glyph) && glyph != 0) {
+      library.emplace_back(c, static_cast<uint16_t>(glyph));
+    }
+  }
+  hb_set_destroy(chars);
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  EXPECT_GT(library.size(), 1000u);
+  EXPECT_TRUE(library == f.charMap) << library.size() << " against " << f.charMap.size();
 }
 
 } // namespace

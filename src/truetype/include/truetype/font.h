@@ -62,6 +62,8 @@ public:
   // The font program cut down to the glyphs shown so far. Glyph ids stay as they are, so that
   // the glyph ids already written into content streams keep their meaning.
   Result<std::string> subset() const;
+  // The same subset, always made the slow way, from the glyph ids: subset() must equal it.
+  Result<std::string> subsetFromGlyphIds() const;
 
 private:
   struct Handles;
@@ -72,6 +74,9 @@ private:
   void record(ShapedLine& line, const std::u32string& text, const std::vector<uint32_t>& clusters,
               std::vector<char32_t>& missing);
   void noteMissing(const std::u32string& cluster, std::vector<char32_t>& missing) const;
+  std::vector<uint32_t> charactersOfUsedGlyphs() const;
+  // The subset of the characters' glyphs, or of the used glyph ids when chars is empty.
+  Result<std::string> cut(const std::vector<uint32_t>& chars) const;
 
   std::shared_ptr<const PreparedFont> prepared_;
   std::unique_ptr<Handles> hb_;
