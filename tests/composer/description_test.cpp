@@ -292,6 +292,14 @@ TEST(Description, KeysMatchWithoutRegardToCase) {
       "label": {"name": "Helvetica", "size": 14}}, "pages": {"1": {"content": {}}}})");
   ASSERT_TRUE(names->err.ok()) << names->err.message();
   EXPECT_EQ(names->description->Fonts.size(), 2u);
+  // A name given twice in one table: the later entry replaces the earlier one whole.
+  auto twice = Parse(R"({"fonts": {"label": {"name": "Courier", "size": 9, "col": "#ff0000"},
+      "label": {"name": "Helvetica", "size": 14}}, "pages": {"1": {"content": {}}}})");
+  ASSERT_TRUE(twice->err.ok()) << twice->err.message();
+  const FontDescription& label = twice->description->Fonts.at("label");
+  EXPECT_EQ(label.Name, "Helvetica");
+  EXPECT_EQ(label.Size, 14);
+  EXPECT_EQ(label.Color, "");
 }
 
 TEST(Description, AcceptedValues) {

@@ -163,8 +163,11 @@ public:
       if (m.kind == Kind::Null) {
         continue;
       }
-      auto& value =
-          out.insert_or_assign(ToValidUTF8(m.key), typename Map::mapped_type{}).first->second;
+      auto [it, added] = out.try_emplace(ToValidUTF8(m.key));
+      if (!added) {
+        it->second = typename Map::mapped_type{};
+      }
+      auto& value = it->second;
       if (Error e = decodeOne(*this, m, value)) {
         return e;
       }
