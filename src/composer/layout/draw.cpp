@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 namespace pagrino {
 
@@ -40,16 +39,15 @@ bool appendFixedFast(std::string& buf, double v, int decimals) {
     return false;
   }
   const auto n = static_cast<std::uint64_t>(whole) + (frac > 0.5 ? 1 : 0);
+  const auto scale = static_cast<std::uint64_t>(kScale[decimals]);
   char tmp[32];
   char* end = tmp + sizeof tmp;
-  char* p = digitsBackwards(end, n, decimals + 1);
+  char* p = end;
   if (decimals > 0) {
-    // Move the integer digits one place left to make room for the point.
-    char* point = end - decimals;
-    std::memmove(p - 1, p, static_cast<size_t>(point - p));
-    --p;
-    point[-1] = '.';
+    p = digitsBackwards(p, n % scale, decimals);
+    *--p = '.';
   }
+  p = digitsBackwards(p, n / scale, 1);
   if (std::signbit(v)) {
     *--p = '-'; // printf keeps the sign of a negative value that rounds to zero
   }
