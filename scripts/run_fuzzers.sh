@@ -4,6 +4,8 @@ set -euo pipefail
 build=${1:-build-fuzz}
 seconds=${2:-20}
 found=0
+# Undefined behaviour ends a run like a crash, apart from the reports listed in the file.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/fuzz/ubsan.supp"
 for f in "$build"/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
   found=1
