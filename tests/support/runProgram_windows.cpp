@@ -113,9 +113,20 @@ ProgramRun runProgram(const std::string& path, const std::vector<std::string>& a
   start.hStdOutput = outWrite;
   start.hStdError = errWrite;
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                      CREATE_UNICODE_ENVIRONMENT, block.data(),
-                                      ToWide(workDir).c_str(), &start, &process);
+  // Under wine a start once failed with error 1359 (an internal error) while other test
+  // programs were starting in the same prefix: a start is tried three times before it fails.
+  const std::wstring dir = ToWide(workDir);
+  BOOL started = FALSE;
+  DWORD startError = ERROR_SUCCESS;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt > 0) {
+      Sleep(200);
+    }
+    started =
+        CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                       CREATE_UNICODE_ENVIRONMENT, block.data(), dir.c_str(), &start, &process);
+    startError = started ? ERROR_SUCCESS : GetLastError();
+  }
   CloseHandle(outWrite);
   CloseHandle(errWrite);
   CloseHandle(nul);
@@ -123,7 +134,7 @@ ProgramRun runProgram(const std::string& path, const std::vector<std::string>& a
   if (!started) {
     CloseHandle(outRead);
     CloseHandle(errRead);
-    throw std::runtime_error("CreateProcess failed: " + std::to_string(GetLastError()));
+    throw std::runtime_error("CreateProcess failed: " + std::to_string(startError));
   }
   std::thread errReader([&] { run.err = drain(errRead); });
   run.out = drain(outRead);
