@@ -1,5 +1,7 @@
 #include "base/file.h"
 
+#include "base/memory.h"
+
 namespace pagrino::platform {
 
 std::string TooLargeReason(uint64_t limit) {
@@ -78,6 +80,8 @@ Result<std::string> File::readAll(uint64_t limit) {
   // copy a large file several times over, into memory the process touches for the first time.
   std::string out;
   if (size.ok() && *size > 0) {
+    out.reserve(static_cast<size_t>(*size));
+    PrepareToWrite(out.data(), out.capacity());
     out.resize(static_cast<size_t>(*size));
     Result<size_t> got = ReadFully(*this, out.data(), out.size());
     if (!got.ok()) {

@@ -11,6 +11,23 @@
 #include <vector>
 
 namespace pagrino::platform {
+namespace {
+
+// Below this a range is left to page faults: a few of them cost less than the call.
+constexpr size_t kPopulateFrom = 64 << 10;
+
+// Maps the whole pages inside [from, to) for writing, in one call. Kernels older than 5.14
+// refuse it, and the pages then come one fault at a time as before.
+void populate(uintptr_t from, uintptr_t to) {
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  from = (from + page - 1) & ~(page - 1);
+  to &= ~(page - 1);
+  if (to > from) {
+    (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  }
+}
+
+} // namespace
 
 void PrepareLargeHeap(size_t bytes) {
   bytes = std::min<size_t>(bytes, size_t{512} << 20);
@@ -35,6 +52,48 @@ void PrepareLargeHeap(size_t bytes) {
   if (to > from) {
     // Large pages for the new part of the heap; where the kernel has none, nothing changes.
     (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  }
+}
+
+void PrepareHeap(size_t bytes) {
+  if (bytes < kPopulateFrom) {
+    return;
+  }
+  bytes = std::min<size_t>(bytes, size_t{64} << 20);
+  // Freed memory stays in the heap, mapped, for the allocations ahead.
+  mallopt(M_TRIM_THRESHOLD, -1);
+  // Blocks this small come from the heap, never from a mapping of their own. Each is whole,
+  // writable memory; those that lie side by side are mapped in one call.
+  constexpr size_t kBlock = 64 << 10;
+  std::vector<uintptr_t> blocks;
+  blocks.reserve(bytes / kBlock + 1);
+  for (size_t taken = 0; taken < bytes; taken += kBlock) {
+    void* b = std::malloc(kBlock);
+    if (b == nullptr) {
+      break;
+    }
+    blocks.push_back(reinterpret_cast<uintptr_t>(b));
+  }
+  std::sort(blocks.begin(), blocks.end());
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  for (size_t i = 0; i < blocks.size();) {
+    size_t j = i + 1;
+    // The allocator's few bytes of bookkeeping between two blocks are memory of the heap too.
+    while (j < blocks.size() && blocks[j] - (blocks[j - 1] + kBlock) < page) {
+      ++j;
+    }
+    populate(blocks[i], blocks[j - 1] + kBlock);
+    i = j;
+  }
+  for (uintptr_t b : blocks) {
+    std::free(reinterpret_cast<void*>(b));
+  }
+}
+
+void PrepareToWrite(void* data, size_t n) {
+  if (n >= kPopulateFrom) {
+    const auto from = reinterpret_cast<uintptr_t>(data);
+    populate(from, from + n);
   }
 }
 

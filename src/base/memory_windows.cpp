@@ -5,4 +5,8 @@ namespace pagrino::platform {
 
 void PrepareLargeHeap(size_t) {}
 
+void PrepareHeap(size_t) {}
+
+void PrepareToWrite(void*, size_t) {}
+
 } // namespace pagrino::platform

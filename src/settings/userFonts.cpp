@@ -1,6 +1,7 @@
 #include "settings/userFonts.h"
 
 #include "base/file.h"
+#include "base/memory.h"
 #include "settings/builtinFont.h"
 #include "settings/fontPreparer.h"
 #include "settings/preparedFont.h"
@@ -27,9 +28,14 @@ Registry& registry() {
   return r;
 }
 
+// Shaping text in a font and cutting its subset allocate memory of about this many times the
+// font's size, soon after the font is read.
+constexpr size_t kHeapPerFontByte = 2;
+
 // A prepared-font file, or the built-in font for an empty path.
 Result<PreparedFont> readFont(const std::string& path) {
   if (path.empty()) {
+    platform::PrepareHeap(BuiltinFontProgram().size() * kHeapPerFontByte);
     auto font = PrepareTrueType(BuiltinFontProgram());
     if (!font.ok()) {
       return Error::msg(std::string("pagrino: built-in font: ") + font.error().message());
@@ -40,6 +46,7 @@ Result<PreparedFont> readFont(const std::string& path) {
   if (!data.ok()) {
     return data.error();
   }
+  platform::PrepareHeap(data->size() * kHeapPerFontByte);
   auto font = DecodePreparedFont(std::move(*data));
   if (!font.ok()) {
     return Error::msg(path + ": " + font.error().message());
