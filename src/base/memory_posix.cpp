@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <mutex>
 #include <vector>
 
 namespace pagrino::platform {
@@ -27,13 +30,27 @@ void populate(uintptr_t from, uintptr_t to) {
   }
 }
 
+// How much free memory the heap keeps at its top rather than give back to the kernel: as much
+// as the preparations so far asked for, none of which shrinks it. Zero is the allocator's own
+// rule, the largest value no limit.
+std::mutex keptLock;
+size_t kept = 0;
+
+void keepAtTop(size_t bytes) {
+  const std::lock_guard<std::mutex> guard(keptLock);
+  if (bytes > kept) {
+    kept = bytes;
+    mallopt(M_TRIM_THRESHOLD, bytes > static_cast<size_t>(INT_MAX) ? -1 : static_cast<int>(bytes));
+  }
+}
+
 } // namespace
 
 void PrepareLargeHeap(size_t bytes) {
   bytes = std::min<size_t>(bytes, size_t{512} << 20);
   // Freed memory stays for the rest of the short-lived process; each growth of the heap
   // adds the whole pad.
-  mallopt(M_TRIM_THRESHOLD, -1);
+  keepAtTop(std::numeric_limits<size_t>::max());
   mallopt(M_TOP_PAD, static_cast<int>(bytes));
   const auto start = reinterpret_cast<uintptr_t>(sbrk(0));
   // Blocks this small come from the heap, never from a mapping of their own: taking them until
@@ -60,8 +77,9 @@ void PrepareHeap(size_t bytes) {
     return;
   }
   bytes = std::min<size_t>(bytes, size_t{64} << 20);
-  // Freed memory stays in the heap, mapped, for the allocations ahead.
-  mallopt(M_TRIM_THRESHOLD, -1);
+  // What is freed below stays in the heap, mapped, for the allocations ahead (with the
+  // allocator's pad and some to spare).
+  keepAtTop(2 * bytes);
   // Blocks this small come from the heap, never from a mapping of their own. Each is whole,
   // writable memory; those that lie side by side are mapped in one call.
   constexpr size_t kBlock = 64 << 10;
