@@ -6,6 +6,7 @@
 #include "settings/fontPreparer.h"
 #include "settings/preparedFont.h"
 
+#include <algorithm>
 #include <mutex>
 #include <shared_mutex>
 
@@ -28,14 +29,20 @@ Registry& registry() {
   return r;
 }
 
-// Shaping text in a font and cutting its subset allocate memory of about this many times the
-// font's size, soon after the font is read.
-constexpr size_t kHeapPerFontByte = 2;
+// Shaping text in a font and cutting its subset allocate memory of about twice the font's
+// size (Roboto's 330 KB) soon after the font is read; the heap is readied for that much at once.
+// A large font (a CJK one runs to megabytes) need not be shaped or cut whole, so the readying
+// stops at a bound.
+void prepareHeapForFont(size_t fontSize) {
+  constexpr size_t kHeapPerFontByte = 2;
+  constexpr size_t kMostHeapForFont = 4 << 20;
+  platform::PrepareHeap(std::min(fontSize * kHeapPerFontByte, kMostHeapForFont));
+}
 
 // A prepared-font file, or the built-in font for an empty path.
 Result<PreparedFont> readFont(const std::string& path) {
   if (path.empty()) {
-    platform::PrepareHeap(BuiltinFontProgram().size() * kHeapPerFontByte);
+    prepareHeapForFont(BuiltinFontProgram().size());
     auto font = PrepareTrueType(BuiltinFontProgram());
     if (!font.ok()) {
       return Error::msg(std::string("pagrino: built-in font: ") + font.error().message());
@@ -46,7 +53,7 @@ Result<PreparedFont> readFont(const std::string& path) {
   if (!data.ok()) {
     return data.error();
   }
-  platform::PrepareHeap(data->size() * kHeapPerFontByte);
+  prepareHeapForFont(data->size());
   auto font = DecodePreparedFont(std::move(*data));
   if (!font.ok()) {
     return Error::msg(path + ": " + font.error().message());
