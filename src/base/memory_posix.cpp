@@ -19,10 +19,15 @@ namespace {
 // Below this a range is left to page faults: a few of them cost less than the call.
 constexpr size_t kPopulateFrom = 64 << 10;
 
+// Blocks this small come from the heap, never from a mapping of their own.
+constexpr size_t kHeapBlock = 64 << 10;
+
+uintptr_t pageSize() { return static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)); }
+
 // Maps the whole pages inside [from, to) for writing, in one call. Kernels older than 5.14
 // refuse it, and the pages then come one fault at a time as before.
 void populate(uintptr_t from, uintptr_t to) {
-  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t page = pageSize();
   from = (from + page - 1) & ~(page - 1);
   to &= ~(page - 1);
   if (to > from) {
@@ -53,11 +58,10 @@ void PrepareLargeHeap(size_t bytes) {
   keepAtTop(std::numeric_limits<size_t>::max());
   mallopt(M_TOP_PAD, static_cast<int>(bytes));
   const auto start = reinterpret_cast<uintptr_t>(sbrk(0));
-  // Blocks this small come from the heap, never from a mapping of their own: taking them until
-  // the heap grows makes it grow once, by the pad.
+  // Taking heap blocks until the heap grows makes it grow once, by the pad.
   std::vector<void*> blocks;
   while (reinterpret_cast<uintptr_t>(sbrk(0)) == start && blocks.size() < 64) {
-    blocks.push_back(std::malloc(64 << 10));
+    blocks.push_back(std::malloc(kHeapBlock));
   }
   for (void* b : blocks) {
     std::free(b);
@@ -80,27 +84,26 @@ void PrepareHeap(size_t bytes) {
   // What is freed below stays in the heap, mapped, for the allocations ahead (with the
   // allocator's pad and some to spare).
   keepAtTop(2 * bytes);
-  // Blocks this small come from the heap, never from a mapping of their own. Each is whole,
-  // writable memory; those that lie side by side are mapped in one call.
-  constexpr size_t kBlock = 64 << 10;
+  // Each heap block is whole, writable memory; those that lie side by side are mapped in one
+  // call.
   std::vector<uintptr_t> blocks;
-  blocks.reserve(bytes / kBlock + 1);
-  for (size_t taken = 0; taken < bytes; taken += kBlock) {
-    void* b = std::malloc(kBlock);
+  blocks.reserve(bytes / kHeapBlock + 1);
+  for (size_t taken = 0; taken < bytes; taken += kHeapBlock) {
+    void* b = std::malloc(kHeapBlock);
     if (b == nullptr) {
       break;
     }
     blocks.push_back(reinterpret_cast<uintptr_t>(b));
   }
   std::sort(blocks.begin(), blocks.end());
-  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t page = pageSize();
   for (size_t i = 0; i < blocks.size();) {
     size_t j = i + 1;
     // The allocator's few bytes of bookkeeping between two blocks are memory of the heap too.
-    while (j < blocks.size() && blocks[j] - (blocks[j - 1] + kBlock) < page) {
+    while (j < blocks.size() && blocks[j] - (blocks[j - 1] + kHeapBlock) < page) {
       ++j;
     }
-    populate(blocks[i], blocks[j - 1] + kBlock);
+    populate(blocks[i], blocks[j - 1] + kHeapBlock);
     i = j;
   }
   for (uintptr_t b : blocks) {
