@@ -37,7 +37,6 @@ endif()
 
 find_package(Threads REQUIRED)
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
-find_path(CURL_INCLUDE_DIR curl/curl.h REQUIRED)
 
 set(_wm_static ${WENDMARK_STATIC_DEPS})
 if(WENDMARK_SANITIZE OR WENDMARK_FUZZ)
@@ -64,6 +63,7 @@ endfunction()
 
 wendmark_find_lib(WM_YAML_LIB libyaml-cpp.a)
 wendmark_find_lib(WM_ZLIB_LIB libz.a)
+wendmark_find_lib(WM_SSL_LIB libssl.a)
 wendmark_find_lib(WM_CRYPTO_LIB libcrypto.a)
 wendmark_find_lib(WM_FREETYPE_LIB libfreetype.a)
 find_path(FREETYPE_INCLUDE_DIR ft2build.h PATH_SUFFIXES freetype2 REQUIRED)
@@ -128,24 +128,40 @@ target_link_libraries(wm_deps_harfbuzz INTERFACE ${WENDMARK_LINUX_DEPS}/lib/libh
 add_library(wm_deps_rapidjson INTERFACE)
 target_include_directories(wm_deps_rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIR})
 
-# libcurl is loaded at run time, only when a look-up runs; we need its header alone.
-add_library(wm_deps_curl_headers INTERFACE)
-target_include_directories(wm_deps_curl_headers SYSTEM INTERFACE ${CURL_INCLUDE_DIR})
 
-# Executables: a static libstdc++ saves the loader a large shared object on every run; a
-# program at a fixed address has none of its thousands of pointers relocated (each relocated
-# page is a page fault at start); sections nothing refers to are left out. With LLVM's linker
-# the functions that the common runs execute are placed side by side, in the order of
-# src/programs/startup_order.txt (scripts/gen_startup_order.py), so that a run touches a few
-# pages of code instead of dozens spread over megabytes: about 5% of a cover sheet's time.
+# --- libcurl (the HTTPS client) ------------------------------------------------------------
+# Our static build from the same prefix (HTTP and HTTPS on OpenSSL only), linked into the
+# programs: the whole programs are static, and a look-up loads nothing.
+add_library(wm_deps_curl INTERFACE)
+target_include_directories(wm_deps_curl SYSTEM INTERFACE ${WENDMARK_LINUX_DEPS}/include)
+target_link_libraries(wm_deps_curl INTERFACE ${WENDMARK_LINUX_DEPS}/lib/libcurl.a ${WM_SSL_LIB}
+                      ${WM_CRYPTO_LIB} ${CMAKE_DL_LIBS} Threads::Threads)
+# ----------------------------------------------------------------------------------------------
+
+# Executables are linked wholly static: a run maps no shared object and the loader has nothing
+# to do, which is about a fifth of a cover sheet's time (a millisecond where starting a process
+# is slow). A program at a fixed address has none of its thousands of pointers relocated (each
+# relocated page is a page fault at start); sections nothing refers to are left out. With
+# LLVM's linker the functions that the common runs execute are placed side by side, in the
+# order of src/programs/startup_order.txt (scripts/gen_startup_order.py), so that a run touches
+# a few pages of code instead of dozens spread over megabytes: about 5% of a cover sheet's time.
+#
+# The C library's own name resolution (the hosts file and DNS) is in the program. A host source
+# that /etc/nsswitch.conf adds beside those is loaded from the system's C library, which must be
+# the version linked; so the programs are linked again whenever the C library's static archive
+# changes, as it does with every update of the system's C library.
 include(CheckLinkerFlag)
 if(_wm_static)
   check_linker_flag(CXX "-fuse-ld=lld" WM_HAVE_LLD)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.a
+                  OUTPUT_VARIABLE WM_LIBC_ARCHIVE OUTPUT_STRIP_TRAILING_WHITESPACE)
 endif()
 function(wendmark_executable target)
   if(_wm_static)
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--gc-sections
-                        -Wl,-O1)
+    target_link_options(${target} PRIVATE -static -Wl,--gc-sections -Wl,-O1)
+    if(EXISTS "${WM_LIBC_ARCHIVE}")
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${WM_LIBC_ARCHIVE})
+    endif()
     if(WM_HAVE_LLD)
       set(order ${PROJECT_SOURCE_DIR}/src/programs/startup_order.txt)
       target_link_options(${target} PRIVATE -fuse-ld=lld -Wl,--symbol-ordering-file=${order}

@@ -11,7 +11,7 @@ set -euo pipefail
 packages=(
   build-essential cmake make pkg-config git lld dpkg-dev xz-utils
   clang clang-format libclang-rt-14-dev
-  libcurl4-openssl-dev ca-certificates
+  curl ca-certificates
   rapidjson-dev libyaml-cpp-dev zlib1g-dev libssl-dev
   libfreetype-dev libpng-dev libbrotli-dev libbz2-dev
   fonts-roboto-unhinted fonts-dejavu-core

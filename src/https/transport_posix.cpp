@@ -1,4 +1,3 @@
-#include "base/sharedLibrary.h"
 #include "https/transport.h"
 
 #include <curl/curl.h>
@@ -9,65 +8,13 @@
 #include <string>
 #include <string_view>
 
-// The transport on libcurl, loaded at run time. The library only moves bytes: it neither
-// follows redirects nor decompresses, so that both are done by the shared code, as on every
-// other platform.
+// The transport on libcurl, linked into the program (HTTP and HTTPS only). The library only
+// moves bytes: it neither follows redirects nor decompresses, so that both are done by the
+// shared code, as on every other platform.
 namespace wendmark::http {
 namespace {
 
 using pagrino::Error;
-using pagrino::Result;
-using pagrino::platform::SharedLibrary;
-
-// The file name of libcurl, loaded when the first request is made.
-constexpr const char* kCurlLibrary = "libcurl.so.4";
-
-// The functions of libcurl that the transport calls, looked up once per process.
-struct CurlApi {
-  CURL* (*easyInit)() = nullptr;
-  CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
-  CURLcode (*easyPerform)(CURL*) = nullptr;
-  CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
-  void (*easyCleanup)(CURL*) = nullptr;
-  const char* (*easyStrerror)(CURLcode) = nullptr;
-  curl_slist* (*slistAppend)(curl_slist*, const char*) = nullptr;
-  void (*slistFreeAll)(curl_slist*) = nullptr;
-  curl_version_info_data* (*versionInfo)(CURLversion) = nullptr;
-};
-
-Result<CurlApi> loadCurlApi() {
-  const char* file = kCurlLibrary;
-  Result<SharedLibrary> lib = SharedLibrary::open(file);
-  if (!lib.ok()) {
-    return lib.error();
-  }
-  CurlApi api;
-  const char* missing = nullptr;
-  auto need = [&](const char* name, auto& fn) {
-    if (!lib->bind(name, fn) && missing == nullptr) {
-      missing = name;
-    }
-  };
-  need("curl_easy_init", api.easyInit);
-  need("curl_easy_setopt", api.easySetopt);
-  need("curl_easy_perform", api.easyPerform);
-  need("curl_easy_getinfo", api.easyGetinfo);
-  need("curl_easy_cleanup", api.easyCleanup);
-  need("curl_easy_strerror", api.easyStrerror);
-  need("curl_slist_append", api.slistAppend);
-  need("curl_slist_free_all", api.slistFreeAll);
-  need("curl_version_info", api.versionInfo);
-  if (missing != nullptr) {
-    return Error::format("%s: function %s not found", file, missing);
-  }
-  return api;
-}
-
-const Result<CurlApi>& curlApi() {
-  static const Result<CurlApi> api = loadCurlApi();
-  return api;
-}
-
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && std::strchr(" \t\r\n", s.front()) != nullptr) {
     s.remove_prefix(1);
@@ -80,7 +27,6 @@ std::string_view trimmed(std::string_view s) {
 
 // What the library's callbacks of one exchange need.
 struct Exchange {
-  const CurlApi* api = nullptr;
   CURL* easy = nullptr;
   Answer* answer = nullptr;
   Clock::time_point start;
@@ -103,7 +49,7 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto& ex = *static_cast<Exchange*>(user);
   // Microseconds from the start of the exchange until the request was sent; 0 until then.
   curl_off_t sentAfter = 0;
-  if (ex.api->easyGetinfo(ex.easy, CURLINFO_PRETRANSFER_TIME_T, &sentAfter) == CURLE_OK &&
+  if (curl_easy_getinfo(ex.easy, CURLINFO_PRETRANSFER_TIME_T, &sentAfter) == CURLE_OK &&
       sentAfter > 0) {
     ex.answer->requestSent(ex.start + std::chrono::microseconds(sentAfter));
   }
@@ -119,10 +65,10 @@ public:
   CurlTransport& operator=(const CurlTransport&) = delete;
   ~CurlTransport() override {
     if (easy_ != nullptr) {
-      api_->easyCleanup(easy_);
+      curl_easy_cleanup(easy_);
     }
     if (headers_ != nullptr) {
-      api_->slistFreeAll(headers_);
+      curl_slist_free_all(headers_);
     }
   }
 
@@ -132,9 +78,9 @@ private:
   Error start();
   void trustFolderOnly();
   template <class V> void set(CURLoption option, V value) {
-    CURLcode rc = api_->easySetopt(easy_, option, value);
+    CURLcode rc = curl_easy_setopt(easy_, option, value);
     if (rc != CURLE_OK && failure_.ok()) {
-      failure_ = Error::msg(api_->easyStrerror(rc));
+      failure_ = Error::msg(curl_easy_strerror(rc));
     }
   }
   // The library's words for a failure: its detailed message, else its text for the code.
@@ -143,45 +89,36 @@ private:
     if (!detail.empty()) {
       return std::string(detail);
     }
-    return api_->easyStrerror(rc);
+    return curl_easy_strerror(rc);
   }
 
   ClientSettings settings_;
-  const CurlApi* api_ = nullptr;
   CURL* easy_ = nullptr;
   curl_slist* headers_ = nullptr;
-  std::string userAgent_;
   Exchange ex_;
   char errorBuffer_[CURL_ERROR_SIZE] = {};
   Error failure_;
 };
 
-// Loads the library and sets what every request of the client shares; the first option
-// that the library refuses fails.
+// Sets what every request of the client shares; the first option that the library refuses
+// fails.
 Error CurlTransport::start() {
-  const Result<CurlApi>& loaded = curlApi();
-  if (!loaded.ok()) {
-    return loaded.error();
-  }
-  api_ = &loaded.value();
-  easy_ = api_->easyInit();
+  easy_ = curl_easy_init();
   if (easy_ == nullptr) {
     return Error::msg("cannot start an HTTP session");
   }
   // An empty Accept entry removes the library's default Accept header.
-  headers_ = api_->slistAppend(nullptr, "Accept:");
+  headers_ = curl_slist_append(nullptr, "Accept:");
   if (headers_ != nullptr) {
-    curl_slist* more = api_->slistAppend(headers_, std::string(AcceptEncodingHeader).c_str());
+    curl_slist* more = curl_slist_append(headers_, std::string(AcceptEncodingHeader).c_str());
     if (more == nullptr) {
-      api_->slistFreeAll(headers_);
+      curl_slist_free_all(headers_);
     }
     headers_ = more;
   }
   if (headers_ == nullptr) {
     return Error::msg("out of memory");
   }
-  const curl_version_info_data* info = api_->versionInfo(CURLVERSION_NOW);
-  userAgent_ = std::string("curl/") + (info != nullptr ? info->version : LIBCURL_VERSION);
   const long idleSeconds = static_cast<long>((settings_.idleLimit.count() + 999) / 1000);
 
   // CURLOPT_NOSIGNAL stays off: with it the library would no longer shield the process
@@ -199,7 +136,7 @@ Error CurlTransport::start() {
   set(CURLOPT_NOPROXY, "*");
   // The body comes as the server sent it; the shared code inflates gzip itself.
   set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
-  set(CURLOPT_USERAGENT, userAgent_.c_str());
+  set(CURLOPT_USERAGENT, "curl/" LIBCURL_VERSION);
   set(CURLOPT_HTTPHEADER, headers_);
   set(CURLOPT_MAXAGE_CONN, idleSeconds);
   set(CURLOPT_HEADERFUNCTION, &onHeader);
@@ -209,11 +146,9 @@ Error CurlTransport::start() {
   set(CURLOPT_NOPROGRESS, 0L);
   set(CURLOPT_XFERINFOFUNCTION, &onProgress);
   set(CURLOPT_XFERINFODATA, &ex_);
+  set(CURLOPT_PROTOCOLS_STR, "http,https");
   trustFolderOnly();
-  Error first = failure_;
-  // Libraries before 7.85 lack this option; the shared code refuses other schemes anyway.
-  (void)api_->easySetopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-  return first;
+  return failure_;
 }
 
 // Where the library was built with a folder of trusted roots named by their subject hashes
@@ -224,7 +159,7 @@ Error CurlTransport::start() {
 // folder the library's bundle stays as it is.
 void CurlTransport::trustFolderOnly() {
   char* folder = nullptr;
-  if (api_->easyGetinfo(easy_, CURLINFO_CAPATH, &folder) == CURLE_OK && folder != nullptr &&
+  if (curl_easy_getinfo(easy_, CURLINFO_CAPATH, &folder) == CURLE_OK && folder != nullptr &&
       *folder != '\0') {
     set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
   }
@@ -246,9 +181,9 @@ Error CurlTransport::exchange(const Request& request, Answer& answer) {
   if (failure_.failed()) {
     return failure_;
   }
-  ex_ = Exchange{api_, easy_, &answer, Clock::now()};
+  ex_ = Exchange{easy_, &answer, Clock::now()};
   errorBuffer_[0] = '\0';
-  const CURLcode rc = api_->easyPerform(easy_);
+  const CURLcode rc = curl_easy_perform(easy_);
   ex_.answer = nullptr;
   if (rc == CURLE_OPERATION_TIMEDOUT) {
     // The library's timer may run out a little before ours, for the same deadline.

@@ -433,20 +433,6 @@ def lookup_slow_body(wendmark, server):
     expect_no_sheet(run)
 
 
-def lookup_no_library(wendmark, server):
-    # Hide libcurl behind an empty file: the look-up fails with a warning, no crash.
-    server.server.routes[PATH + "QVX"] = answer("200 OK", ORGANISATION)
-    libs = [p for p in ("/usr/lib/x86_64-linux-gnu/libcurl.so.4", "/usr/lib/libcurl.so.4",
-                        "/usr/lib64/libcurl.so.4") if os.path.exists(p)]
-    empty = os.path.join(tempfile.mkdtemp(), "empty")
-    open(empty, "w").close()
-    for lib in libs:
-        testnet.bind_over(empty, os.path.realpath(lib))
-    run = Run(wendmark, [])
-    expect_request_failure(run, re.escape(f'Get "{BASE}QVX": ') + r".*libcurl.*")
-    equal(server.requests(), [], "requests sent")
-
-
 # ---- hostile servers: what a server sends cannot make the run unbounded or unsafe ------------
 
 PEAK_MB = 100  # well above a normal run, far below what an unbounded body takes
@@ -728,7 +714,7 @@ CASES = {f.__name__: f for f in (
     lookup_ok, lookup_request, lookup_not_found, lookup_no_sheet, lookup_partial_address,
     lookup_percent_signs, lookup_gzip, lookup_redirects,
     lookup_redirect_limit, lookup_unreachable, lookup_wrong_host, lookup_untrusted,
-    lookup_system_roots, lookup_slow_body, lookup_no_library, lookup_hostile_bodies,
+    lookup_system_roots, lookup_slow_body, lookup_hostile_bodies,
     lookup_redirect_hosts, lookup_control_bytes, probe_gzip, probe_bodies, probe_redirect_bodies, probe_damaged_gzip,
     probe_header_timeout, probe_slow_body)}
 
