@@ -175,6 +175,21 @@ Result<std::string> ReadFile(const std::string& name, uint64_t limit) {
   return data;
 }
 
+Result<SharedBytes> MapFile(const std::string& name, uint64_t limit) {
+  auto f = File::openRead(name);
+  if (!f.ok()) {
+    return f.error();
+  }
+  auto data = f->mapAll(limit);
+  if (!data.ok()) {
+    return data.error();
+  }
+  if (Error e = f->close()) {
+    return e;
+  }
+  return data;
+}
+
 Error OutputFile::write(const char* data, size_t n) {
   return replacement_ ? replacement_->write(data, n) : inPlace_.write(data, n);
 }

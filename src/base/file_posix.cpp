@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <random>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -268,6 +269,28 @@ Result<int64_t> File::size() const {
     return sysError("stat", name_, errno);
   }
   return static_cast<int64_t>(st.st_size);
+}
+
+Result<SharedBytes> File::mapAll(uint64_t limit) {
+  Result<int64_t> size = this->size();
+  if (!size.ok()) {
+    return size.error();
+  }
+  if (static_cast<uint64_t>(*size) > limit) {
+    return Error::msg("read " + name_ + ": " + TooLargeReason(limit));
+  }
+  const auto n = static_cast<size_t>(*size);
+  if (n == 0) {
+    return SharedBytes();
+  }
+  void* at = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE, fd_, 0);
+  if (at == MAP_FAILED) {
+    return sysError("read", name_, errno);
+  }
+  // The mapping outlives the file's descriptor; the last copy of the bytes unmaps it.
+  std::shared_ptr<const void> mapping(at,
+                                      [n](const void* p) { ::munmap(const_cast<void*>(p), n); });
+  return SharedBytes(std::string_view(static_cast<const char*>(at), n), std::move(mapping));
 }
 
 bool File::isNamedBy(const std::string& name) const {

@@ -390,6 +390,16 @@ Result<int64_t> File::size() const {
   return static_cast<int64_t>(size.QuadPart);
 }
 
+// A file mapped here could not be replaced while the mapping lasts, as installing a font
+// does: it is read instead.
+Result<SharedBytes> File::mapAll(uint64_t limit) {
+  auto data = readAll(limit);
+  if (!data.ok()) {
+    return data.error();
+  }
+  return SharedBytes(std::move(*data));
+}
+
 bool File::isNamedBy(const std::string& name) const {
   if (fd_ < 0) {
     return false;

@@ -139,7 +139,7 @@ Result<PreparedFont> PrepareTrueType(std::string_view fontProgram) {
     font.advanceWidths.push_back(static_cast<uint16_t>(std::clamp<FT_Fixed>(a, 0, 65535)));
   }
 
-  font.fontData.assign(fontProgram);
+  font.fontData = SharedBytes(std::string(fontProgram));
   return font;
 }
 

@@ -85,7 +85,7 @@ std::string EncodePreparedFont(const PreparedFont& font) {
   for (uint16_t w : font.advanceWidths) {
     putU16(out, w);
   }
-  out += font.fontData;
+  out += font.fontData.view();
 
   const uint32_t crc = checksum(out);
   for (size_t i = 0; i < 4; ++i) {
@@ -208,7 +208,7 @@ Result<PreparedFont> decode(std::string_view data, bool copyProgram, size_t& pro
 
   programStart = at;
   if (copyProgram) {
-    font.fontData.assign(data.substr(at, fontLength));
+    font.fontData = SharedBytes(std::string(data.substr(at, fontLength)));
   }
   return font;
 }
@@ -220,13 +220,12 @@ Result<PreparedFont> DecodePreparedFont(std::string_view data) {
   return decode(data, true, programStart);
 }
 
-Result<PreparedFont> DecodePreparedFont(std::string&& data) {
+Result<PreparedFont> DecodePreparedFont(const SharedBytes& data) {
   size_t programStart = 0;
-  auto font = decode(data, false, programStart);
+  auto font = decode(data.view(), false, programStart);
   if (font.ok()) {
-    // The program is the file's tail: keep the file's own buffer rather than copy 100s of KB.
-    data.erase(0, programStart);
-    font->fontData = std::move(data);
+    // The program is the file's tail: a view of the file's own bytes, not a copy of 100s of KB.
+    font->fontData = data.from(programStart);
   }
   return font;
 }

@@ -49,12 +49,12 @@ Result<PreparedFont> readFont(const std::string& path) {
     }
     return font;
   }
-  auto data = platform::ReadFile(path, kPreparedFontLimit);
+  auto data = platform::MapFile(path, kPreparedFontLimit);
   if (!data.ok()) {
     return data.error();
   }
   prepareHeapForFont(data->size());
-  auto font = DecodePreparedFont(std::move(*data));
+  auto font = DecodePreparedFont(*data);
   if (!font.ok()) {
     return Error::msg(path + ": " + font.error().message());
   }

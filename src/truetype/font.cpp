@@ -47,7 +47,7 @@ constexpr size_t kMaxMappedText = 32;
 Result<std::unique_ptr<Font>> Font::Open(std::shared_ptr<const PreparedFont> prepared) {
   auto hb = std::make_unique<Handles>();
   // The font program stays in the prepared font, which the Font keeps alive.
-  const std::string& program = prepared->fontData;
+  const std::string_view program = prepared->fontData.view();
   hb->blob = hb_blob_create(program.data(), static_cast<unsigned>(program.size()),
                             HB_MEMORY_MODE_READONLY, nullptr, nullptr);
   hb->face = hb_face_create(hb->blob, 0);

@@ -140,6 +140,9 @@ TEST(OpenRead, OnlyRegularFilesAreRead) {
   for (const Case& c : cases) {
     auto data = ReadFile(c.name, 100);
     EXPECT_EQ(data.ok() ? *data : data.error().message(), c.result) << c.name;
+    auto mapped = MapFile(c.name, 100);
+    EXPECT_EQ(mapped.ok() ? std::string(mapped->view()) : mapped.error().message(), c.result)
+        << c.name;
   }
 }
 
@@ -150,6 +153,10 @@ TEST(OpenRead, ReadsAreLimited) {
   auto over = ReadFile(d.file("ten"), 9);
   ASSERT_FALSE(over.ok());
   EXPECT_EQ(over.error().message(), "read " + d.file("ten") + ": file too large (over 9 bytes)");
+  EXPECT_EQ(MapFile(d.file("ten"), 10)->view(), "0123456789");
+  auto overMapped = MapFile(d.file("ten"), 9);
+  ASSERT_FALSE(overMapped.ok());
+  EXPECT_EQ(overMapped.error().message(), over.error().message());
   // A file that grows past its size as seen at the start is stopped as well.
   auto f = File::openRead(d.file("ten"));
   ASSERT_TRUE(f.ok());
@@ -158,6 +165,33 @@ TEST(OpenRead, ReadsAreLimited) {
   ASSERT_FALSE(grown.ok());
   EXPECT_EQ(grown.error().message(),
             "read " + d.file("ten") + ": file too large (over 1000 bytes)");
+}
+
+// The bytes of a mapped file are those of the file that was opened, for as long as a copy of
+// them lives: replacing the file by a rename, as installing a font does, or removing its name
+// changes nothing.
+TEST(MapFile, TheBytesOutliveTheFileAndItsReplacement) {
+  TempDir d;
+  const std::string big(200000, 'f');
+  spill(d / "font", big + "tail");
+  SharedBytes program;
+  {
+    auto mapped = MapFile(d.file("font"), 1 << 20);
+    ASSERT_TRUE(mapped.ok()) << mapped.error().message();
+    program = mapped->from(big.size());
+  }
+  ASSERT_FALSE(WriteFileReplacing(d.file("font"), "another font", 0644).failed());
+  EXPECT_EQ(program.view(), "tail");
+  auto again = MapFile(d.file("font"), 1 << 20);
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again->view(), "another font");
+  fs::remove(d / "font");
+  EXPECT_EQ(again->view(), "another font");
+
+  spill(d / "empty", "");
+  auto empty = MapFile(d.file("empty"), 10);
+  ASSERT_TRUE(empty.ok()) << empty.error().message();
+  EXPECT_TRUE(empty->empty());
 }
 
 TEST(CreateNew, AnythingAtTheNameIsLeftAlone) {

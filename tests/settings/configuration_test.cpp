@@ -63,7 +63,7 @@ TEST_F(EnsureDefaultConfig, FirstRunMakesFolderFileAndFont) {
   const auto loaded = userfonts::Get("Roboto-Regular");
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->postScriptName, "Roboto-Regular");
-  EXPECT_EQ(loaded->fontData, BuiltinFontProgram());
+  EXPECT_EQ(loaded->fontData.view(), BuiltinFontProgram());
 
   // The loaded record becomes the process's record.
   const Result<Configuration> conf = NewDefaultConfiguration();
@@ -111,7 +111,7 @@ TEST_F(EnsureDefaultConfig, FontsFolderWithAnyEntryIsNotInstalledInto) {
   EXPECT_EQ(userfonts::Names(), std::vector<std::string>{"Roboto-Regular"});
   const auto builtin = userfonts::Get("Roboto-Regular");
   ASSERT_NE(builtin, nullptr);
-  EXPECT_EQ(builtin->fontData, BuiltinFontProgram());
+  EXPECT_EQ(builtin->fontData.view(), BuiltinFontProgram());
   EXPECT_EQ(builtin->postScriptName, "Roboto-Regular");
 }
 
@@ -121,7 +121,7 @@ TEST_F(EnsureDefaultConfig, PreparedFontsLoadUnderTheirFileNames) {
   f.postScriptName = "Small-Font";
   f.charMap = {{65, 1}};
   f.advanceWidths = {0, 500};
-  f.fontData = "x";
+  f.fontData = SharedBytes(std::string("x"));
   spill(fontsDir() / "Other.PGF", EncodePreparedFont(f)); // the extension in any case
   spill(fontsDir() / "Other.pgf.bak", "ignored: not the extension");
 
@@ -140,7 +140,7 @@ TEST_F(EnsureDefaultConfig, DamageBehindTheHeaderShowsWhenTheFontIsRead) {
   f.postScriptName = "Small-Font";
   f.charMap = {{65, 1}};
   f.advanceWidths = {0, 500};
-  f.fontData = "font program";
+  f.fontData = SharedBytes(std::string("font program"));
   std::string bytes = EncodePreparedFont(f);
   bytes.back() ^= 0x20; // a flipped bit in the font program
   spill(fontsDir() / "Bent.pgf", bytes);
@@ -165,7 +165,7 @@ TEST_F(EnsureDefaultConfig, Failures) {
   PreparedFont f;
   f.postScriptName = "F";
   f.advanceWidths = {0};
-  f.fontData = "x";
+  f.fontData = SharedBytes(std::string("x"));
   const std::string font = EncodePreparedFont(f);
   std::vector<Case> cases = {
       {"empty settings file", [&] { prepare(""); }, "invalid validationMode: "},

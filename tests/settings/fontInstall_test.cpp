@@ -64,7 +64,7 @@ TEST_F(InstallFont, PreparesRegistersAndRefusesTheNameAgain) {
   EXPECT_EQ(userfonts::Names(), (std::vector<std::string>{"Roboto-Bold", "Roboto-Regular"}));
   const auto font = userfonts::Get("Roboto-Bold");
   ASSERT_NE(font, nullptr);
-  EXPECT_EQ(font->fontData, slurp(roboto("Bold")));
+  EXPECT_EQ(font->fontData.view(), slurp(roboto("Bold")));
 
   // A later process loads it from the folder like any prepared font.
   userfonts::ClearForTesting();

@@ -22,7 +22,7 @@ PreparedFont smallFont() {
   f.capHeight = 700;
   f.charMap = {{0x20, 1}, {0x41, 2}, {0x20AC, 3}, {0x1F600, 1}};
   f.advanceWidths = {0, 250, 600, 556};
-  f.fontData = std::string("\0\1\0\0 font program", 18);
+  f.fontData = SharedBytes(std::string("\0\1\0\0 font program", 18));
   return f;
 }
 
@@ -38,7 +38,7 @@ void expectSame(const PreparedFont& a, const PreparedFont& b) {
   EXPECT_EQ(a.capHeight, b.capHeight);
   EXPECT_EQ(a.charMap, b.charMap);
   EXPECT_EQ(a.advanceWidths, b.advanceWidths);
-  EXPECT_EQ(a.fontData, b.fontData);
+  EXPECT_EQ(a.fontData.view(), b.fontData.view());
 }
 
 void putU32(std::string& s, size_t at, uint32_t v) {
@@ -170,7 +170,7 @@ TEST(PreparedFont, BuiltinFontPrepares) {
   EXPECT_LT(font->capHeight, font->ascender);
   EXPECT_LT(font->bboxLLx, font->bboxURx);
   EXPECT_LT(font->bboxLLy, font->bboxURy);
-  EXPECT_EQ(font->fontData, program);
+  EXPECT_EQ(font->fontData.view(), program);
 
   const auto glyphOf = [&](uint32_t code) -> int {
     for (const auto& [c, g] : font->charMap) {

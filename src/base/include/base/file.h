@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/error.h"
+#include "base/sharedBytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -99,6 +100,13 @@ public:
   // Reads from the current position to the end. More than limit bytes fail with
   // "read <name>: file too large (over <limit> bytes)".
   Result<std::string> readAll(uint64_t limit);
+  // The whole of a file just opened, only to be read. On POSIX systems the file is mapped into
+  // memory: its pages come from the system's file cache as they are first read, with no copy
+  // and no fresh memory, and a part never read costs nothing. The file must not be cut short
+  // or written in place while the bytes live (files here are replaced by a rename, which
+  // leaves a mapping as it was). On Windows, where a mapped file cannot be replaced while the
+  // mapping lasts, it is read. More than limit bytes fail as readAll does.
+  Result<SharedBytes> mapAll(uint64_t limit);
   // Goes back to the start, so that what was written can be read again.
   Error rewind();
   Result<int64_t> size() const;
@@ -184,6 +192,8 @@ Error WriteFileIfAbsent(const std::string& name, const std::string& data, unsign
 
 // Reads a whole regular file (File::openRead) of at most limit bytes (File::readAll).
 Result<std::string> ReadFile(const std::string& name, uint64_t limit);
+// The same through File::mapAll: a large file that is only read, such as a font.
+Result<SharedBytes> MapFile(const std::string& name, uint64_t limit);
 
 // The output of a run, opened by what its name leads to:
 //  - one of the process's own standard output and error streams named through a link (such as

@@ -43,7 +43,7 @@ Error CheckPreparedFontHeader(std::string_view data, uint64_t fileSize);
 // Reads a prepared-font file's bytes. The failure text is the reason alone, e.g.
 // "not a prepared font (bad magic)"; the caller puts the file name in front.
 Result<PreparedFont> DecodePreparedFont(std::string_view data);
-// The same, taking over the buffer for the font program instead of copying it.
-Result<PreparedFont> DecodePreparedFont(std::string&& data);
+// The same, sharing the bytes (a mapped file) for the font program instead of copying it.
+Result<PreparedFont> DecodePreparedFont(const SharedBytes& data);
 
 } // namespace pagrino

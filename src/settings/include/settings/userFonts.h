@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/error.h"
+#include "base/sharedBytes.h"
 
 #include <cstdint>
 #include <map>
@@ -23,8 +24,8 @@ struct PreparedFont {
   std::vector<std::pair<uint32_t, uint16_t>> charMap;
   // Advance width per glyph index, in font units.
   std::vector<uint16_t> advanceWidths;
-  // The TrueType font program.
-  std::string fontData;
+  // The TrueType font program: on Linux a view of the prepared-font file mapped into memory.
+  SharedBytes fontData;
 };
 
 namespace userfonts {
