@@ -83,7 +83,7 @@ for n, font, name in ((10000, "Helvetica", "pages10000"), (20000, "Helvetica", "
     open(f"{sys.argv[1]}/{name}.json", "w").write(text)
 PY
 python3 - "$pagrino" "$work" <<'PY'
-import os, subprocess, sys, time
+import os, random, subprocess, sys, time
 pagrino, work = sys.argv[1], sys.argv[2]
 runs = {
     "pagrino 10000 pages": [pagrino, "create", f"{work}/pages10000.json", f"{work}/run/p10k.pdf"],
@@ -91,20 +91,26 @@ runs = {
     "libharu 10000 pages": [f"{work}/haru_pages", "10000", f"{work}/run/h10k.pdf"],
     "pagrino 10000 Roboto": [pagrino, "create", f"{work}/roboto10000.json", f"{work}/run/r10k.pdf"],
 }
-best, peak = {}, {}
-for label, cmd in runs.items():
-    times, rss = [], 0
-    for _ in range(5):
+# The commands take turns, one run of each per round in a new random order, so that a drift of
+# the machine's speed affects every figure alike.
+times = {label: [] for label in runs}
+peak = {label: 0.0 for label in runs}
+order = list(runs)
+for _ in range(5):
+    random.shuffle(order)
+    for label in order:
         t = time.perf_counter()
-        p = subprocess.Popen(cmd)
+        p = subprocess.Popen(runs[label])
         _, status, usage = os.wait4(p.pid, 0)
-        times.append(time.perf_counter() - t)
+        times[label].append(time.perf_counter() - t)
         if status != 0:
             sys.exit(f"{label}: the run failed")
-        rss = max(rss, usage.ru_maxrss / 1024)
-    best[label], peak[label] = min(times), rss
-    print(f"{label:22s} best {min(times):.3f} s  mean {sum(times)/len(times):.3f} s  "
-          f"peak {rss:.1f} MB  file {os.path.getsize(cmd[-1])/1e6:.2f} MB")
+        peak[label] = max(peak[label], usage.ru_maxrss / 1024)
+best = {label: min(t) for label, t in times.items()}
+for label, cmd in runs.items():
+    t = times[label]
+    print(f"{label:22s} best {best[label]:.3f} s  mean {sum(t)/len(t):.3f} s  "
+          f"peak {peak[label]:.1f} MB  file {os.path.getsize(cmd[-1])/1e6:.2f} MB")
 p10, p20, h10 = best["pagrino 10000 pages"], best["pagrino 20000 pages"], best["libharu 10000 pages"]
 print(f"10000 pages / libharu: {p10 / h10:.2f}x time (target at most 0.3x), "
       f"peak {peak['pagrino 10000 pages']:.1f} MB (target at most 40 MB)")
