@@ -2,6 +2,8 @@
 
 #include "base/memory.h"
 
+#include <utility>
+
 namespace pagrino::platform {
 
 std::string TooLargeReason(uint64_t limit) {
@@ -160,12 +162,16 @@ Error WriteFileIfAbsent(const std::string& name, const std::string& data, unsign
   return placed.ok() ? Error() : placed.error();
 }
 
-Result<std::string> ReadFile(const std::string& name, uint64_t limit) {
+namespace {
+
+// Opens a regular file, takes its whole content with take(file) and closes it.
+template <class Take>
+auto wholeFile(const std::string& name, Take take) -> decltype(take(std::declval<File&>())) {
   auto f = File::openRead(name);
   if (!f.ok()) {
     return f.error();
   }
-  auto data = f->readAll(limit);
+  auto data = take(*f);
   if (!data.ok()) {
     return data.error();
   }
@@ -175,19 +181,14 @@ Result<std::string> ReadFile(const std::string& name, uint64_t limit) {
   return data;
 }
 
+} // namespace
+
+Result<std::string> ReadFile(const std::string& name, uint64_t limit) {
+  return wholeFile(name, [limit](File& f) { return f.readAll(limit); });
+}
+
 Result<SharedBytes> MapFile(const std::string& name, uint64_t limit) {
-  auto f = File::openRead(name);
-  if (!f.ok()) {
-    return f.error();
-  }
-  auto data = f->mapAll(limit);
-  if (!data.ok()) {
-    return data.error();
-  }
-  if (Error e = f->close()) {
-    return e;
-  }
-  return data;
+  return wholeFile(name, [limit](File& f) { return f.mapAll(limit); });
 }
 
 Error OutputFile::write(const char* data, size_t n) {
