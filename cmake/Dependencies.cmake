@@ -128,7 +128,6 @@ target_link_libraries(wm_deps_harfbuzz INTERFACE ${WENDMARK_LINUX_DEPS}/lib/libh
 add_library(wm_deps_rapidjson INTERFACE)
 target_include_directories(wm_deps_rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIR})
 
-
 # --- libcurl (the HTTPS client) ------------------------------------------------------------
 # Our static build from the same prefix (HTTP and HTTPS on OpenSSL only), linked into the
 # programs: the whole programs are static, and a look-up loads nothing.
@@ -139,7 +138,7 @@ target_link_libraries(wm_deps_curl INTERFACE ${WENDMARK_LINUX_DEPS}/lib/libcurl.
 # ----------------------------------------------------------------------------------------------
 
 # Executables are linked wholly static: a run maps no shared object and the loader has nothing
-# to do, which is about a fifth of a cover sheet's time (a millisecond where starting a process
+# to do, which is about a sixth of a cover sheet's time (a millisecond where starting a process
 # is slow). A program at a fixed address has none of its thousands of pointers relocated (each
 # relocated page is a page fault at start); sections nothing refers to are left out. With
 # LLVM's linker the functions that the common runs execute are placed side by side, in the
