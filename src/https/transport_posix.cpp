@@ -15,6 +15,7 @@ namespace wendmark::http {
 namespace {
 
 using pagrino::Error;
+
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && std::strchr(" \t\r\n", s.front()) != nullptr) {
     s.remove_prefix(1);

@@ -4,9 +4,10 @@
 
 #include <string>
 
-// The shared-library seam: loading a library at run time (sharedLibrary_<platform>.cpp), for
-// the libraries that only some runs need and that every run would otherwise pay to map. Windows
-// loads from the system folder only, never from the current folder or the PATH.
+// The shared-library seam: loading a library at run time, for the libraries that only some runs
+// need and that every run would otherwise pay to map. Only Windows has it
+// (sharedLibrary_windows.cpp), for WinHTTP: the Linux programs are static and cannot load one.
+// It loads from the system folder only, never from the current folder or the PATH.
 namespace pagrino::platform {
 
 class SharedLibrary {
