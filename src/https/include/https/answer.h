@@ -76,6 +76,7 @@ private:
   bool sawLocation_ = false;
   std::string location_;
   std::string contentEncoding_;
+  std::optional<std::string> contentLength_; // the first value given
   size_t headBytes_ = 0;
   size_t rawBodyBytes_ = 0;
   size_t bodyBytes_ = 0; // of the final answer, after decompression
@@ -88,6 +89,8 @@ private:
 
 // The failure texts that the limits give, for callers that match them.
 std::string BodyLimitCause(size_t limit);
+// An answer that gives Content-Length twice, or as a list, with values that differ.
+std::string ConflictingLengthsCause(std::string_view first, std::string_view second);
 std::string HeadLimitCause(size_t limit);
 std::string TimeLimitCause(std::chrono::milliseconds limit);
 inline constexpr std::string_view HeaderTimeoutCause = "timeout awaiting response headers";
