@@ -132,6 +132,7 @@ bool Answer::headerLine(std::string_view raw) {
     location_.clear();
     contentEncoding_.clear();
     contentLength_.reset();
+    chunked_ = false;
     return true;
   }
   if (line.empty()) {
@@ -172,6 +173,11 @@ bool Answer::headerLine(std::string_view raw) {
       }
       rest.remove_prefix(comma + 1);
     }
+  } else if (EqualsFolded(name, "transfer-encoding")) {
+    // Chunks are the last transfer coding when there are any.
+    const size_t comma = value.rfind(',');
+    chunked_ = EqualsFolded(
+        trimmed(comma == std::string_view::npos ? value : value.substr(comma + 1)), "chunked");
   } else if (EqualsFolded(name, "content-encoding")) {
     if (!contentEncoding_.empty()) {
       contentEncoding_ += ", ";
@@ -295,6 +301,11 @@ bool Answer::checkTime(Clock::time_point now) {
     return stop(std::string(HeaderTimeoutCause));
   }
   return true;
+}
+
+bool Answer::endsWithConnection() const {
+  const bool bodiless = status_ == 204 || status_ == 304 || (status_ >= 100 && status_ < 200);
+  return kind_ == Kind::Final && !bodiless && !chunked_ && !contentLength_;
 }
 
 Error Answer::finish() {
