@@ -190,7 +190,9 @@ def unframed(status, body, tls_close=True, version="HTTP/1.1", headers=()):
         h.wfile.flush()
         h.close_connection = True
         if tls_close:
-            # Sends close_notify; the client may close without answering it.
+            # Sends close_notify and closes without waiting for the client's: a client need
+            # not answer it, and some wait for the connection to close first.
+            h.connection.setblocking(False)
             try:
                 h.connection.unwrap()
             except (ssl.SSLError, OSError):
