@@ -66,9 +66,8 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 // as well, and a cut answer for a whole one.
 void onTlsMessage(int written, int, int contentType, const void* data, size_t length, SSL*,
                   void* user) {
-  constexpr int kAlert = 21, kCloseNotify = 0;
-  if (!written && contentType == kAlert && length == 2 &&
-      static_cast<const unsigned char*>(data)[1] == kCloseNotify) {
+  if (!written && contentType == SSL3_RT_ALERT && length == 2 &&
+      static_cast<const unsigned char*>(data)[1] == SSL3_AD_CLOSE_NOTIFY) {
     static_cast<Exchange*>(user)->tlsClosed = true;
   }
 }
