@@ -37,26 +37,47 @@ std::string EscapePlaceholders(std::string_view text) {
   return out;
 }
 
-std::string JoinAddress(std::string_view name, std::string_view addrLn1, std::string_view town,
-                        std::string_view postCode) {
-  std::string out = EscapeJSONString(EscapePlaceholders(name));
-  for (const std::string_view value : {addrLn1, town, postCode}) {
+std::string JoinAddress(const PostalAddress& parts) {
+  std::string out = EscapeJSONString(EscapePlaceholders(parts.name));
+  auto line = [&out](std::string_view value) {
     out += kAddressSeparator;
     out += EscapeJSONString(EscapePlaceholders(value));
+  };
+  line(parts.addrLn1);
+  // Real answers put the street or the building in these; without them the post goes astray.
+  for (const std::string_view more : {parts.addrLn2, parts.addrLn3}) {
+    if (!more.empty()) {
+      line(more);
+    }
   }
+  line(parts.town);
+  line(parts.postCode);
   return out;
 }
 
 void Application::parseResponse() {
+  // A cut answer reads as a shorter one: "LS1 1AA" cut in its middle would give "LS1".
+  if (!JsonValueComplete(odsResponse)) {
+    fail(IncompleteAnswerText(odsCode, odsStatusLine));
+    return;
+  }
   Name = JsonPathQuery(odsResponse, "Organisation.Name");
   AddrLn1 = JsonPathQuery(odsResponse, "Organisation.GeoLoc.Location.AddrLn1");
+  AddrLn2 = JsonPathQuery(odsResponse, "Organisation.GeoLoc.Location.AddrLn2");
+  AddrLn3 = JsonPathQuery(odsResponse, "Organisation.GeoLoc.Location.AddrLn3");
   Town = JsonPathQuery(odsResponse, "Organisation.GeoLoc.Location.Town");
   PostCode = JsonPathQuery(odsResponse, "Organisation.GeoLoc.Location.PostCode");
-  AddressOverride = JoinAddress(Name, AddrLn1, Town, PostCode);
+  AddressOverride = JoinAddress({Name, AddrLn1, AddrLn2, AddrLn3, Town, PostCode});
   // An answer without a name has no organisation in it; a missing address part still leaves
   // a sheet worth making.
   if (Name.empty()) {
     fail(NoOrganisationText(odsCode, odsStatusLine));
+    return;
+  }
+  // A closed organisation keeps its old name and address in the directory; post sent there
+  // goes astray.
+  if (const std::optional<std::string> closed = ClosedOrganisationText(odsCode, odsResponse)) {
+    fail(*closed);
   }
 }
 
