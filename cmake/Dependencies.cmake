@@ -29,6 +29,13 @@ if(WIN32)
   target_include_directories(wm_deps_rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIR})
   add_library(wm_deps_bcrypt INTERFACE)
   target_link_libraries(wm_deps_bcrypt INTERFACE bcrypt)
+  # FriBidi (the bidirectional algorithm), built by scripts/windows_deps.sh.
+  find_path(WM_FRIBIDI_INCLUDE_DIR fribidi.h PATH_SUFFIXES fribidi REQUIRED)
+  find_library(WM_FRIBIDI_LIB NAMES libfribidi.a REQUIRED)
+  add_library(wm_deps_fribidi INTERFACE)
+  target_include_directories(wm_deps_fribidi SYSTEM INTERFACE ${WM_FRIBIDI_INCLUDE_DIR})
+  target_link_libraries(wm_deps_fribidi INTERFACE ${WM_FRIBIDI_LIB})
+  target_compile_definitions(wm_deps_fribidi INTERFACE FRIBIDI_LIB_STATIC)
 
   function(wendmark_executable target)
   endfunction()
@@ -127,6 +134,14 @@ target_link_libraries(wm_deps_harfbuzz INTERFACE ${WENDMARK_LINUX_DEPS}/lib/libh
 
 add_library(wm_deps_rapidjson INTERFACE)
 target_include_directories(wm_deps_rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIR})
+
+# FriBidi (the bidirectional algorithm): Debian's static archive.
+wendmark_find_lib(WM_FRIBIDI_LIB libfribidi.a)
+find_path(WM_FRIBIDI_INCLUDE_DIR fribidi.h PATH_SUFFIXES fribidi REQUIRED)
+add_library(wm_deps_fribidi INTERFACE)
+target_include_directories(wm_deps_fribidi SYSTEM INTERFACE ${WM_FRIBIDI_INCLUDE_DIR})
+target_link_libraries(wm_deps_fribidi INTERFACE ${WM_FRIBIDI_LIB})
+target_compile_definitions(wm_deps_fribidi INTERFACE FRIBIDI_LIB_STATIC)
 
 # --- libcurl (the HTTPS client) ------------------------------------------------------------
 # Our static build from the same prefix (HTTP and HTTPS on OpenSSL only), linked into the

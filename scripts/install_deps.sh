@@ -18,6 +18,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils openssl python3 iproute2 util-linux
   libhpdf-dev hyperfine
+  libfribidi-dev unicode-data
 )
 
 # The MinGW-w64 compilers (posix threads) and zlib for Windows, and wine to run the programs

@@ -18,7 +18,7 @@ struct TextDescriptor {
   std::string FontName;
   // An installed font, opened for the document; null for the standard fonts.
   truetype::Font* UserFont = nullptr;
-  bool RTL = false; // right to left, for installed user fonts
+  bool RTL = false; // the paragraphs' base direction is right to left
   std::string Lang; // the text's language, for shaping in installed user fonts
   std::string FontKey;
   int FontSize = 0;
@@ -39,11 +39,14 @@ struct TextDescriptor {
 
 std::vector<std::string> SplitMultilineStr(const std::string& s);
 
-// Places the block at an anchor of the text area and writes it.
+// Places the block at an anchor of the text area and writes it. With crop, the visible page,
+// a line that the edge correction could not keep on it is broken to the area's width first.
 Result<Rectangle> WriteMultiLineAnchored(std::string& buf, const Rectangle& area, Anchor a,
-                                         TextDescriptor td);
+                                         TextDescriptor td,
+                                         std::optional<Rectangle> crop = std::nullopt);
 // Writes the block at td.X, td.Y inside area; returns its block box. width is the column
-// width (0: as wide as the widest line). A text without lines writes nothing and returns an
+// width (0: as wide as the widest line): a column breaks its text into lines that fit and
+// places each line within it by td.HAlign. A text without lines writes nothing and returns an
 // empty box.
 Result<Rectangle> WriteColumn(std::string& buf, const Rectangle& area, double width,
                               const TextDescriptor& td);
