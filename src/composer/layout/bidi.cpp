@@ -21,8 +21,8 @@ std::vector<BidiRun> VisualRuns(std::u32string_view line, bool rtl) {
   fribidi_get_bidi_types(chars, len, types.data());
   fribidi_get_bracket_types(chars, len, types.data(), brackets.data());
   FriBidiParType base = rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-  const FriBidiLevel max = fribidi_get_par_embedding_levels_ex(
-      types.data(), brackets.data(), len, &base, levels.data());
+  const FriBidiLevel max =
+      fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), len, &base, levels.data());
   const FriBidiLevel baseLevel = rtl ? 1 : 0;
   // The call gives the highest level plus one, and 0 when it fails.
   if (max == 0 ||

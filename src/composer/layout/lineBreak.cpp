@@ -9,8 +9,49 @@ namespace {
 
 // The classes in the order of the generated table.
 enum Cls : uint8_t {
-  XX, BK, CR, LF, NL, SP, ZW, ZWJ, CM, WJ, GL, BA, BB, B2, HY, CB, CL, CP, EX, IN, NS, OP, QU,
-  IS, NU, PO, PR, SY, AI, AL, CJ, EB, EM, H2, H3, HL, ID, JL, JV, JT, RI, SA, SG
+  XX,
+  BK,
+  CR,
+  LF,
+  NL,
+  SP,
+  ZW,
+  ZWJ,
+  CM,
+  WJ,
+  GL,
+  BA,
+  BB,
+  B2,
+  HY,
+  CB,
+  CL,
+  CP,
+  EX,
+  IN,
+  NS,
+  OP,
+  QU,
+  IS,
+  NU,
+  PO,
+  PR,
+  SY,
+  AI,
+  AL,
+  CJ,
+  EB,
+  EM,
+  H2,
+  H3,
+  HL,
+  ID,
+  JL,
+  JV,
+  JT,
+  RI,
+  SA,
+  SG
 };
 constexpr uint8_t kClassMask = 0x3F;
 constexpr uint8_t kEastAsianWide = 0x40;  // OP or CP of East Asian width F, W or H
@@ -161,8 +202,7 @@ std::vector<BreakAction> LineBreaks(std::u32string_view text) {
       keep = false;
     } else if (in(b, {BA, HY, NS}) || a == BB) { // LB21
       keep = true;
-    } else if (in(a, {HY, BA}) && baseBefore(i) > 0 &&
-               cls[baseBefore(i) - 1] == HL) { // LB21a
+    } else if (in(a, {HY, BA}) && baseBefore(i) > 0 && cls[baseBefore(i) - 1] == HL) { // LB21a
       keep = true;
     } else if (a == SY && b == HL) { // LB21b
       keep = true;
