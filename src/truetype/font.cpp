@@ -149,6 +149,16 @@ Result<std::vector<int32_t>> Font::measure(std::u32string_view text, bool rtl,
   return advances;
 }
 
+int32_t Font::nominalAdvance(char32_t c) const {
+  const auto& map = prepared_->charMap;
+  auto it = std::lower_bound(map.begin(), map.end(), c,
+                             [](const auto& entry, char32_t cp) { return entry.first < cp; });
+  if (it == map.end() || it->first != c || it->second >= prepared_->advanceWidths.size()) {
+    return 0;
+  }
+  return prepared_->advanceWidths[it->second];
+}
+
 Result<ShapedLine> Font::shape(std::string_view text, bool rtl, std::string_view lang,
                                std::vector<char32_t>& missing) {
   const std::u32string chars = ToUTF32(text);

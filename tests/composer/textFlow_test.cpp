@@ -46,8 +46,8 @@ TEST(LineBreaks, Opportunities) {
       {U"soft\u00ADhyphen", "soft*|hyphen"},
       {U"no\u00A0break", "no*break"},
       {U"(open) [x]", "(open) |[x]"},
-      {U"\u6F22\u5B57", "*|*"},      // ideographs break between each other
-      {U"e\u0301e", "e*e"}, // never before a combining mark
+      {U"\u6F22\u5B57", "*|*"},                               // ideographs break between each other
+      {U"e\u0301e", "e*e"},                                   // never before a combining mark
       {U"\U0001F1EC\U0001F1E7\U0001F1EC\U0001F1E7", "**|**"}, // flags pair up
       {U"", ""},
   };
@@ -101,7 +101,8 @@ struct Shown {
 };
 
 std::vector<Shown> shownLines(const std::string& buf) {
-  static const std::regex re(R"(BT (\S+) Tw \S+ \S+ \S+ RG \S+ \S+ \S+ rg (\S+) (\S+) Td 0 Tr \((.*?)\) Tj ET )");
+  static const std::regex re(
+      R"(BT (\S+) Tw \S+ \S+ \S+ RG \S+ \S+ \S+ rg (\S+) (\S+) Td 0 Tr \((.*?)\) Tj ET )");
   std::vector<Shown> out;
   for (std::sregex_iterator it(buf.begin(), buf.end(), re), end; it != end; ++it) {
     out.push_back(Shown{std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), (*it)[4]});
@@ -135,28 +136,52 @@ TEST(Columns, LinesPositionsAndWordSpacing) {
   };
   const Case cases[] = {
       {"left", "aaa bbb ccc", 40, H::AlignLeft, {{0, 0, 0, "aaa bbb"}, {0, 0, 0, "ccc"}}},
-      {"centred", "aaa bbb ccc", 40, H::AlignCenter,
+      {"centred",
+       "aaa bbb ccc",
+       40,
+       H::AlignCenter,
        {{0, 1.93, 0, "aaa bbb"}, {0, 12.5, 0, "ccc"}}},
       {"right", "aaa bbb ccc", 40, H::AlignRight, {{0, 3.86, 0, "aaa bbb"}, {0, 25, 0, "ccc"}}},
       // Filled by word spacing but for the last line of each paragraph.
-      {"justified", "aaa bbb ccc\nddd", 40, H::AlignJustify,
+      {"justified",
+       "aaa bbb ccc\nddd",
+       40,
+       H::AlignJustify,
        {{3.86, 0, 0, "aaa bbb"}, {0, 0, 0, "ccc"}, {0, 0, 0, "ddd"}}},
-      {"justified, one word a line", "aaa bbb", 20, H::AlignJustify,
+      {"justified, one word a line",
+       "aaa bbb",
+       20,
+       H::AlignJustify,
        {{0, 0, 0, "aaa"}, {0, 0, 0, "bbb"}}},
       // Spaces at a break are not shown and take no room.
-      {"spaces at the break", "aaa     bbb", 20, H::AlignRight,
+      {"spaces at the break",
+       "aaa     bbb",
+       20,
+       H::AlignRight,
        {{0, 3.32, 0, "aaa"}, {0, 3.32, 0, "bbb"}}},
-      {"soft hyphen at the break", "aaa\xC2\xAD"
-                                   "bbb",
-       25, H::AlignLeft, {{0, 0, 0, "aaa-"}, {0, 0, 0, "bbb"}}},
-      {"soft hyphen inside a line", "aaa\xC2\xAD"
-                                    "bbb",
-       40, H::AlignLeft, {{0, 0, 0, "aaabbb"}}},
+      {"soft hyphen at the break",
+       "aaa\xC2\xAD"
+       "bbb",
+       25,
+       H::AlignLeft,
+       {{0, 0, 0, "aaa-"}, {0, 0, 0, "bbb"}}},
+      {"soft hyphen inside a line",
+       "aaa\xC2\xAD"
+       "bbb",
+       40,
+       H::AlignLeft,
+       {{0, 0, 0, "aaabbb"}}},
       // A word wider than the column is cut between its characters.
-      {"long word", "aaaaaaa", 20, H::AlignLeft,
+      {"long word",
+       "aaaaaaa",
+       20,
+       H::AlignLeft,
        {{0, 0, 0, "aaa"}, {0, 0, 0, "aaa"}, {0, 0, 0, "a"}}},
       // Base direction right to left: Latin keeps its order, the line starts at the right.
-      {"rtl, justified last line", "aaa bbb ccc", 40, H::AlignJustify,
+      {"rtl, justified last line",
+       "aaa bbb ccc",
+       40,
+       H::AlignJustify,
        {{3.86, 0, 0, "aaa bbb"}, {0, 25, 0, "ccc"}}},
   };
   for (const Case& c : cases) {
@@ -196,7 +221,8 @@ TEST(Columns, JustifiedParagraphFillsTheColumn) {
   std::string joined;
   for (size_t i = 0; i < got.size(); ++i) {
     const double w = GlyphSpaceWidth(got[i].text, "Helvetica") * 10 / 1000.0;
-    const auto spaces = static_cast<double>(std::count(got[i].text.begin(), got[i].text.end(), ' '));
+    const auto spaces =
+        static_cast<double>(std::count(got[i].text.begin(), got[i].text.end(), ' '));
     EXPECT_LE(w, width) << got[i].text;
     if (i + 1 < got.size()) {
       EXPECT_NEAR(w + got[i].tw * spaces, width, 0.01 * spaces + 1e-9) << got[i].text;
@@ -373,6 +399,53 @@ TEST(Columns, InstalledFontJustifiedByGlyphPositions) {
     EXPECT_NEAR(widths[i], width, 0.02) << "line " << i << ": " << buf;
   }
   EXPECT_LT(widths.back(), width);
+}
+
+} // namespace
+} // namespace pagrino
+
+namespace pagrino {
+namespace {
+
+// Padding and border enclose the lines; the background fills the padding, the border is
+// stroked inside the box's edge with its line join.
+TEST(Frames, PaddingBorderAndBackground) {
+  TextDescriptor plain = helvetica("aaa", HAlignment::AlignLeft);
+  std::string buf;
+  Result<Rectangle> inner = WriteColumn(buf, kPage, 0, plain);
+  ASSERT_TRUE(inner.ok());
+
+  TextDescriptor td = plain;
+  td.MTop = 1, td.MRight = 2, td.MBot = 3, td.MLeft = 4;
+  td.BorderWidth = 2;
+  td.BorderCol = SimpleColor{1, 0, 0};
+  td.BorderStyle = LineJoinStyle::Round;
+  td.BackgroundCol = SimpleColor{0, 0, 1};
+  buf.clear();
+  Result<Rectangle> outer = WriteColumn(buf, kPage, 0, td);
+  ASSERT_TRUE(outer.ok());
+  EXPECT_NEAR(outer->LL.X, inner->LL.X - 6, 1e-9);
+  EXPECT_NEAR(outer->UR.X, inner->UR.X + 4, 1e-9);
+  EXPECT_NEAR(outer->LL.Y, inner->LL.Y - 5, 1e-9);
+  EXPECT_NEAR(outer->UR.Y, inner->UR.Y + 3, 1e-9);
+  const double w = outer->Width(), h = outer->Height();
+  auto num = [](double v) {
+    std::string s;
+    AppendFixed(s, v, 2);
+    return s;
+  };
+  // The background over the whole box, then the border on the middle of its width.
+  const std::string fill =
+      "q 0.00 0.00 1.00 RG 0.00 0.00 1.00 rg 0.00 0.00 " + num(w) + " " + num(h) + " re B Q ";
+  const std::string border =
+      "q 2.00 w 1.00 0.00 0.00 RG 1 j 1.00 1.00 " + num(w - 2) + " " + num(h - 2) + " re s Q ";
+  const size_t f = buf.find(fill), b = buf.find(border), text = buf.find("(aaa) Tj");
+  ASSERT_NE(f, std::string::npos) << buf;
+  ASSERT_NE(b, std::string::npos) << buf;
+  EXPECT_LT(f, b);
+  EXPECT_LT(b, text);
+  // The line keeps its place: the box moved out by padding and border.
+  EXPECT_NE(buf.find(" rg 6.00 "), std::string::npos) << buf;
 }
 
 } // namespace

@@ -12,6 +12,12 @@ std::vector<BidiRun> VisualRuns(std::u32string_view line, bool rtl) {
   if (n == 0) {
     return runs;
   }
+  // Below U+0590 no character is right to left or an explicit direction: a left-to-right line
+  // of them is one run.
+  if (!rtl && std::all_of(line.begin(), line.end(), [](char32_t c) { return c < 0x590; })) {
+    runs.push_back(BidiRun{0, n, false});
+    return runs;
+  }
   static_assert(sizeof(FriBidiChar) == sizeof(char32_t));
   const auto* chars = reinterpret_cast<const FriBidiChar*>(line.data());
   const auto len = static_cast<FriBidiStrIndex>(n);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace pagrino {
 
@@ -104,18 +105,32 @@ struct Piece {
   bool justify = false;
 };
 
-// How wide each character of a paragraph is, in points; 0 for characters that are not shown.
-using Measure = std::function<Result<std::vector<double>>(const std::u32string&)>;
+// How wide each character of a paragraph is, in points (0 for characters that are not shown),
+// and the hyphen shown where a line breaks at a soft hyphen. estimate gives a paragraph's width
+// without shaping it, close enough to know that a line surely fits: within a quarter.
+struct Measure {
+  std::function<Result<std::vector<double>>(const std::u32string&)> widths;
+  std::function<double(const std::u32string&)> estimate;
+  std::function<Result<double>()> hyphen;
+};
 
 // Cuts a paragraph into lines no wider than width where Unicode's line breaking allows it, a
 // word wider than the column between its characters (never before a mark of one), and at
 // every forced break. Spaces at the end of a line do not count towards its width.
 Result<std::vector<Piece>> breakParagraph(const std::u32string& para, double width,
-                                          const Measure& measure, double hyphenWidth) {
+                                          const Measure& measure) {
   std::vector<Piece> out;
-  Result<std::vector<double>> adv = measure(para);
+  Result<std::vector<double>> adv = measure.widths(para);
   if (!adv.ok()) {
     return adv.error();
+  }
+  double hyphenWidth = 0;
+  if (para.find(kSoftHyphen) != std::u32string::npos) {
+    Result<double> h = measure.hyphen();
+    if (!h.ok()) {
+      return h.error();
+    }
+    hyphenWidth = *h;
   }
   const size_t n = para.size();
   std::vector<double> prefix(n + 1, 0);
@@ -172,11 +187,10 @@ Result<std::vector<Piece>> breakParagraph(const std::u32string& para, double wid
       forced = brk[cut] == BreakAction::Mandatory;
     }
     Piece piece;
+    // Spaces at the end of a line of a column take no room, at the paragraph's end too.
     size_t end = cut;
-    if (cut < n) {
-      while (end > start && para[end - 1] == U' ') {
-        --end;
-      }
+    while (end > start && para[end - 1] == U' ') {
+      --end;
     }
     for (size_t i = start; i < end; ++i) {
       if (para[i] != kSoftHyphen) {
@@ -212,12 +226,12 @@ struct Breaking {
 
 // The paragraphs of a text cut into the lines that are shown.
 Result<std::vector<Piece>> pieces(const std::u32string& text, const Breaking& b,
-                                  const Measure& measure, double hyphenWidth) {
+                                  const Measure& measure) {
   std::vector<Piece> out;
   for (const std::u32string& para : splitParagraphs(text)) {
     double width = b.column;
-    if (width <= 0 && b.keep > 0) {
-      Result<std::vector<double>> adv = measure(para);
+    if (width <= 0 && b.keep > 0 && measure.estimate(para) > b.keep * 0.75) {
+      Result<std::vector<double>> adv = measure.widths(para);
       if (!adv.ok()) {
         return adv.error();
       }
@@ -230,7 +244,7 @@ Result<std::vector<Piece>> pieces(const std::u32string& text, const Breaking& b,
       }
     }
     if (width > 0 && !para.empty()) {
-      Result<std::vector<Piece>> lines = breakParagraph(para, width, measure, hyphenWidth);
+      Result<std::vector<Piece>> lines = breakParagraph(para, width, measure);
       if (!lines.ok()) {
         return lines.error();
       }
@@ -290,7 +304,8 @@ Result<SetLines> setCoreLines(const TextDescriptor& td, const CoreFontMetrics& f
     }
     return DecodeUTF8ToByte(toUTF8(s), missing);
   };
-  const Measure measure = [&](const std::u32string& para) -> Result<std::vector<double>> {
+  Measure measure;
+  measure.widths = [&](const std::u32string& para) -> Result<std::vector<double>> {
     const std::string bytes = encode(para, nullptr);
     std::vector<double> adv(bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -298,7 +313,10 @@ Result<SetLines> setCoreLines(const TextDescriptor& td, const CoreFontMetrics& f
     }
     return adv;
   };
-  Result<std::vector<Piece>> lines = pieces(text, b, measure, font.codeWidths['-'] / 1000.0 * size);
+  // The widths are exact and cheap: no estimate saves anything.
+  measure.estimate = [](const std::u32string&) { return std::numeric_limits<double>::infinity(); };
+  measure.hyphen = [&]() -> Result<double> { return font.codeWidths['-'] / 1000.0 * size; };
+  Result<std::vector<Piece>> lines = pieces(text, b, measure);
   if (!lines.ok()) {
     return lines.error();
   }
@@ -344,7 +362,8 @@ Result<SetLines> setUserLines(const TextDescriptor& td, truetype::Font& font, co
   set.descent = std::ceil(-f.descender / em * size);
   std::vector<char32_t> unused;
   std::vector<char32_t>& missing = td.MissingChars != nullptr ? *td.MissingChars : unused;
-  const Measure measure = [&](const std::u32string& para) -> Result<std::vector<double>> {
+  Measure measure;
+  measure.widths = [&](const std::u32string& para) -> Result<std::vector<double>> {
     Result<std::vector<int32_t>> adv = font.measure(para, td.RTL, td.Lang);
     if (!adv.ok()) {
       return adv.error();
@@ -355,15 +374,22 @@ Result<SetLines> setUserLines(const TextDescriptor& td, truetype::Font& font, co
     }
     return out;
   };
-  double hyphen = 0;
-  {
+  // The glyphs' own widths: shaping moves them by kerning, a few percent.
+  measure.estimate = [&](const std::u32string& para) {
+    int64_t units = 0;
+    for (char32_t c : para) {
+      units += font.nominalAdvance(c);
+    }
+    return static_cast<double>(units) / em * size;
+  };
+  measure.hyphen = [&]() -> Result<double> {
     Result<std::vector<int32_t>> h = font.measure(U"-", false, td.Lang);
     if (!h.ok()) {
       return h.error();
     }
-    hyphen = (*h)[0] / em * size;
-  }
-  Result<std::vector<Piece>> lines = pieces(ToUTF32(td.Text), b, measure, hyphen);
+    return (*h)[0] / em * size;
+  };
+  Result<std::vector<Piece>> lines = pieces(ToUTF32(td.Text), b, measure);
   if (!lines.ok()) {
     return lines.error();
   }
@@ -464,13 +490,13 @@ Result<Rectangle> writeBlock(std::string& buf, const Rectangle& area, double wid
   double d = 0;
   switch (td.VAlign) {
   case VAlignment::AlignMiddle:
-    d = lh * n * 0.5 - ascent;
+    d = (lh * n + td.MTop + td.MBot) * 0.5 - ascent - td.MTop;
     break;
   case VAlignment::AlignTop:
-    d = -ascent;
+    d = -ascent - (td.BorderWidth + td.MTop);
     break;
   case VAlignment::AlignBottom:
-    d = lh * n - ascent;
+    d = lh * n - ascent + td.MBot + td.BorderWidth;
     break;
   case VAlignment::AlignBaseline:
     d = 0;
@@ -496,6 +522,11 @@ Result<Rectangle> writeBlock(std::string& buf, const Rectangle& area, double wid
     double half = box.Width() / 2;
     box.LL.X = x - half, box.UR.X = x + half;
   }
+
+  // The padding and the border enclose the lines.
+  const double bw = td.BorderWidth;
+  box.LL.X -= td.MLeft + bw, box.UR.X += td.MRight + bw;
+  box.LL.Y -= td.MBot + bw, box.UR.Y += td.MTop + bw;
 
   // Edge correction: a block that reaches past the text area is moved back by the excess, so
   // that a block that fits ends inside the area. A block wider or taller than the area cannot
@@ -538,6 +569,11 @@ Result<Rectangle> writeBlock(std::string& buf, const Rectangle& area, double wid
   double ry = y - box.LL.Y;
   if (td.BackgroundCol) {
     FillRectNoBorder(buf, Rect(0, 0, bW, bH), *td.BackgroundCol);
+  }
+  if (bw > 0) {
+    // Stroked on its middle line, so that its outer edge is the box's.
+    DrawRect(buf, Rect(bw / 2, bw / 2, bW - bw / 2, bH - bw / 2), td.BorderCol.value_or(Black),
+             td.BorderStyle, bw);
   }
 
   for (size_t i = 0; i < set->shows.size(); ++i) {

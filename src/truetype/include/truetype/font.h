@@ -61,6 +61,10 @@ public:
   // is recorded as shown.
   Result<std::vector<int32_t>> measure(std::u32string_view text, bool rtl, std::string_view lang);
 
+  // The advance width of the glyph that the font's character map gives c, unshaped; 0 when it
+  // has none.
+  int32_t nominalAdvance(char32_t c) const;
+
   // The glyphs shown so far, ascending; glyph 0 is always among them.
   std::vector<uint16_t> usedGlyphs() const;
   // The text a glyph stands for in the ToUnicode map; empty when it stands for none.

@@ -29,7 +29,14 @@ struct TextDescriptor {
   HAlignment HAlign = HAlignment::AlignLeft;
   VAlignment VAlign = VAlignment::AlignBottom;
   SimpleColor StrokeCol, FillCol;
-  std::optional<SimpleColor> BackgroundCol; // fills the block box when set
+  std::optional<SimpleColor> BackgroundCol; // fills the block box, padding included, when set
+  // The box's padding, inside its border, around the lines.
+  double MTop = 0, MRight = 0, MBot = 0, MLeft = 0;
+  // A border width above 0 strokes the block box's edge in BorderCol (black when none) with
+  // BorderStyle as line join.
+  double BorderWidth = 0;
+  std::optional<SimpleColor> BorderCol;
+  LineJoinStyle BorderStyle = LineJoinStyle::Miter;
   // Drawing aids.
   bool ShowLineBB = false, ShowPosition = false, HairCross = false;
   // When set, receives the characters that the font cannot show, each once: a standard font
