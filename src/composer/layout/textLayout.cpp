@@ -14,17 +14,18 @@
 
 namespace pagrino {
 
-std::vector<std::string> SplitMultilineStr(const std::string& s) {
-  std::vector<std::string> lines;
-  if (s.empty()) {
-    return lines;
-  }
-  // The two characters backslash and "n" stand for a line feed too.
-  std::string text;
+namespace {
+
+// The two characters backslash and "n" stand for a line feed too; the text is cut at each line
+// feed, and a final one ends its line and starts no new one. Bytes or characters alike.
+template <class Str> std::vector<Str> splitAtLineFeeds(const Str& s) {
+  using C = typename Str::value_type;
+  std::vector<Str> lines;
+  Str text;
   text.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == 'n') {
-      text += '\n';
+    if (s[i] == C('\\') && i + 1 < s.size() && s[i + 1] == C('n')) {
+      text += C('\n');
       ++i;
     } else {
       text += s[i];
@@ -32,16 +33,19 @@ std::vector<std::string> SplitMultilineStr(const std::string& s) {
   }
   size_t start = 0;
   while (start < text.size()) {
-    size_t lf = text.find('\n', start);
-    if (lf == std::string::npos) {
+    size_t lf = text.find(C('\n'), start);
+    if (lf == Str::npos) {
       lf = text.size();
     }
     lines.emplace_back(text, start, lf - start);
     start = lf + 1;
   }
-  // A final line feed ends its line and starts no new one.
   return lines;
 }
+
+} // namespace
+
+std::vector<std::string> SplitMultilineStr(const std::string& s) { return splitAtLineFeeds(s); }
 
 namespace {
 
@@ -71,31 +75,6 @@ double alignShift(HAlignment ha, double lineWidth) {
 }
 
 constexpr char32_t kSoftHyphen = 0xAD;
-
-// A line feed also stands as the two characters backslash and "n"; the text is cut at each.
-std::vector<std::u32string> splitParagraphs(const std::u32string& s) {
-  std::vector<std::u32string> lines;
-  std::u32string text;
-  text.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == U'\\' && i + 1 < s.size() && s[i + 1] == U'n') {
-      text += U'\n';
-      ++i;
-    } else {
-      text += s[i];
-    }
-  }
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t lf = text.find(U'\n', start);
-    if (lf == std::u32string::npos) {
-      lf = text.size();
-    }
-    lines.emplace_back(text, start, lf - start);
-    start = lf + 1;
-  }
-  return lines;
-}
 
 // One line of the block as it is shown: its characters in logical order, soft hyphens gone
 // and a hyphen where the line breaks at one; justify when the line was broken to fit its
@@ -228,7 +207,7 @@ struct Breaking {
 Result<std::vector<Piece>> pieces(const std::u32string& text, const Breaking& b,
                                   const Measure& measure) {
   std::vector<Piece> out;
-  for (const std::u32string& para : splitParagraphs(text)) {
+  for (const std::u32string& para : splitAtLineFeeds(text)) {
     double width = b.column;
     if (width <= 0 && b.keep > 0 && measure.estimate(para) > b.keep * 0.75) {
       Result<std::vector<double>> adv = measure.widths(para);
@@ -351,8 +330,8 @@ Result<SetLines> setCoreLines(const TextDescriptor& td, const CoreFontMetrics& f
 // An installed font: each line put in order by its directional runs, each run shaped in its
 // own direction, measured by the shaping's advances. Line height, ascent and descent step come
 // from the font's ascender and descender.
-Result<SetLines> setUserLines(const TextDescriptor& td, truetype::Font& font, const Breaking& b,
-                              double column) {
+Result<SetLines> setUserLines(const TextDescriptor& td, truetype::Font& font, const Breaking& b) {
+  const double column = b.column;
   SetLines set;
   const PreparedFont& f = font.prepared();
   const int size = td.FontSize;
@@ -363,14 +342,18 @@ Result<SetLines> setUserLines(const TextDescriptor& td, truetype::Font& font, co
   std::vector<char32_t> unused;
   std::vector<char32_t>& missing = td.MissingChars != nullptr ? *td.MissingChars : unused;
   Measure measure;
+  // Each directional run measured as it will be shaped.
   measure.widths = [&](const std::u32string& para) -> Result<std::vector<double>> {
-    Result<std::vector<int32_t>> adv = font.measure(para, td.RTL, td.Lang);
-    if (!adv.ok()) {
-      return adv.error();
-    }
-    std::vector<double> out(adv->size());
-    for (size_t i = 0; i < adv->size(); ++i) {
-      out[i] = (*adv)[i] / em * size;
+    std::vector<double> out(para.size());
+    for (const BidiRun& run : VisualRuns(para, td.RTL)) {
+      Result<std::vector<int32_t>> adv =
+          font.measure(std::u32string_view(para).substr(run.start, run.length), run.rtl, td.Lang);
+      if (!adv.ok()) {
+        return adv.error();
+      }
+      for (size_t i = 0; i < adv->size(); ++i) {
+        out[run.start + i] = (*adv)[i] / em * size;
+      }
     }
     return out;
   };
@@ -453,7 +436,7 @@ Result<SetLines> setLines(const TextDescriptor& td, const Breaking& b) {
     return setCoreLines(td, *core, b);
   }
   if (td.UserFont != nullptr) {
-    return setUserLines(td, *td.UserFont, b, b.column);
+    return setUserLines(td, *td.UserFont, b);
   }
   if (SplitMultilineStr(td.Text).empty()) {
     return SetLines{};
