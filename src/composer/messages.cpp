@@ -216,6 +216,16 @@ std::string TextBoxPlace(int pageNr, size_t boxNr, std::string_view name) {
   return place;
 }
 
+Error TimestampLayoutTooLong(size_t length, size_t limit) {
+  return Error::format("pagrino: the timestamp layout for %%t is %zu bytes long; it may have at "
+                       "most %zu",
+                       length, limit);
+}
+
+Error ExpandedTextTooLong(size_t limit) {
+  return Error::format("pagrino: the text's placeholders expand it past %zu bytes", limit);
+}
+
 std::string CannotShow(int pageNr, std::string_view font, const std::vector<char32_t>& chars) {
   std::string text = "pagrino: page " + std::to_string(pageNr) + ": " + s(font) + " cannot show";
   char code[16];

@@ -338,9 +338,10 @@ std::string repeated(std::string_view piece, size_t n) {
 
 // A text box that asks for unbounded work fails, naming its page and its place in the
 // content's list (and its name, when it has one): more combining marks on one character than
-// shaping takes.
+// shaping takes, a timestamp layout too long for %t, placeholders that would multiply the text.
 TEST(Drawing, BoundedTextFailuresNameThePageAndTheBox) {
   const std::string marks = repeated("\\u0301", 33);
+  const std::string longLayout = repeated("%Y", 513); // 1026 bytes
   struct Case {
     const char* what;
     std::string doc;   // members of the document
@@ -358,6 +359,13 @@ TEST(Drawing, BoundedTextFailuresNameThePageAndTheBox) {
        R"({"name": "$addr"})",
        "pagrino: page 2, text box 1 \"$addr\": 33 combining marks follow U+0062; at most 32 may "
        "follow one character"},
+      {"layout", R"("timestamp": ")" + longLayout + R"(")",
+       R"({"value": "%t", "font": {"name": "Helvetica", "size": 9}})",
+       "pagrino: page 2, text box 1: the timestamp layout for %t is 1026 bytes long; it may have "
+       "at most 1024"},
+      {"expansion", R"("timestamp": ")" + repeated("%Y", 500) + R"(")",
+       R"({"value": ")" + repeated("%t", 1000) + R"(", "font": {"name": "Helvetica", "size": 9}})",
+       "pagrino: page 2, text box 1: the text's placeholders expand it past 1048576 bytes"},
   };
   userfonts::ClearForTesting();
   userfonts::RegisterBuiltin("Roboto-Regular");

@@ -149,7 +149,12 @@ Result<TextDescriptor> TextBox::prepareTextDescriptor(DrawnPage& p, int pageNr, 
   }
   td.Place = msg::TextBoxPlace(pageNr, boxNr, Name);
   const int pageCount = static_cast<int>(doc.derived.pages.size());
-  td.Text = ExpandPlaceholders(Value, doc.TimestampFormat, doc.context->now, pageNr, pageCount);
+  Result<std::string> text =
+      ExpandPlaceholders(Value, doc.TimestampFormat, doc.context->now, pageNr, pageCount);
+  if (!text.ok()) {
+    return msg::InTextBox(td.Place, text.error());
+  }
+  td.Text = std::move(*text);
 
   const FontDescription& f = *Font;
   if (f.Name.empty()) {
