@@ -217,13 +217,13 @@ std::string TextBoxPlace(int pageNr, size_t boxNr, std::string_view name) {
 }
 
 Error TimestampLayoutTooLong(size_t length, size_t limit) {
-  return Error::format("pagrino: the timestamp layout for %%t is %zu bytes long; it may have at "
-                       "most %zu",
-                       length, limit);
+  return Error::msg("pagrino: the timestamp layout for %t is " + std::to_string(length) +
+                    " bytes long; it may have at most " + std::to_string(limit));
 }
 
 Error ExpandedTextTooLong(size_t limit) {
-  return Error::format("pagrino: the text's placeholders expand it past %zu bytes", limit);
+  return Error::msg("pagrino: the text's placeholders expand it past " + std::to_string(limit) +
+                    " bytes");
 }
 
 std::string CannotShow(int pageNr, std::string_view font, const std::vector<char32_t>& chars) {

@@ -1,5 +1,6 @@
 #include "messages.h"
 
+#include <cstdio>
 #include <string>
 
 namespace pagrino::truetype::msg {
@@ -7,14 +8,15 @@ namespace pagrino::truetype::msg {
 Error OutOfMemory() { return Error::msg("pagrino: out of memory while shaping text"); }
 
 Error TooManyMarks(char32_t base, size_t count, size_t limit) {
+  std::string head = "pagrino: ";
   if (base == 0) {
-    return Error::format("pagrino: a line begins with %zu combining marks; at most %zu may follow "
-                         "one character",
-                         count, limit);
+    head += "a line begins with " + std::to_string(count) + " combining marks";
+  } else {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(base));
+    head += std::to_string(count) + " combining marks follow " + code;
   }
-  return Error::format("pagrino: %zu combining marks follow U+%04X; at most %zu may follow one "
-                       "character",
-                       count, static_cast<unsigned>(base), limit);
+  return Error::msg(head + "; at most " + std::to_string(limit) + " may follow one character");
 }
 
 Error CannotSubset(std::string_view font) {
