@@ -624,6 +624,29 @@ def lookup_hostile_bodies(wendmark, server):
         expect_bounded(run, name)
 
 
+def lookup_stacked_marks(wendmark, server):
+    """A name of one letter and 150,000 combining marks (a 300 KB answer, well inside the size
+    limit) is refused at once rather than shaped for half a minute; a name with marks as
+    scripts use them makes its sheet."""
+    marks = "\u0301" * 150000
+    body = ('{"Organisation": {"Name": "A' + marks + '", "GeoLoc": {"Location": '
+            '{"AddrLn1": "1 HIGH STREET", "Town": "LEEDS", "PostCode": "LS1 1AA"}}}}')
+    server.server.routes[PATH + "MARKS"] = answer("200 OK", body.encode())
+    run = Run(wendmark, ["-ods", "marks"])
+    equal(run.after_banner(), "200 OK\n", "standard output after the banner")
+    want = ("pagrino: page 1, text box 1: 150000 combining marks follow U+0041; "
+            "at most 32 may follow one character")
+    equal(run.warnings, [want], "warnings")
+    equal(run.status, 1, "exit status")
+    equal(sorted(run.files), [], "files in the folder")
+    expect_bounded(run, "MARKS")
+
+    # The sheet alone, status 0 and no warning: sheet_text checks them.
+    sheet_text(wendmark, server, "FEWMARKS",
+               ('{"Organisation": {"Name": "CAF\u0301E\u0301 \u1EC7\u0301", "GeoLoc": '
+                '{"Location": {"PostCode": "LS1 1AA"}}}}').encode())
+
+
 def lookup_redirect_hosts(wendmark, server):
     routes = server.server.routes
     folder = os.path.dirname(server.server.log_path)
@@ -831,7 +854,7 @@ CASES = {f.__name__: f for f in (
     lookup_percent_signs, lookup_gzip, lookup_redirects,
     lookup_redirect_limit, lookup_unreachable, lookup_wrong_host, lookup_untrusted,
     lookup_system_roots, lookup_slow_body, lookup_closed, lookup_unframed_body,
-    lookup_two_lengths, lookup_hostile_bodies,
+    lookup_two_lengths, lookup_hostile_bodies, lookup_stacked_marks,
     lookup_redirect_hosts, lookup_control_bytes, probe_gzip, probe_bodies, probe_redirect_bodies, probe_damaged_gzip,
     probe_header_timeout, probe_slow_body)}
 
