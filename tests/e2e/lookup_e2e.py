@@ -241,8 +241,8 @@ def lookup_request(wendmark, server):
         ("a b", PATH + "A%20B"),
         ("a%41", PATH + "A%41"),
         ("x?y=1#frag", PATH + "X?Y=1"),
-        ('q"<>^`{|}\\', PATH + "Q%22%3C%3E%5E%60%7B%7C%7D%5C"),
-        ("tab\there", PATH + "TAB%09HERE"),
+        ('q"<>^`{|}', PATH + "Q%22%3C%3E%5E%60%7B%7C%7D"),
+        ("", PATH),
     ]
     for code, target in cases:
         server.server.routes[target] = answer("200 OK", ORGANISATION)
@@ -251,6 +251,20 @@ def lookup_request(wendmark, server):
         expect_answer(run, "200 OK")
         sent = server.requests()[before:]
         equal([r["line"] for r in sent], [f"GET {target} HTTP/1.1"], f"request for {code!r}")
+
+    # A code that would name anything but a plain file in the folder is refused before any
+    # request: the refusal is the one warning, and the server sees nothing. Under wine, where
+    # each run takes seconds, one code stands for them (the rest: driver_cli_tests).
+    refused = ["NUL"] if WINE_TEMPLATE else ["../x", "a\\b", "tab\there", "A\x1b[31m"]
+    for code in refused:
+        before = len(server.requests())
+        run = Run(wendmark, ["-ods", code])
+        equal(run.status, 1, "exit status")
+        equal(run.after_banner(), "", "standard output after the banner")
+        equal(run.files, {}, "files in the folder")
+        check(len(run.warnings) == 1 and run.warnings[0].startswith("-ods "),
+              f"the refusal is the one warning: {run.warnings!r}")
+        equal(len(server.requests()), before, f"requests sent for {code!r}")
 
     # A percent sign without two hexadecimal digits: the address cannot be parsed.
     before = len(server.requests())
