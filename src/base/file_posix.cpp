@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <random>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -256,6 +257,22 @@ Error File::write(const char* data, size_t n) {
   return {};
 }
 
+Result<bool> File::tryLock() {
+  // flock, not fcntl: an fcntl lock belongs to the process and goes when any of its descriptors
+  // of the file is closed; this one belongs to the open file and conflicts with every other.
+  for (;;) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      return true;
+    }
+    if (errno == EWOULDBLOCK) {
+      return false;
+    }
+    if (errno != EINTR) {
+      return sysError("lock", name_, errno);
+    }
+  }
+}
+
 Error File::rewind() {
   if (::lseek(fd_, 0, SEEK_SET) < 0) {
     return sysError("seek", name_, errno);
@@ -437,6 +454,32 @@ Result<bool> ReplacementFile::commitIfAbsent() {
   pending_ = false;
   disarmSlot(removalSlot_);
   return true;
+}
+
+Result<File> ReplacementFile::keepIfAbsent() {
+  if (!pending_) {
+    return sysError("rename", file_.name(), EBADF);
+  }
+  const std::string target = file_.name();
+  int rc = ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+  bool linked = false;
+  if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    rc = ::link(temp_.c_str(), target.c_str());
+    linked = rc == 0;
+  }
+  if (rc != 0) {
+    const int err = errno;
+    discard();
+    return sysError(err == EEXIST ? "open" : "rename", target, err);
+  }
+  if (linked) {
+    (void)::unlink(temp_.c_str());
+  }
+  pending_ = false;
+  disarmSlot(removalSlot_);
+  File kept = std::move(file_);
+  kept.removalSlot_ = arm(target, kept.fd_);
+  return kept;
 }
 
 void ReplacementFile::discard() {

@@ -374,6 +374,24 @@ Error File::write(const char* data, size_t n) {
   return {};
 }
 
+// A byte far past any end of file, so that the lock, which Windows enforces on what it covers,
+// keeps no one from reading or writing the file's content.
+constexpr DWORD kLockOffsetHigh = 0x40000000;
+
+Result<bool> File::tryLock() {
+  OVERLAPPED at{};
+  at.OffsetHigh = kLockOffsetHigh;
+  if (LockFileEx(handleOf(fd_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                 &at)) {
+    return true;
+  }
+  const DWORD err = GetLastError();
+  if (err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING) {
+    return false;
+  }
+  return SystemError("lock", name_, err);
+}
+
 Error File::rewind() {
   LARGE_INTEGER start{};
   if (!SetFilePointerEx(handleOf(fd_), start, nullptr, FILE_BEGIN)) {
@@ -530,6 +548,28 @@ Result<bool> ReplacementFile::commitIfAbsent() {
   pending_ = false;
   disarmSlot(removalSlot_);
   return true;
+}
+
+Result<File> ReplacementFile::keepIfAbsent() {
+  if (!pending_) {
+    return SystemError("rename", file_.name(), ERROR_INVALID_HANDLE);
+  }
+  const std::string target = file_.name();
+  // Renamed by the open handle, which keeps the file, its lock and its position; the rename
+  // replaces nothing.
+  if (!renameByHandle(handleOf(file_.fd_), target)) {
+    const DWORD err = GetLastError();
+    discard();
+    if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) {
+      return SystemError("open", target, ERROR_FILE_EXISTS);
+    }
+    return SystemError("rename", target, err);
+  }
+  pending_ = false;
+  disarmSlot(removalSlot_);
+  File kept = std::move(file_);
+  kept.removalSlot_ = arm(target, kept.fd_);
+  return kept;
 }
 
 void ReplacementFile::discard() {
