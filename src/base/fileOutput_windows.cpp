@@ -17,6 +17,7 @@ using detail::folderError;
 using detail::handleOf;
 using detail::kShareAll;
 using detail::lastError;
+using detail::Look;
 using detail::lookAt;
 using detail::lookAtHandle;
 using detail::randomSuffix;

@@ -222,8 +222,8 @@ BOOL WINAPI removeOnInterrupt(DWORD event) {
   return FALSE;
 }
 
-// Enters the file open as fd under path; -1 when the table is full, in which case an
-// interrupt leaves the file behind.
+} // namespace
+
 int arm(const std::string& path, int fd) {
   static std::once_flag once;
   std::call_once(once, [] { SetConsoleCtrlHandler(removeOnInterrupt, TRUE); });
@@ -245,8 +245,6 @@ void disarmSlot(int& slot) {
     slot = -1;
   }
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 
@@ -285,14 +283,17 @@ namespace {
 
 using detail::arm;
 using detail::createFresh;
+using detail::deleteByHandle;
 using detail::disarmSlot;
 using detail::folderError;
+using detail::Handle;
 using detail::handleOf;
 using detail::kShareAll;
 using detail::lastError;
 using detail::Look;
 using detail::lookAt;
 using detail::lookAtHandle;
+using detail::openToLook;
 using detail::runtimeNumber;
 
 Error ownError(const char* op, const std::string& name, const std::string& reason) {

@@ -161,7 +161,9 @@ TEST_F(DescriptionFileSteps, ALiveRunsDescriptionIsWaitedForAndKept) {
   EXPECT_EQ(Unstamped(warnings_.text()),
             "@ WARN: open temp__.json: " + Reason(Failure::Exists) + "\n");
   EXPECT_EQ(entries(), std::vector<std::string>{"temp__.json"});
-  EXPECT_EQ(readBytes("temp__.json"), DescriptionText("OTHER RUN"));
+  // Read as the seam reads: the C runtime's own open shares no deletion, which the other
+  // run's open file (made to be removed by its name) does not allow on Windows.
+  EXPECT_EQ(*pagrino::platform::ReadFile("temp__.json", 1 << 20), DescriptionText("OTHER RUN"));
 
   ASSERT_FALSE(other->close().failed());
   test::WarningCapture warnings;
