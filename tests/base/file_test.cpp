@@ -195,16 +195,59 @@ TEST(MapFile, TheBytesOutliveTheFileAndItsReplacement) {
 }
 
 TEST(CreateNew, AnythingAtTheNameIsLeftAlone) {
-  for (const Thing& t : plantedThings()) {
-    SCOPED_TRACE(t.what);
-    TempDir d;
-    t.make(d);
-    const std::string before = describe(d);
-    auto f = File::createNew(d.file("x"), 0644);
-    ASSERT_FALSE(f.ok());
-    EXPECT_EQ(f.error().message(), "open " + d.file("x") + ": " + Reason(Failure::Exists));
-    EXPECT_EQ(describe(d), before);
+  const std::pair<const char*, std::function<Result<File>(const std::string&)>> makers[] = {
+      {"createNew", [](const std::string& name) { return File::createNew(name, 0644); }},
+      {"createLocked",
+       [](const std::string& name) { return File::createLocked(name, "new", 0644); }},
+  };
+  for (const auto& [how, make] : makers) {
+    for (const Thing& t : plantedThings()) {
+      SCOPED_TRACE(std::string(how) + ": " + t.what);
+      TempDir d;
+      t.make(d);
+      const std::string before = describe(d);
+      const std::vector<std::string> entries = entryNames(d.path());
+      auto f = make(d.file("x"));
+      ASSERT_FALSE(f.ok());
+      EXPECT_EQ(f.error().message(), "open " + d.file("x") + ": " + Reason(Failure::Exists));
+      EXPECT_EQ(describe(d), before);
+      EXPECT_EQ(entryNames(d.path()), entries) << "no temporary file left";
+    }
   }
+}
+
+// The file has its name only with the whole data and the lock; the lock lasts while the file
+// is open and keeps no one from reading it.
+TEST(CreateLocked, TheNamedFileIsWholeAndLockedUntilClosed) {
+  TempDir d;
+  auto f = File::createLocked(d.file("x"), "whole data", 0644);
+  ASSERT_TRUE(f.ok()) << f.error().message();
+  EXPECT_EQ(entryNames(d.path()), std::vector<std::string>{"x"});
+  EXPECT_TRUE(f->isNamedBy(d.file("x")));
+  ASSERT_FALSE(f->rewind().failed());
+  EXPECT_EQ(*f->readAll(100), "whole data");
+
+  auto other = File::openRead(d.file("x"));
+  ASSERT_TRUE(other.ok()) << other.error().message();
+  Result<bool> locked = other->tryLock();
+  ASSERT_TRUE(locked.ok()) << locked.error().message();
+  EXPECT_FALSE(*locked) << "held by the file that made it";
+  EXPECT_EQ(*other->readAll(100), "whole data");
+  // Another one that closes does not end the holder's lock.
+  ASSERT_FALSE(File::openRead(d.file("x"))->close().failed());
+  EXPECT_FALSE(*other->tryLock());
+
+  ASSERT_FALSE(f->close().failed());
+  locked = other->tryLock();
+  ASSERT_TRUE(locked.ok()) << locked.error().message();
+  EXPECT_TRUE(*locked) << "free once its holder closed it";
+  auto third = File::openRead(d.file("x"));
+  EXPECT_FALSE(*third->tryLock()) << "now held by the other";
+  // The other can take the name away too: it is the file at the name.
+  ASSERT_FALSE(other->removeName().failed());
+  ASSERT_FALSE(other->close().failed());
+  ASSERT_FALSE(third->close().failed());
+  EXPECT_EQ(entryNames(d.path()), std::vector<std::string>{});
 }
 
 TEST(CreateNew, MakesTheFileReadsItBackAndRemovesOnlyItsOwn) {

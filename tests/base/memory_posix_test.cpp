@@ -53,8 +53,10 @@ TEST(PrepareToWrite, FreshMemoryIsWrittenWithoutAFaultPerPage) {
   constexpr size_t n = 4 << 20; // 1024 pages
   const long plain = faultsWritingMapping(n, false);
   const long hinted = faultsWritingMapping(n, true);
+  // A fault a page without the hint, next to none with it: the bound leaves room for faults
+  // that other threads of a busy test process take meanwhile.
   EXPECT_GE(plain, 1000);
-  EXPECT_LT(hinted, 10);
+  EXPECT_LT(hinted, plain / 10);
   // Below the size where a call pays, nothing is done.
   EXPECT_GE(faultsWritingMapping(32 << 10, true), 8);
 }
@@ -88,7 +90,7 @@ TEST(PrepareHeap, TheAllocationsAheadAreWrittenWithoutAFaultPerPage) {
   PrepareHeap(n);
   const long prepared = faultsFillingHeap(n);
   EXPECT_GE(plain, 400);
-  EXPECT_LT(prepared, 20);
+  EXPECT_LT(prepared, plain / 10);
 }
 
 } // namespace

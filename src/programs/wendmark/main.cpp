@@ -12,6 +12,9 @@
 
 int main(int argc, char** argv) {
   pagrino::platform::SetBinaryStdStreams();
+  // A closed standard error must not end a run between writing its description and removing
+  // it: the warning is lost, the run goes on and ends with status 1.
+  pagrino::platform::FailWritesToClosedPipes();
   wendmark::PrintBanner();
 
   const std::vector<std::string> commandLine = pagrino::platform::CommandLineArgs(argc, argv);
