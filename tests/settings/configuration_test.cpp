@@ -265,10 +265,12 @@ TEST_F(EnsureDefaultConfig, FontFilesThatCannotBeReadAreLeftOutWithAWarning) {
        "read @: file too large (over 67108864 bytes)"},
       {"the built-in font's file, junk", "Roboto-Regular.pgf",
        [](const fs::path& p) { spill(p, "junk"); }, "@: not a prepared font (bad magic)"},
-      {"a name with control bytes", "Bad\x1b[31m.pgf", [](const fs::path& p) { spill(p, "x"); },
-       "@: not a prepared font (bad magic)"},
   };
   if (wendmark::test::HasPosixFiles()) {
+    // Windows file names hold no control characters.
+    cases.push_back({"a name with control bytes", "Bad\x1b[31m.pgf",
+                     [](const fs::path& p) { spill(p, "x"); },
+                     "@: not a prepared font (bad magic)"});
     cases.push_back({"a FIFO", "Pipe.pgf",
                      [](const fs::path& p) { wendmark::test::MakeFifo(p.string()); },
                      "open @: not a regular file"});
@@ -306,7 +308,7 @@ TEST_F(EnsureDefaultConfig, FontFilesThatCannotBeReadAreLeftOutWithAWarning) {
     EXPECT_EQ(builtin->fontData.view(), BuiltinFontProgram()) << c.what;
     EXPECT_FALSE(fs::exists(base / "nowhere")) << c.what << ": written through a link";
   }
-  EXPECT_NE(msg::EscapeControls("Bad\x1b[31m.pgf"), "Bad\x1b[31m.pgf");
+  EXPECT_EQ(msg::EscapeControls("Bad\x1b[31m.pgf\xff"), "Bad\\x1b[31m.pgf\\xff");
 }
 
 // Damage that only reading the whole file shows (a flipped bit): the built-in font is then
