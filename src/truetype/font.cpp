@@ -273,8 +273,8 @@ Error CheckDrawable(std::shared_ptr<const PreparedFont> prepared) {
   hb_font_t* hbFont = (*font)->hb_->font;
   const unsigned glyphs = hb_face_get_glyph_count(face);
   if (glyphs != prepared->advanceWidths.size()) {
-    return Error::format("its font program cannot be read for drawing (%u of %zu glyphs)", glyphs,
-                         prepared->advanceWidths.size());
+    return Error::msg("its font program cannot be read for drawing (" + std::to_string(glyphs) +
+                      " of " + std::to_string(prepared->advanceWidths.size()) + " glyphs)");
   }
   // Shaping takes the glyphs from the font program's character map, the missing-character
   // warnings and the ToUnicode map from the prepared one: they must agree.
