@@ -86,5 +86,21 @@ TEST_F(EnsureDefaultConfig, FontInstallFailureIsNoFailure) {
   EXPECT_NE(userfonts::Get("Roboto-Regular"), nullptr) << "the built-in font without its file";
 }
 
+TEST_F(EnsureDefaultConfig, UnreadableFontFileIsLeftOut) {
+  prepare(NewSettingsFileText(platform::Now()));
+  const fs::path locked = fontsDir() / "Locked.pgf";
+  spill(locked, "locked");
+  fs::permissions(locked, fs::perms::owner_write);
+  if (slurp(locked) == "locked") {
+    GTEST_SKIP() << "running with rights that ignore file modes";
+  }
+  std::vector<std::string> warnings;
+  const Error e = EnsureDefaultConfigAt(base.str(), &warnings);
+  EXPECT_FALSE(e.failed()) << e.message();
+  EXPECT_EQ(warnings, std::vector<std::string>{"pagrino: font left out: open " + locked.string() +
+                                               ": Permission denied"});
+  EXPECT_EQ(userfonts::Names(), std::vector<std::string>{"Roboto-Regular"});
+}
+
 } // namespace
 } // namespace pagrino

@@ -101,6 +101,16 @@ XDG_CONFIG_HOME="$work/e/cfg" "$wendmark" -ods QVX1 -address 'X' >/dev/null 2>&1
 check "an older PDF of the same name is untouched" test "$(cat QVX1.pdf)" = older
 check "nothing of the runs left behind" test "$(ls -A | tr '\n' ' ')" = "QVX1.pdf cfg err.txt "
 
+# 5b. A font file that cannot be read is left out with one WARN line; the sheet needs no user
+# font and is made, status 0.
+mkdir -p "$work/e2/cfg/pagrino/fonts" && cd "$work/e2"
+echo junk >"$work/e2/cfg/pagrino/fonts/Fake.pgf"
+XDG_CONFIG_HOME="$work/e2/cfg" "$wendmark" -address 'X' >/dev/null 2>err.txt
+rc=$?
+check "bad font file: exits 0" test "$rc" -eq 0
+check "bad font file: one WARN line naming it" bash -c "test \$(wc -l <err.txt) -eq 1 && grep -Eq '${warn_re}pagrino: font left out: $work/e2/cfg/pagrino/fonts/Fake.pgf: not a prepared font \\(bad magic\\)\$' err.txt"
+check "bad font file: the sheet is made" test -s QVX.pdf
+
 # 6. A code that names anything but a plain file in this folder: refused before the look-up
 #    and before any file work; nothing made here, beside here, in a folder the code names or in
 #    the settings. Without -address the run would ask the directory: stdout stays the banner
