@@ -22,8 +22,8 @@ std::string Written(const Object& obj) {
 // the boolean true, so that {"Type", "Catalog"} was written /Type true.
 static_assert(!std::is_constructible_v<Object, const char*>);
 static_assert(!std::is_constructible_v<Object, decltype("Catalog")>);
-static_assert(!std::is_constructible_v<std::pair<const std::string, Object>, const char*,
-                                       const char*>);
+static_assert(
+    !std::is_constructible_v<std::pair<const std::string, Object>, const char*, const char*>);
 static_assert(std::is_constructible_v<Object, bool>);
 
 TEST(WrittenForm, Scalars) {
