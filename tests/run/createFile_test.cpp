@@ -1,7 +1,7 @@
 #include "run/createFile.h"
 
-#include "run/bufferedWriter.h"
 #include "support/platform.h"
+#include "support/streams.h"
 #include "support/tempDir.h"
 
 #include <gtest/gtest.h>
@@ -232,45 +232,39 @@ private:
   int failFrom_;
 };
 
-TEST(BufferedWriter, PassesBytesOnInLargePieces) {
-  Sink sink;
-  BufferedWriter w(sink);
-  std::string expected;
-  for (int i = 0; i < 1000; ++i) {
-    const std::string piece = std::to_string(i) + " 0 obj ";
-    expected += piece;
-    ASSERT_FALSE(w.write(piece.data(), piece.size()));
+std::string manyPages(int n) {
+  std::string pages;
+  for (int i = 1; i <= n; ++i) {
+    pages += (i > 1 ? "," : "") + std::string(R"(")") + std::to_string(i) +
+             R"(": {"content": {"text": [{"value": "Page %p", "font": {"name": "$label"}}]}})";
   }
-  // Short pieces fill the buffer before it is passed on.
-  ASSERT_EQ(sink.sizes.size(), 2u);
-  EXPECT_GT(sink.sizes[0], BufferedWriter::kSize - 16);
-  EXPECT_GT(sink.sizes[1], BufferedWriter::kSize - 16);
-
-  // A large piece goes straight through, after what the buffer holds.
-  const std::string large(10000, 'L');
-  expected += large;
-  ASSERT_FALSE(w.write(large.data(), large.size()));
-  ASSERT_EQ(sink.sizes.size(), 4u);
-  EXPECT_EQ(sink.sizes[3], large.size());
-
-  ASSERT_FALSE(w.write("end", 3));
-  ASSERT_FALSE(w.flush());
-  ASSERT_FALSE(w.flush());
-  expected += "end";
-  EXPECT_EQ(sink.bytes, expected);
-  EXPECT_EQ(sink.sizes.size(), 5u);
+  return R"({"paper": "A4", "fonts": {"label": {"name": "Helvetica", "size": 14}}, "pages": {)" +
+         pages + "}}";
 }
 
-TEST(BufferedWriter, FirstFailureSticks) {
+// The file goes to the output in large pieces, the last one whatever is left, with no buffer
+// of the run's own between: every write but the last is of tens of kilobytes.
+TEST(Create, WritesTheFileInLargePieces) {
+  wendmark::test::StringReader rd(manyPages(1500));
+  Sink sink;
+  const Configuration conf;
+  ASSERT_FALSE(Create(rd, sink, conf, platform::Now()));
+  ASSERT_GE(sink.sizes.size(), 3u);
+  for (size_t i = 0; i + 1 < sink.sizes.size(); ++i) {
+    EXPECT_GE(sink.sizes[i], 32u << 10) << "write " << i + 1;
+  }
+  EXPECT_EQ(sink.bytes.substr(sink.bytes.size() - 6), "%%EOF\n");
+}
+
+// The first failed write ends the run with its text; nothing more is written.
+TEST(Create, FirstFailedWriteIsTheResult) {
+  wendmark::test::StringReader rd(manyPages(1500));
   Sink sink(1);
-  BufferedWriter w(sink);
-  const std::string block(BufferedWriter::kSize, 'a');
-  ASSERT_FALSE(w.write(block.data(), block.size())); // straight through
-  ASSERT_FALSE(w.write("b", 1));                     // buffered
-  EXPECT_EQ(w.flush().message(), "write out.pdf: No space left on device");
-  EXPECT_TRUE(w.write("c", 1));
-  EXPECT_TRUE(w.flush());
-  EXPECT_EQ(sink.bytes, block);
+  const Configuration conf;
+  const Error e = Create(rd, sink, conf, platform::Now());
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e.message(), "write out.pdf: No space left on device");
+  EXPECT_EQ(sink.calls, 1);
 }
 
 } // namespace
