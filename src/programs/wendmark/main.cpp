@@ -1,5 +1,6 @@
 // The wendmark program: banner, command line, then the run's fixed steps.
 #include "base/commandLine.h"
+#include "base/memory.h"
 #include "driver/application.h"
 #include "driver/logger.h"
 #include "driver/options.h"
@@ -12,6 +13,8 @@
 
 int main(int argc, char** argv) {
   pagrino::platform::SetBinaryStdStreams();
+  // A large composition readies its heap at once rather than take a page fault per page.
+  pagrino::platform::AllowHeapTuning();
   wendmark::PrintBanner();
 
   const std::vector<std::string> commandLine = pagrino::platform::CommandLineArgs(argc, argv);
