@@ -15,8 +15,8 @@ template <class E> constexpr bool kAskedByFailed = requires(const E& e) { e.fail
 template <class E> constexpr bool kAskedByOk = requires(const E& e) { e.ok(); };
 static_assert(!kAskedByFailed<Error> && !kAskedByOk<Error>);
 static_assert(std::is_constructible_v<bool, Error> && !std::is_convertible_v<Error, bool>);
-static_assert(std::is_same_v<decltype(*std::declval<const Result<std::string>&>()),
-                             const std::string&>);
+static_assert(
+    std::is_same_v<decltype(*std::declval<const Result<std::string>&>()), const std::string&>);
 
 Result<std::string> twice(const std::string& s) {
   if (s.empty()) {
