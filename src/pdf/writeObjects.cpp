@@ -123,7 +123,8 @@ Error DocWriter::closeObjectStream() {
   stm_.count = 0;
   stm_.header.clear();
   stm_.body.clear();
-  // The last object stream is compressed here: nothing is left to do meanwhile.
+  // A full stream of a large document goes to the second thread; the last one is compressed
+  // here, as little is left to write meanwhile.
   if (objStmOn_ && doc_.size() >= kBackgroundFrom) {
     if (!background_) {
       // Full streams of 100 objects each, and one or two partly filled.
