@@ -145,7 +145,7 @@ Error EnsureDefaultConfigIn(const std::string& settingsDir, std::vector<std::str
   }
   if (std::all_of(entries->begin(), entries->end(), unfinishedInstall)) {
     // A failed installation leaves the folder empty and is tried again by the next process.
-    if (installBuiltinFont(fontsDir).ok()) {
+    if (!installBuiltinFont(fontsDir)) {
       entries = platform::ListDir(fontsDir);
       if (!entries.ok()) {
         return entries.error();

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 TEST_F(EnsureDefaultConfig, FirstRunMakesFolderFileAndFont) {
   // The base itself need not exist yet: every missing parent is made.
   const std::string deeper = (base / "a" / "b").string();
-  ASSERT_FALSE(EnsureDefaultConfigAt(deeper).failed());
+  ASSERT_FALSE(EnsureDefaultConfigAt(deeper));
   const fs::path dir = base / "a" / "b" / "pagrino";
 
   const std::string text = slurp(dir / "config.yml");
@@ -75,7 +75,7 @@ TEST_F(EnsureDefaultConfig, FirstRunMakesFolderFileAndFont) {
 }
 
 TEST_F(EnsureDefaultConfig, SecondRunReadsButDoesNotRewrite) {
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
   std::string text = slurp(configFile());
   text.replace(text.find("eol: EolLF"), 10, "eol: EolCRLF");
   spill(configFile(), text);
@@ -84,7 +84,7 @@ TEST_F(EnsureDefaultConfig, SecondRunReadsButDoesNotRewrite) {
   const fs::file_time_type marked = fs::last_write_time(fontFile()) - std::chrono::hours(24);
   fs::last_write_time(fontFile(), marked);
 
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
   EXPECT_EQ(slurp(configFile()), text);
   EXPECT_EQ(NewDefaultConfiguration()->Eol, "\r\n");
   EXPECT_EQ(fs::last_write_time(fontFile()), marked) << "font written again";
@@ -92,12 +92,12 @@ TEST_F(EnsureDefaultConfig, SecondRunReadsButDoesNotRewrite) {
 }
 
 TEST_F(EnsureDefaultConfig, DeletedFontIsInstalledAgain) {
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
   const std::string fontBytes = slurp(fontFile());
   fs::remove(fontFile());
   userfonts::ClearForTesting();
 
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
   EXPECT_EQ(slurp(fontFile()), fontBytes);
   EXPECT_TRUE(userfonts::Has("Roboto-Regular"));
 }
@@ -107,7 +107,7 @@ TEST_F(EnsureDefaultConfig, DeletedFontIsInstalledAgain) {
 TEST_F(EnsureDefaultConfig, FontsFolderWithAnyEntryIsNotInstalledInto) {
   prepare(NewSettingsFileText(platform::Now()));
   spill(fontsDir() / "notes.txt", "not a font");
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
   EXPECT_FALSE(fs::exists(fontFile()));
   EXPECT_EQ(userfonts::Names(), std::vector<std::string>{"Roboto-Regular"});
   const auto builtin = userfonts::Get("Roboto-Regular");
@@ -126,7 +126,7 @@ TEST_F(EnsureDefaultConfig, PreparedFontsLoadUnderTheirFileNames) {
   spill(fontsDir() / "Other.PGF", EncodePreparedFont(f)); // the extension in any case
   spill(fontsDir() / "Other.pgf.bak", "ignored: not the extension");
 
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
   EXPECT_EQ(userfonts::Names(), (std::vector<std::string>{"Other", "Roboto-Regular"}));
   ASSERT_NE(userfonts::Get("Other"), nullptr);
   EXPECT_EQ(userfonts::Get("Other")->postScriptName, "Small-Font");
@@ -146,7 +146,7 @@ TEST_F(EnsureDefaultConfig, DamageBehindTheHeaderShowsWhenTheFontIsRead) {
   bytes.back() ^= 0x20; // a flipped bit in the font program
   spill(fontsDir() / "Bent.pgf", bytes);
 
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
   EXPECT_TRUE(userfonts::Has("Bent"));
   auto font = userfonts::Load("Bent");
   ASSERT_FALSE(font.ok());
@@ -227,7 +227,7 @@ TEST_F(EnsureDefaultConfig, Failures) {
       reason.replace(at, 1, settingsDir().string());
     }
     const Error e = EnsureDefaultConfigAt(base.str());
-    ASSERT_TRUE(e.failed()) << c.what;
+    ASSERT_TRUE(e) << c.what;
     EXPECT_EQ(e.message(), reason) << c.what;
     EXPECT_FALSE(fs::exists(base / "nowhere")) << c.what << ": written through a link";
   }
@@ -300,7 +300,7 @@ TEST_F(EnsureDefaultConfig, FontFilesThatCannotBeReadAreLeftOutWithAWarning) {
 
     std::vector<std::string> warnings;
     const Error e = EnsureDefaultConfigAt(base.str(), &warnings);
-    ASSERT_FALSE(e.failed()) << c.what << ": " << e.message();
+    ASSERT_FALSE(e) << c.what << ": " << e.message();
     EXPECT_EQ(warnings, std::vector<std::string>{"pagrino: font left out: " + reason}) << c.what;
     EXPECT_EQ(userfonts::Names(), (std::vector<std::string>{"Good", "Roboto-Regular"})) << c.what;
     ASSERT_NE(userfonts::Get("Good"), nullptr) << c.what;
@@ -316,14 +316,14 @@ TEST_F(EnsureDefaultConfig, FontFilesThatCannotBeReadAreLeftOutWithAWarning) {
 // Damage that only reading the whole file shows (a flipped bit): the built-in font is then
 // drawn from the program's own copy, and each document that uses it is told so.
 TEST_F(EnsureDefaultConfig, DamagedBuiltinFontFileFallsBackToTheProgramsCopy) {
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
   std::string bytes = slurp(fontFile());
   bytes[bytes.size() / 2] ^= 0x08;
   spill(fontFile(), bytes);
   userfonts::ClearForTesting();
 
   std::vector<std::string> warnings;
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str(), &warnings).failed());
+  ASSERT_FALSE(EnsureDefaultConfigAt(base.str(), &warnings));
   EXPECT_TRUE(warnings.empty()) << "the header is whole";
   for (int use = 0; use < 2; ++use) {
     std::vector<std::string> loadWarnings;
@@ -344,7 +344,7 @@ TEST_F(EnsureDefaultConfig, DamagedBuiltinFontFileFallsBackToTheProgramsCopy) {
 TEST_F(EnsureDefaultConfig, UnfinishedInstallOfAnotherProcessIsNoEntry) {
   prepare(NewSettingsFileText(platform::Now()));
   spill(fontsDir() / "Roboto-Regular.pgf.part0123456789ab", "half");
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
   EXPECT_TRUE(fs::is_regular_file(fontFile()));
   EXPECT_EQ(userfonts::Names(), std::vector<std::string>{"Roboto-Regular"});
 }

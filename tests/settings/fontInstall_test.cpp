@@ -42,7 +42,7 @@ class InstallFont : public ::testing::Test {
 protected:
   void SetUp() override {
     userfonts::ClearForTesting();
-    ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+    ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
   }
   void TearDown() override { userfonts::ClearForTesting(); }
 
@@ -78,7 +78,7 @@ TEST_F(InstallFont, PreparesRegistersAndRefusesTheNameAgain) {
 
   // A later process loads it from the folder like any prepared font.
   userfonts::ClearForTesting();
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
   EXPECT_TRUE(userfonts::Has("Roboto-Bold"));
 
   Result<std::string> again = InstallFontFile(roboto("Bold"), kStandard, truetype::CheckDrawable);
@@ -177,7 +177,7 @@ TEST_F(InstallFont, OfTwoInstallationsOfOneNameAtOnceOneFails) {
   for (int attempt = 0; attempt < 30; ++attempt) {
     userfonts::ClearForTesting();
     fs::remove(fontsDir() / "Roboto-Medium.pgf");
-    ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+    ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
     std::atomic<int> ready{0};
     std::optional<Result<std::string>> results[2];
     const std::string files[2] = {first, second};
@@ -223,7 +223,7 @@ TEST_F(InstallFont, LicenceBitsThatAllowEmbedding) {
   for (const uint16_t bits : {uint16_t{0x0004}, uint16_t{0x000A}}) {
     userfonts::ClearForTesting();
     fs::remove(fontsDir() / "Roboto-Medium.pgf");
-    ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
+    ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
     Result<std::string> name =
         InstallFontFile(variant("m.ttf", WithFsType(medium, bits)), {}, truetype::CheckDrawable);
     ASSERT_TRUE(name.ok()) << bits << ": " << name.error().message();

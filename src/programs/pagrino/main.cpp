@@ -1,6 +1,7 @@
 // The pagrino command line: compose a PDF from a page description, list and install fonts,
 // show the version. Every piece of work is done by the libraries.
 #include "base/commandLine.h"
+#include "base/memory.h"
 #include "base/version.h"
 #include "composer/fonts/standardFonts.h"
 #include "run/createFile.h"
@@ -120,6 +121,8 @@ int create(const std::string& description, const std::string& output) {
 
 int main(int argc, char** argv) {
   pagrino::platform::SetBinaryStdStreams();
+  // A large composition readies its heap at once rather than take a page fault per page.
+  pagrino::platform::AllowHeapTuning();
   const std::vector<std::string> commandLine = pagrino::platform::CommandLineArgs(argc, argv);
   const std::vector<std::string_view> args(commandLine.begin() + (commandLine.empty() ? 0 : 1),
                                            commandLine.end());
