@@ -14,20 +14,21 @@
 #   prefix=$(scripts/linux_deps.sh)
 #   cmake -DWENDMARK_LINUX_DEPS="$prefix" ...
 #
+# `make deps` runs it and keeps the prefix in build-deps/linux.prefix for the builds.
+#
 # Environment: WENDMARK_LINUX_DEPS_CACHE (default /var/cache/wendmark/linux-deps),
-# WENDMARK_LINUX_DEPS_JOBS (default 2).
+# WENDMARK_LINUX_DEPS_JOBS (default: every core).
 set -euo pipefail
 
 SCRIPT_NAME=linux_deps
-# Bump when anything below changes what gets built.
-RECIPE_VERSION=2
 SOURCE_PACKAGES=(harfbuzz curl)
 
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+RECIPE_FILES=("$root_dir/scripts/linux_deps.sh" "$root_dir/scripts/source_packages.sh")
 # shellcheck source=source_packages.sh
 source "$root_dir/scripts/source_packages.sh"
 cache_root=${WENDMARK_LINUX_DEPS_CACHE:-/var/cache/wendmark/linux-deps}
-jobs=${WENDMARK_LINUX_DEPS_JOBS:-2}
+jobs=${WENDMARK_LINUX_DEPS_JOBS:-$(nproc)}
 
 bash "$root_dir/scripts/install_deps.sh" >&2
 
