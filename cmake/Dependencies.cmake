@@ -35,6 +35,16 @@ if(NOT EXISTS "${_wm_prefix}/.complete")
   message(FATAL_ERROR "${_wm_prefix_var}='${_wm_prefix}' is not a complete dependency prefix: "
                       "${_wm_how}")
 endif()
+# What was found in another prefix (the recipe or the sources changed since) is looked for again.
+if(NOT "${_wm_prefix}" STREQUAL "${WM_FOUND_IN_PREFIX}")
+  get_cmake_property(_wm_vars CACHE_VARIABLES)
+  foreach(_wm_var IN LISTS _wm_vars)
+    if(_wm_var MATCHES "^WM_.*(_LIB_STATIC|_LIB_SHARED|_INCLUDE_DIR)$")
+      unset(${_wm_var} CACHE)
+    endif()
+  endforeach()
+  set(WM_FOUND_IN_PREFIX "${_wm_prefix}" CACHE INTERNAL "The prefix that the libraries were found in")
+endif()
 # The toolchain file has made the prefix a find root already.
 if(NOT WIN32)
   list(PREPEND CMAKE_PREFIX_PATH "${_wm_prefix}")
