@@ -141,8 +141,11 @@ wendmark_dep(wm_deps_curl curl/curl.h "" ${WM_CURL_LIB} ${WM_SSL_LIB} ${WM_CRYPT
 # Executables are linked wholly static: a run maps no shared object and the loader has nothing
 # to do, which is about a sixth of a cover sheet's time (a millisecond where starting a process
 # is slow). They are position-independent (static-pie), so that the programs, which parse what
-# a server sends, are loaded at a random address; the loader's relocation of their pointers at
-# start costs little, as `make bench` shows. Sections nothing refers to are left out. With
+# a server sends, are loaded at a random address. That has a price: at start the C library
+# relocates every pointer in the program's data, which writes (copies) about 110 pages, most of
+# them OpenSSL's tables, whether the run uses them or not: about 120 more page faults than at a
+# fixed address. The relocations are packed (RELR: 8 KB against 600 KB). Sections nothing refers
+# to are left out. With
 # LLVM's linker the functions that the common runs execute are placed side by side, in the
 # order of src/programs/startup_order.txt (scripts/gen_startup_order.py), so that a run touches
 # a few pages of code instead of dozens spread over megabytes: about 5% of a cover sheet's time.
@@ -166,7 +169,7 @@ function(wendmark_executable target)
     if(WM_HAVE_LLD)
       set(order ${PROJECT_SOURCE_DIR}/src/programs/startup_order.txt)
       target_link_options(${target} PRIVATE -fuse-ld=lld -Wl,--symbol-ordering-file=${order}
-                          -Wl,--no-warn-symbol-ordering)
+                          -Wl,--no-warn-symbol-ordering -Wl,--pack-dyn-relocs=relr)
       set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${order})
     endif()
   endif()
