@@ -41,8 +41,8 @@ reuse_or_start "$(
 )"
 fetch_sources
 
-# Position-independent, so that the test programs (position-independent executables) can
-# link it as well as the programs (at a fixed address).
+# Position-independent, as every program that links it is: the static-pie programs, the test
+# programs and the sanitizer and fuzz builds.
 BUILD_ARGS=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_POSITION_INDEPENDENT_CODE=ON)
 build harfbuzz -- "${HARFBUZZ_ARGS[@]}"
 dedupe_harfbuzz_subset ar ranlib
