@@ -17,7 +17,7 @@ packages=(
   fonts-roboto-unhinted fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils openssl python3 iproute2 util-linux
-  libhpdf-dev hyperfine
+  libhpdf-dev hyperfine valgrind
 )
 
 # The MinGW-w64 compilers (posix threads) and zlib for Windows, and wine to run the programs
@@ -48,14 +48,15 @@ if [ "${#missing[@]}" -eq 0 ]; then
   exit 0
 fi
 
+# sudo starts apt-get with a clean environment: the front end is set on its command line.
 if [ "$(id -u)" -ne 0 ]; then
-  SUDO=sudo
+  as_root=(sudo)
 else
-  SUDO=
+  as_root=(env)
 fi
 echo "installing: ${missing[*]}" >&2
 # Another install may hold apt's lock for a while: wait for it rather than fail.
 lock_wait=(-o DPkg::Lock::Timeout=600)
-$SUDO apt-get "${lock_wait[@]}" update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get "${lock_wait[@]}" install -y -qq \
+"${as_root[@]}" apt-get "${lock_wait[@]}" update -qq
+"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}" install -y -qq \
   --no-install-recommends "${missing[@]}" >/dev/null

@@ -91,5 +91,5 @@ PY
 log "made dist/$name.zip ($(stat -c %s "dist/$name.zip") bytes)"
 
 if [ "$tests" = ON ]; then
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+  bash scripts/run_tests.sh "$build" "$jobs" --timeout 300
 fi
