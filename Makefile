@@ -7,6 +7,7 @@ FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: deps build run test asan-test fuzz bench clean format format-check windows windows-test
+.PHONY: install
 
 deps:
 	@bash scripts/install_deps.sh
@@ -43,6 +44,11 @@ windows:
 # The same, then every Windows test under wine.
 windows-test:
 	@JOBS=$(JOBS) bash scripts/windows_build.sh --tests
+
+# The programs and the manual pages under PREFIX, below DESTDIR when it is given.
+PREFIX ?= /usr/local
+install: build
+	@PREFIX='$(PREFIX)' DESTDIR='$(DESTDIR)' bash scripts/install.sh $(BUILD)
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -7,7 +7,8 @@
 #   scripts/install_deps.sh windows    # also the Windows cross build and wine
 set -euo pipefail
 
-# dpkg-dev and xz-utils unpack Debian's source packages (scripts/source_packages.sh).
+# dpkg-dev and xz-utils unpack Debian's source packages (scripts/source_packages.sh); groff-base
+# checks the manual pages.
 packages=(
   build-essential cmake make pkg-config git lld dpkg-dev xz-utils
   clang clang-format libclang-rt-14-dev
@@ -18,6 +19,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils openssl python3 iproute2 util-linux
   libhpdf-dev hyperfine
+  groff-base
 )
 
 # The MinGW-w64 compilers (posix threads) and zlib for Windows, and wine to run the programs
