@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: deps build run test asan-test fuzz bench clean format format-check windows windows-test
-.PHONY: install
+.PHONY: install deb deb-test
 
 deps:
 	@bash scripts/install_deps.sh
@@ -49,6 +49,14 @@ windows-test:
 PREFIX ?= /usr/local
 install: build
 	@PREFIX='$(PREFIX)' DESTDIR='$(DESTDIR)' bash scripts/install.sh $(BUILD)
+
+# dist/wendmark_<version>_amd64.deb, checked by lintian; deb-test installs it into a clean
+# Debian 12 root (made once by debootstrap, kept under /var/cache/wendmark) and runs it there.
+deb: build
+	@bash scripts/deb_build.sh $(BUILD)
+
+deb-test: build
+	@deb=$$(bash scripts/deb_build.sh $(BUILD) | tail -n1) && bash scripts/deb_test.sh "$$deb"
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

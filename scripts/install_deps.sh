@@ -5,6 +5,7 @@
 #
 #   scripts/install_deps.sh            # the Linux build, its tests and benchmarks
 #   scripts/install_deps.sh windows    # also the Windows cross build and wine
+#   scripts/install_deps.sh deb        # also the Debian package's checks and test root
 set -euo pipefail
 
 # dpkg-dev and xz-utils unpack Debian's source packages (scripts/source_packages.sh); groff-base
@@ -27,11 +28,16 @@ packages=(
 windows_packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev
   wine wine64
+  wixl msitools
 )
+
+# The Debian package: lintian checks it, debootstrap makes the clean root it is installed into.
+deb_packages=(lintian debootstrap)
 
 for group in "$@"; do
   case $group in
   windows) packages+=("${windows_packages[@]}") ;;
+  deb) packages+=("${deb_packages[@]}") ;;
   *)
     echo "install_deps.sh: unknown group $group" >&2
     exit 2
