@@ -111,7 +111,9 @@ check "newer version: the programs in place" cmp -s "$stage/wendmark.exe" "$fold
 
 # The older one over it is refused and changes nothing.
 wine_do msiexec /i "Z:$msi" /qn
-check "older over newer: refused (status $rc)" test "$rc" -ne 0
+# 1603, the installer's fatal error that a failed launch condition gives, seen through the
+# 8 bits of a Unix exit status: 67.
+check "older over newer: refused with 1603 (status $rc)" test "$rc" -eq 67
 check "older over newer: the newer stays" registered "$new_code"
 check "older over newer: the older is not registered" not registered "$old_code"
 
