@@ -24,8 +24,9 @@ wxs=$root_dir/packaging/windows/wendmark.wxs
 for f in wendmark.exe pagrino.exe README.md licenses; do
   [ -e "$stage/$f" ] || die "no $f in $stage"
 done
-command -v wixl >/dev/null && command -v msibuild >/dev/null ||
+if ! command -v wixl >/dev/null || ! command -v msibuild >/dev/null; then
   bash "$root_dir/scripts/install_deps.sh" windows
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
