@@ -13,7 +13,7 @@ DEPS_SCRIPTS := scripts/install_deps.sh scripts/linux_deps.sh scripts/source_pac
 CONFIGURE = cmake -S . -DWENDMARK_LINUX_DEPS="$$(cat $(DEPS_FILE))"
 
 .PHONY: deps deps-ready configure programs build run test asan-test fuzz bench clean format \
-	format-check windows windows-test
+	format-check windows windows-test install deb deb-test
 
 # The packages (scripts/install_deps.sh, with sudo unless root), then HarfBuzz and libcurl built
 # from Debian's source packages, or the cached build of the same recipe and sources.
@@ -72,6 +72,19 @@ windows:
 # The same, then every Windows test under wine.
 windows-test:
 	@JOBS=$(JOBS) bash scripts/windows_build.sh --tests
+
+# The programs and the manual pages under PREFIX, below DESTDIR when it is given.
+PREFIX ?= /usr/local
+install: build
+	@PREFIX='$(PREFIX)' DESTDIR='$(DESTDIR)' bash scripts/install.sh $(BUILD)
+
+# dist/wendmark_<version>_amd64.deb, checked by lintian; deb-test installs it into a clean
+# Debian 12 root (made once by debootstrap, kept under /var/cache/wendmark) and runs it there.
+deb: build
+	@bash scripts/deb_build.sh $(BUILD)
+
+deb-test: build
+	@deb=$$(bash scripts/deb_build.sh $(BUILD) | tail -n1) && bash scripts/deb_test.sh "$$deb"
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

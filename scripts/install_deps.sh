@@ -5,9 +5,11 @@
 #
 #   scripts/install_deps.sh            # the Linux build, its tests and benchmarks
 #   scripts/install_deps.sh windows    # also the Windows cross build and wine
+#   scripts/install_deps.sh deb        # also the Debian package's checks and test root
 set -euo pipefail
 
-# dpkg-dev and xz-utils unpack Debian's source packages (scripts/source_packages.sh).
+# dpkg-dev and xz-utils unpack Debian's source packages (scripts/source_packages.sh); groff-base
+# checks the manual pages.
 packages=(
   build-essential cmake make pkg-config git lld dpkg-dev xz-utils
   clang clang-format libclang-rt-14-dev
@@ -18,6 +20,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils openssl python3 iproute2 util-linux
   libhpdf-dev hyperfine valgrind
+  groff-base
 )
 
 # The MinGW-w64 compilers (posix threads) and zlib for Windows, and wine to run the programs
@@ -25,11 +28,16 @@ packages=(
 windows_packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev
   wine wine64
+  wixl msitools
 )
+
+# The Debian package: lintian checks it, debootstrap makes the clean root it is installed into.
+deb_packages=(lintian debootstrap)
 
 for group in "$@"; do
   case $group in
   windows) packages+=("${windows_packages[@]}") ;;
+  deb) packages+=("${deb_packages[@]}") ;;
   *)
     echo "install_deps.sh: unknown group $group" >&2
     exit 2
