@@ -3,6 +3,7 @@
 #include "base/utf8.h"
 #include "messages.h"
 
+#include <hb-ot.h>
 #include <hb-subset.h>
 #include <hb.h>
 
@@ -41,6 +42,19 @@ namespace {
 // Longer texts of one glyph (a long run of characters joined into one cluster) go into marked
 // content rather than into the ToUnicode map, whose entries are meant to be short.
 constexpr size_t kMaxMappedText = 32;
+
+// Characters that shaping passes over when it looks back for the glyph a mark attaches to:
+// those that Unicode calls default ignorable (format controls, variation selectors, the
+// combining grapheme joiner, ...).
+bool isDefaultIgnorable(char32_t c) {
+  return c == 0x00AD || c == 0x034F || c == 0x061C || (c >= 0x115F && c <= 0x1160) ||
+         (c >= 0x17B4 && c <= 0x17B5) || (c >= 0x180B && c <= 0x180F) ||
+         (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) ||
+         c == 0xFEFF || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8) ||
+         (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) ||
+         (c >= 0xE0000 && c <= 0xE0FFF);
+}
 
 // A cluster's text in its composed form: a letter typed as a base and combining marks, drawn as
 // one glyph, is copied out as the one precomposed letter (NFC) that the glyph shows. Marks that
@@ -108,6 +122,46 @@ bool Font::hasChar(char32_t c) const {
   return it != map.end() && it->first == c;
 }
 
+bool Font::attaches(char32_t c) const {
+  switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
+  case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+  case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+  case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+    return true;
+  default:
+    break;
+  }
+  if (isDefaultIgnorable(c)) {
+    return true;
+  }
+  // The font decides what it draws as a mark, whatever the character's own category.
+  hb_codepoint_t glyph = 0;
+  return hb_font_get_nominal_glyph(hb_->font, c, &glyph) &&
+         hb_ot_layout_get_glyph_class(hb_->face, glyph) == HB_OT_LAYOUT_GLYPH_CLASS_MARK;
+}
+
+Error Font::checkMarkRuns(std::u32string_view chars) const {
+  // Each mark that the shaper attaches looks back over the marks before it for its base, so a
+  // long run of them costs the square of its length: 40,000 take seconds, millions take hours.
+  // Scripts stack a few marks on one character; a longer run is refused rather than shaped.
+  size_t i = 0;
+  while (i < chars.size()) {
+    if (!attaches(chars[i])) {
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < chars.size() && attaches(chars[j])) {
+      ++j;
+    }
+    if (j - i > kMaxMarksPerCharacter) {
+      return msg::TooManyMarks(i > 0 ? chars[i - 1] : 0, j - i, kMaxMarksPerCharacter);
+    }
+    i = j;
+  }
+  return {};
+}
+
 bool Font::shapeBuffer(std::u32string_view chars, bool rtl, std::string_view lang) {
   hb_buffer_t* buf = hb_->buffer;
   hb_buffer_reset(buf);
@@ -125,12 +179,18 @@ bool Font::shapeBuffer(std::u32string_view chars, bool rtl, std::string_view lan
                            hb_language_from_string(lang.data(), static_cast<int>(lang.size())));
   }
   hb_buffer_guess_segment_properties(buf);
+  // HarfBuzz bounds each shaping by the buffer's length itself: at most 64 glyphs and 1024 of
+  // its counted operations per character (never fewer than 16384), fixed when it is built. Its
+  // look back for a mark's base is not counted among those operations; checkMarkRuns bounds it.
   hb_shape(hb_->font, buf, nullptr, 0);
   return hb_buffer_allocation_successful(buf) != 0;
 }
 
 Result<std::vector<int32_t>> Font::measure(std::u32string_view text, bool rtl,
                                            std::string_view lang) {
+  if (Error e = checkMarkRuns(text)) {
+    return e;
+  }
   if (!shapeBuffer(text, rtl, lang)) {
     return msg::OutOfMemory();
   }
@@ -162,6 +222,9 @@ int32_t Font::nominalAdvance(char32_t c) const {
 Result<ShapedLine> Font::shape(std::string_view text, bool rtl, std::string_view lang,
                                std::vector<char32_t>& missing) {
   const std::u32string chars = ToUTF32(text);
+  if (Error e = checkMarkRuns(chars)) {
+    return e;
+  }
   if (!shapeBuffer(chars, rtl, lang)) {
     return msg::OutOfMemory();
   }
@@ -334,6 +397,43 @@ Result<std::string> Font::cut(const std::vector<uint32_t>& chars) const {
     return msg::CannotSubset(prepared_->postScriptName);
   }
   return program;
+}
+
+Error CheckDrawable(std::shared_ptr<const PreparedFont> prepared) {
+  auto font = Font::Open(prepared);
+  if (!font.ok()) {
+    return font.error();
+  }
+  hb_face_t* face = (*font)->hb_->face;
+  hb_font_t* hbFont = (*font)->hb_->font;
+  const unsigned glyphs = hb_face_get_glyph_count(face);
+  if (glyphs != prepared->advanceWidths.size()) {
+    return Error::msg("its font program cannot be read for drawing (" + std::to_string(glyphs) +
+                      " of " + std::to_string(prepared->advanceWidths.size()) + " glyphs)");
+  }
+  // Shaping takes the glyphs from the font program's character map, the missing-character
+  // warnings and the ToUnicode map from the prepared one: they must agree.
+  std::string sample;
+  for (const auto& [code, glyph] : prepared->charMap) {
+    hb_codepoint_t mapped = 0;
+    if (!hb_font_get_nominal_glyph(hbFont, code, &mapped) || mapped != glyph) {
+      return Error::format("its character map cannot be read for drawing (U+%04X)",
+                           static_cast<unsigned>(code));
+    }
+    constexpr size_t kSampleBytes = 256;
+    if (sample.size() < kSampleBytes && code >= 0x20 && code != 0x7F) {
+      AppendRune(sample, static_cast<int32_t>(code));
+    }
+  }
+  std::vector<char32_t> missing;
+  auto line = (*font)->shape(sample, false, {}, missing);
+  if (!line.ok()) {
+    return line.error();
+  }
+  if (auto cut = (*font)->subset(); !cut.ok()) {
+    return Error::msg("its font program cannot be subset");
+  }
+  return {};
 }
 
 } // namespace pagrino::truetype

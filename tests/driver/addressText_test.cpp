@@ -52,7 +52,7 @@ TEST(JoinAddress, PercentSignsPrintAsTheyStand) {
   EXPECT_EQ(JoinAddress({"%p", "5%", "", "", "\"%\"", "%"}), "%%p \\n5%% \\n\\\"%%\\\" \\n%%");
   // What the composer makes of them again.
   for (const std::string text : {"100% Care", "%p %P %t %v", "%%p", "%%%", "50%", "%"}) {
-    EXPECT_EQ(pagrino::ExpandPlaceholders(EscapePlaceholders(text), "%Y", {}, 1, 1), text);
+    EXPECT_EQ(*pagrino::ExpandPlaceholders(EscapePlaceholders(text), "%Y", {}, 1, 1), text);
   }
 }
 

@@ -349,7 +349,7 @@ Result<SetLines> setUserLines(const TextDescriptor& td, truetype::Font& font, co
       Result<std::vector<int32_t>> adv =
           font.measure(std::u32string_view(para).substr(run.start, run.length), run.rtl, td.Lang);
       if (!adv.ok()) {
-        return adv.error();
+        return msg::InTextBox(td.Place, adv.error());
       }
       for (size_t i = 0; i < adv->size(); ++i) {
         out[run.start + i] = (*adv)[i] / em * size;
@@ -368,7 +368,7 @@ Result<SetLines> setUserLines(const TextDescriptor& td, truetype::Font& font, co
   measure.hyphen = [&]() -> Result<double> {
     Result<std::vector<int32_t>> h = font.measure(U"-", false, td.Lang);
     if (!h.ok()) {
-      return h.error();
+      return msg::InTextBox(td.Place, h.error());
     }
     return (*h)[0] / em * size;
   };
@@ -383,7 +383,7 @@ Result<SetLines> setUserLines(const TextDescriptor& td, truetype::Font& font, co
           font.shape(toUTF8(std::u32string_view(line.text.data() + run.start, run.length)), run.rtl,
                      td.Lang, missing);
       if (!shaped.ok()) {
-        return shaped.error();
+        return msg::InTextBox(td.Place, shaped.error());
       }
       const size_t offset = whole.glyphs.size();
       for (truetype::ActualText a : shaped->actualTexts) {

@@ -9,6 +9,8 @@
 #include "composer/values/names.h"
 #include "composer/values/parseColor.h"
 
+#include <functional>
+
 namespace pagrino {
 
 Error TextBox::validate() {
@@ -136,8 +138,23 @@ Result<pagrino::Margin::Sides> TextBox::calcMargin() {
 Result<TextDescriptor> TextBox::prepareTextDescriptor(DrawnPage& p, int pageNr, FontMap& docFm) {
   const Description& doc = *description;
   TextDescriptor td;
+  // The box's number in its content's list, counted from 1, names it in failures.
+  size_t boxNr = 0;
+  if (content != nullptr && !content->TextBoxes.empty()) {
+    const TextBox* first = content->TextBoxes.data();
+    const std::less<const TextBox*> before;
+    if (!before(this, first) && before(this, first + content->TextBoxes.size())) {
+      boxNr = static_cast<size_t>(this - first) + 1;
+    }
+  }
+  td.Place = msg::TextBoxPlace(pageNr, boxNr, Name);
   const int pageCount = static_cast<int>(doc.derived.pages.size());
-  td.Text = ExpandPlaceholders(Value, doc.TimestampFormat, doc.context->now, pageNr, pageCount);
+  Result<std::string> text =
+      ExpandPlaceholders(Value, doc.TimestampFormat, doc.context->now, pageNr, pageCount);
+  if (!text.ok()) {
+    return msg::InTextBox(td.Place, text.error());
+  }
+  td.Text = std::move(*text);
 
   const FontDescription& f = *Font;
   if (f.Name.empty()) {
@@ -147,7 +164,7 @@ Result<TextDescriptor> TextBox::prepareTextDescriptor(DrawnPage& p, int pageNr, 
     if (Error e = CheckFontName(f.Name)) {
       return e;
     }
-    if (Error e = OpenUserFont(f.Name, f.Lang, docFm)) {
+    if (Error e = OpenUserFont(f.Name, f.Lang, docFm, doc.context->warnings)) {
       return e;
     }
   }

@@ -41,6 +41,11 @@ struct ShapedLine {
 
 class Font {
 public:
+  // The most combining marks (and invisible characters such as variation selectors, which
+  // shaping passes over among them) that may follow one character. Scripts stack a few; a line
+  // with a longer run is not shaped.
+  static constexpr size_t kMaxMarksPerCharacter = 32;
+
   // Loads the shaping library on first use; its failure is returned here.
   static Result<std::unique_ptr<Font>> Open(std::shared_ptr<const PreparedFont> prepared);
   ~Font();
@@ -53,6 +58,7 @@ public:
   // line is shaped right to left; without it the direction follows the text's script. lang,
   // when not empty, is the text's language (a BCP 47 tag such as "cy"). Characters the font
   // has no glyph for are drawn as its missing-glyph symbol and appended to missing, each once.
+  // A character followed by more than kMaxMarksPerCharacter marks fails.
   Result<ShapedLine> shape(std::string_view text, bool rtl, std::string_view lang,
                            std::vector<char32_t>& missing);
 
@@ -76,11 +82,16 @@ public:
   Result<std::string> subsetFromGlyphIds() const;
 
 private:
+  friend Error CheckDrawable(std::shared_ptr<const PreparedFont> prepared);
   struct Handles;
   // Fills the buffer with the text shaped in its direction.
   bool shapeBuffer(std::u32string_view chars, bool rtl, std::string_view lang);
   Font(std::shared_ptr<const PreparedFont> prepared, std::unique_ptr<Handles> handles);
   bool hasChar(char32_t c) const;
+  // Whether shaping may attach c to the character before it (a combining mark, a glyph the
+  // font draws as a mark, or a default ignorable character).
+  bool attaches(char32_t c) const;
+  Error checkMarkRuns(std::u32string_view chars) const;
   // Marks the line's glyphs as used, gives their text to the ToUnicode map or to marked
   // content, and notes the characters of missing glyphs.
   void record(ShapedLine& line, const std::u32string& text, const std::vector<uint32_t>& clusters,
@@ -96,5 +107,10 @@ private:
   // By glyph id, for the glyphs shown so far: a handful of a font's thousands.
   std::unordered_map<uint16_t, std::u32string> textOf_;
 };
+
+// Whether documents can draw with a font that is being installed: the shaper reads as many
+// glyphs and the same character map as the prepared font has, and text in it shapes and
+// subsets. The failure text is the reason alone, e.g. "its font program cannot be subset".
+Error CheckDrawable(std::shared_ptr<const PreparedFont> prepared);
 
 } // namespace pagrino::truetype
