@@ -5,7 +5,7 @@
 #
 # The prefix is made before CMake runs, by `make deps` (scripts/linux_deps.sh: HarfBuzz and
 # libcurl, from Debian's source packages) or by scripts/windows_build.sh
-# (scripts/windows_deps.sh: yaml-cpp, FreeType, HarfBuzz and GoogleTest, cross-built), and
+# (scripts/windows_deps.sh: yaml-cpp, FreeType, HarfBuzz, FriBidi and GoogleTest, cross-built), and
 # handed in as WENDMARK_LINUX_DEPS or WENDMARK_WIN_DEPS (a cache variable, else the environment
 # variable of that name). Configuring installs and builds nothing.
 #
@@ -113,6 +113,11 @@ wendmark_find_lib(WM_HB_SUBSET_LIB OURS libharfbuzz-subset.a)
 wendmark_find_lib(WM_HB_LIB OURS libharfbuzz.a)
 wendmark_dep(wm_deps_harfbuzz hb-subset.h harfbuzz ${WM_HB_SUBSET_LIB} ${WM_HB_LIB}
              Threads::Threads)
+
+# FriBidi (the bidirectional algorithm): Debian's static archive on Linux, ours for Windows.
+wendmark_find_lib(WM_FRIBIDI_LIB libfribidi.a)
+wendmark_dep(wm_deps_fribidi fribidi.h fribidi ${WM_FRIBIDI_LIB})
+target_compile_definitions(wm_deps_fribidi INTERFACE FRIBIDI_LIB_STATIC)
 
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
 add_library(wm_deps_rapidjson INTERFACE)

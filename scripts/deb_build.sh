@@ -58,6 +58,8 @@ linked=(
   "libfreetype-dev:FreeType"
   "libpng-dev:libpng"
   "libbrotli-dev:Brotli"
+  "libfribidi-dev:FriBidi"
+  "unicode-data:the Unicode Character Database (line breaking classes)"
   "rapidjson-dev:RapidJSON (headers)"
   "fonts-roboto-unhinted:the Roboto font (Roboto Regular, built in)"
 )

@@ -21,6 +21,7 @@ packages=(
   qpdf poppler-utils openssl python3 iproute2 util-linux
   libhpdf-dev hyperfine valgrind
   groff-base
+  libfribidi-dev unicode-data
 )
 
 # The MinGW-w64 compilers (posix threads) and zlib for Windows, and wine to run the programs

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries that our Windows programs link and that Debian ships for Linux only:
-# yaml-cpp, FreeType, HarfBuzz (with hb-subset) and GoogleTest (with GoogleMock), static and
+# yaml-cpp, FreeType, HarfBuzz (with hb-subset), FriBidi and GoogleTest (with GoogleMock), static and
 # Release, cross-compiled with MinGW-w64 from Debian's own source packages (Debian's patches
 # applied; scripts/source_packages.sh). zlib is Debian's libz-mingw-w64-dev; RapidJSON is the
 # host's header-only copy.
@@ -15,7 +15,7 @@
 set -euo pipefail
 
 SCRIPT_NAME=windows_deps
-SOURCE_PACKAGES=(yaml-cpp freetype harfbuzz googletest)
+SOURCE_PACKAGES=(yaml-cpp freetype harfbuzz googletest fribidi)
 
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 toolchain=$root_dir/cmake/toolchain_mingw64.cmake
@@ -66,6 +66,55 @@ dedupe_harfbuzz_subset x86_64-w64-mingw32-ar x86_64-w64-mingw32-ranlib
 build googletest -- \
   -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=ON \
   -Dgtest_build_tests=OFF -Dgtest_build_samples=OFF -Dgmock_build_tests=OFF
+
+# --- FriBidi -------------------------------------------------------------------------------
+# The library alone (no tools, tests or documentation). Its own builds are Meson and Autotools;
+# the two headers they generate are written here, and the sources (the generated tables are in
+# the release) are compiled with CMake as the other packages are.
+fribidi_cmake=${srcdir[fribidi]}/wendmark-cmake
+mkdir -p "$fribidi_cmake"
+fribidi_version=$(sed -nE "s/.*[ (]version *: *'([0-9.]+)'.*/\1/p" "${srcdir[fribidi]}/meson.build" | head -n1)
+[ -n "$fribidi_version" ] || die "no version in fribidi's meson.build"
+IFS=. read -r fb_major fb_minor fb_micro <<<"$fribidi_version"
+cat >"$fribidi_cmake/fribidi-config.h" <<EOF_CONFIG
+#ifndef FRIBIDI_CONFIG_H
+#define FRIBIDI_CONFIG_H
+#define FRIBIDI "fribidi"
+#define FRIBIDI_NAME "GNU FriBidi"
+#define FRIBIDI_BUGREPORT ""
+#define FRIBIDI_VERSION "$fribidi_version"
+#define FRIBIDI_MAJOR_VERSION $fb_major
+#define FRIBIDI_MINOR_VERSION $fb_minor
+#define FRIBIDI_MICRO_VERSION $fb_micro
+#define FRIBIDI_INTERFACE_VERSION 4
+#define FRIBIDI_INTERFACE_VERSION_STRING "4"
+#define FRIBIDI_SIZEOF_INT 4
+#endif
+EOF_CONFIG
+cat >"$fribidi_cmake/config.h" <<'EOF_CONFIG'
+#define HAVE_MEMMOVE 1
+#define HAVE_MEMSET 1
+#define HAVE_STDLIB_H 1
+#define HAVE_STRING_H 1
+#define HAVE_STRINGIZE 1
+#define SIZEOF_INT 4
+EOF_CONFIG
+cat >"$fribidi_cmake/CMakeLists.txt" <<'EOF_CMAKE'
+cmake_minimum_required(VERSION 3.16)
+project(fribidi C)
+file(GLOB sources ${CMAKE_CURRENT_SOURCE_DIR}/../lib/*.c)
+add_library(fribidi STATIC ${sources})
+target_include_directories(fribidi PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+                           ${CMAKE_CURRENT_SOURCE_DIR}/../lib)
+target_compile_definitions(fribidi PRIVATE HAVE_CONFIG_H FRIBIDI_LIB_STATIC)
+file(GLOB headers ${CMAKE_CURRENT_SOURCE_DIR}/../lib/fribidi*.h)
+install(TARGETS fribidi ARCHIVE DESTINATION lib)
+install(FILES ${headers} ${CMAKE_CURRENT_SOURCE_DIR}/fribidi-config.h DESTINATION include/fribidi)
+EOF_CMAKE
+build fribidi wendmark-cmake --
+[ -f "$prefix/lib/libfribidi.a" ] || die "the build installed no lib/libfribidi.a"
+copy_licence fribidi "${srcdir[fribidi]}/COPYING"
+# ----------------------------------------------------------------------------------------------
 
 # --- Licences ------------------------------------------------------------------------------
 # Debian's copyright file and the upstream licence of each library, plus the Debian packages

@@ -2,6 +2,9 @@
 // PDF file next to it, and checked by qpdf.
 #include "fixtures/coverSheet.h"
 #include "run/createFile.h"
+#include "settings/builtinFont.h"
+#include "settings/fontPreparer.h"
+#include "settings/userFonts.h"
 #include "support/pdfStructure.h"
 #include "support/pdfTestSupport.h"
 #include "support/streams.h"
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace pagrino::pdf::testing {
@@ -39,7 +43,21 @@ std::vector<std::string> Cases() {
   return names;
 }
 
-class Golden : public ::testing::TestWithParam<std::string> {};
+// The descriptions may name the built-in Roboto and DejaVu Sans (Debian's fonts-dejavu-core),
+// for the scripts that Roboto lacks, as installed fonts.
+class Golden : public ::testing::TestWithParam<std::string> {
+protected:
+  static void SetUpTestSuite() {
+    if (!userfonts::Has(kBuiltinFontName)) {
+      userfonts::RegisterBuiltin(kBuiltinFontName);
+    }
+    if (!userfonts::Has("DejaVuSans")) {
+      Result<PreparedFont> f = PrepareTrueType(slurp(WENDMARK_DEJAVU_SANS));
+      ASSERT_TRUE(f.ok()) << f.error().message();
+      userfonts::Register("DejaVuSans", std::make_shared<const PreparedFont>(std::move(*f)));
+    }
+  }
+};
 
 TEST_P(Golden, ComposesToTheExactFile) {
   const fs::path dir = WENDMARK_TEST_GOLDEN;

@@ -192,6 +192,10 @@ Result<TextDescriptor> TextBox::prepareTextDescriptor(DrawnPage& p, int pageNr, 
   }
 
   td.HAlign = derived.horAlign;
+  // A right-to-left text starts at the right unless its alignment says otherwise.
+  if (RTL && Alignment.empty()) {
+    td.HAlign = HAlignment::AlignRight;
+  }
   td.FontName = f.Name;
   td.FontSize = f.Size;
   td.Rotation = Rotation;
@@ -234,7 +238,7 @@ Error TextBox::render(DrawnPage& p, int pageNr, FontMap& docFm) {
   td->MissingChars = &missing;
   Result<Rectangle> r = [&] {
     if (derived.anchored) {
-      return WriteMultiLineAnchored(p.Buf, area, derived.anchor, *td);
+      return WriteMultiLineAnchored(p.Buf, area, derived.anchor, *td, p.CropBox);
     }
     const Point pos =
         NormalizeCoord(derived.x, derived.y, area, description->derived.origin, false);
