@@ -29,6 +29,12 @@ if(WIN32)
   target_include_directories(wm_deps_rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIR})
   add_library(wm_deps_bcrypt INTERFACE)
   target_link_libraries(wm_deps_bcrypt INTERFACE bcrypt)
+  # libpng, from the same prefix; it calls into zlib.
+  find_library(WM_PNG_LIB NAMES libpng16.a REQUIRED)
+  find_path(WM_PNG_INCLUDE_DIR png.h REQUIRED)
+  add_library(wm_deps_png INTERFACE)
+  target_include_directories(wm_deps_png SYSTEM INTERFACE ${WM_PNG_INCLUDE_DIR})
+  target_link_libraries(wm_deps_png INTERFACE ${WM_PNG_LIB} ZLIB::ZLIB)
 
   function(wendmark_executable target)
   endfunction()
@@ -91,6 +97,13 @@ if(_wm_static)
 else()
   target_link_libraries(wm_deps_freetype INTERFACE ${WM_FREETYPE_LIB})
 endif()
+
+# libpng (image files): Debian's own, static in the programs; it calls into zlib.
+wendmark_find_lib(WM_IMAGE_PNG_LIB libpng16.a)
+find_path(WM_PNG_INCLUDE_DIR png.h REQUIRED)
+add_library(wm_deps_png INTERFACE)
+target_include_directories(wm_deps_png SYSTEM INTERFACE ${WM_PNG_INCLUDE_DIR})
+target_link_libraries(wm_deps_png INTERFACE ${WM_IMAGE_PNG_LIB} ${WM_ZLIB_LIB} m)
 
 # --- HarfBuzz (shaping) and its subsetter ----------------------------------------------------
 # wm_deps_harfbuzz: the headers hb.h and hb-subset.h and the static libraries. Debian ships
