@@ -19,7 +19,8 @@ pdf::Object colourSpace(const Image& image) {
   case ImageColors::Indexed: {
     std::string hex;
     static constexpr char kDigits[] = "0123456789abcdef";
-    for (unsigned char c : image.Palette) {
+    for (char ch : image.Palette) {
+      const auto c = static_cast<unsigned char>(ch);
       hex += kDigits[c >> 4];
       hex += kDigits[c & 15];
     }
