@@ -1,10 +1,12 @@
 #include "composer/images/image.h"
 
+#include "base/file.h"
 #include "composer/pngFiles.h"
 #include "support/tempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -146,6 +148,11 @@ TEST(DecodeJpeg, ReadsTheHeaderAndKeepsTheFile) {
   }
 }
 
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 // A PNG claiming a size, with no image data worth the name.
 std::string PngHeaderOnly(uint32_t width, uint32_t height) {
   std::string out("\x89PNG\r\n\x1a\n", 8);
@@ -226,10 +233,7 @@ TEST(ReadImageFile, RefusesBadFilesWithAClearMessage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.file(c.name);
-    {
-      std::ofstream f(path, std::ios::binary);
-      f.write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
-    }
+    WriteFile(path, c.bytes);
     Result<Image> image = ReadImageFile(path);
     ASSERT_FALSE(image.ok());
     const std::string want = "pagrino: image " + path + ": " + c.reason;
@@ -239,6 +243,15 @@ TEST(ReadImageFile, RefusesBadFilesWithAClearMessage) {
       EXPECT_EQ(image.error().message(), want);
     }
   }
+
+  // Refused by its size before a byte of it is read (a sparse file: it takes no disk).
+  const std::string big = dir.file("big.png");
+  WriteFile(big, png);
+  std::filesystem::resize_file(big, kImageMaxFileBytes + 1);
+  Result<Image> tooLarge = ReadImageFile(big);
+  ASSERT_FALSE(tooLarge.ok());
+  EXPECT_EQ(tooLarge.error().message(), "pagrino: image " + big + ": read " + big + ": " +
+                                            platform::TooLargeReason(kImageMaxFileBytes));
 
   const std::string missing = dir.file("missing.png");
   Result<Image> image = ReadImageFile(missing);
