@@ -262,6 +262,8 @@ Error ImageNotPngOrJpeg(std::string_view file) {
   return imageMessage(file, "not a PNG or JPEG file");
 }
 
+Error ImageOutOfMemory(std::string_view file) { return imageMessage(file, "out of memory"); }
+
 Error ImageTruncated(std::string_view file, std::string_view format) {
   return imageMessage(file, s(format) + " file ends early");
 }

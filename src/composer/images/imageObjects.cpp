@@ -4,6 +4,8 @@
 #include "composer/layout/draw.h"
 #include "pdf/flate.h"
 
+#include <utility>
+
 namespace pagrino {
 
 namespace {
@@ -48,7 +50,7 @@ Result<pdf::Ref> addFlateImage(pdf::Document& doc, pdf::Dict dict, std::string_v
 
 } // namespace
 
-Result<pdf::Ref> AddImageObject(pdf::Document& doc, const Image& image) {
+Result<pdf::Ref> AddImageObject(pdf::Document& doc, Image image) {
   pdf::Dict dict = imageDict(image.Width, image.Height, colourSpace(image), image.BitsPerComponent);
   if (image.AlphaBits != 0) {
     Result<pdf::Ref> mask = addFlateImage(
@@ -64,7 +66,7 @@ Result<pdf::Ref> AddImageObject(pdf::Document& doc, const Image& image) {
       dict.set("Decode", pdf::Array{1, 0, 1, 0, 1, 0, 1, 0});
     }
     dict.set("Filter", pdf::Name{"DCTDecode"});
-    return doc.add(pdf::Stream{std::move(dict), image.Samples});
+    return doc.add(pdf::Stream{std::move(dict), std::move(image.Samples)});
   }
   return addFlateImage(doc, std::move(dict), image.Samples);
 }
@@ -106,17 +108,19 @@ Result<size_t> DocumentImages::add(pdf::Document& doc, std::string_view bytes,
   if (!image.ok()) {
     return image.error();
   }
-  Result<pdf::Ref> ref = AddImageObject(doc, *image);
+  const uint32_t width = image->Width, height = image->Height;
+  const double naturalWidth = image->NaturalWidth(), naturalHeight = image->NaturalHeight();
+  Result<pdf::Ref> ref = AddImageObject(doc, std::move(*image));
   if (!ref.ok()) {
     return ref.error();
   }
   ImageResource res;
   res.Name = "Im" + std::to_string(images_.size());
   res.IndRef = *ref;
-  res.PixelWidth = image->Width;
-  res.PixelHeight = image->Height;
-  res.Width = image->NaturalWidth();
-  res.Height = image->NaturalHeight();
+  res.PixelWidth = width;
+  res.PixelHeight = height;
+  res.Width = naturalWidth;
+  res.Height = naturalHeight;
   byContent_.emplace(std::move(key), images_.size());
   images_.push_back(res);
   return images_.size() - 1;

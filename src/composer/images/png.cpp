@@ -162,7 +162,7 @@ Result<Image> DecodePng(std::string_view bytes, std::string_view name) {
     r.info = png_create_info_struct(r.png);
   }
   if (r.png == nullptr || r.info == nullptr) {
-    return msg::ImageCorrupt(name, "PNG", "out of memory");
+    return msg::ImageOutOfMemory(name);
   }
   png_set_read_fn(r.png, &src, onRead);
   // No side of an acceptable picture can be longer than the pixel limit; ancillary chunks

@@ -85,6 +85,7 @@ Error CorruptPageTreeRoot();
 // Image files; each message names the file.
 Error ImageFileProblem(std::string_view file, const Error& platform);
 Error ImageNotPngOrJpeg(std::string_view file);
+Error ImageOutOfMemory(std::string_view file);
 Error ImageTruncated(std::string_view file, std::string_view format);
 Error ImageCorrupt(std::string_view file, std::string_view format, std::string_view detail);
 Error ImageUnsupported(std::string_view file, std::string_view what);

@@ -31,8 +31,9 @@ struct ImageResource {
 using ImageMap = std::map<std::string, pdf::Ref>;
 
 // Adds the image XObject of the image, and its soft mask first when it has one; returns the
-// image's reference. Samples are Flate-compressed; a JPEG goes in as it is (DCTDecode).
-Result<pdf::Ref> AddImageObject(pdf::Document& doc, const Image& image);
+// image's reference. Samples are Flate-compressed; a JPEG goes in as it is (DCTDecode), its
+// bytes moved rather than copied.
+Result<pdf::Ref> AddImageObject(pdf::Document& doc, Image image);
 
 // The images of one document under construction, each file read and added once: a file is
 // known by its name as given, and files of the same content (another name for it, a copy)
