@@ -218,7 +218,7 @@ void BM_WriteFile(benchmark::State& state) {
     }
     pages.emplace_back(std::move(p));
   }
-  if (!UpdatePageTree(doc, pages, docFm).ok()) {
+  if (UpdatePageTree(doc, pages, docFm)) {
     state.SkipWithError("page tree failed");
     return;
   }

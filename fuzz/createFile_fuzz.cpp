@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   wendmark::test::StringReader rd(bytes);
   wendmark::test::StringSink sink;
   const Error e = Create(rd, sink, conf, now);
-  if (e.failed()) {
+  if (e) {
     if (e.message().empty()) {
       __builtin_trap(); // a failure always carries its message
     }

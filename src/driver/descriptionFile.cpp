@@ -5,6 +5,7 @@
 #include "composer/fonts/standardFonts.h"
 #include "driver/application.h"
 #include "driver/jsonPath.h"
+#include "driver/logger.h"
 #include "run/createFile.h"
 #include "settings/builtinFont.h"
 #include "settings/configuration.h"
@@ -205,8 +206,14 @@ void Application::createCoverSheet() {
   if (!description.isOpen()) {
     return; // no description of this run's to compose
   }
-  // The settings are prepared on the first composition of the process.
-  pagrino::Result<pagrino::Configuration> conf = pagrino::NewDefaultConfiguration();
+  // The settings are prepared on the first composition of the process. A font file they leave
+  // out is told of, but the sheet does not need it: the step goes on and does not fail.
+  std::vector<std::string> settingsWarnings;
+  pagrino::Result<pagrino::Configuration> conf =
+      pagrino::NewDefaultConfiguration(&settingsWarnings);
+  for (const std::string& w : settingsWarnings) {
+    Warn(w);
+  }
   if (!conf.ok()) {
     settingsProblem = conf.error().message();
     return;

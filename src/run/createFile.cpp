@@ -6,7 +6,6 @@
 #include "pdf/document.h"
 #include "pdf/validate.h"
 #include "pdf/writer.h"
-#include "run/bufferedWriter.h"
 
 namespace pagrino {
 namespace {
@@ -49,7 +48,8 @@ Error CreateFileFrom(platform::File& description, const std::string& outFile,
   if (!out.ok()) {
     return out.error();
   }
-  // A large description makes a document of tens of megabytes in memory, in small pieces.
+  // A large description makes a document of tens of megabytes in memory, in small pieces:
+  // a hint, taken only by a program that allowed it.
   if (auto size = description.size(); size.ok() && *size > kLargeDescription) {
     platform::PrepareLargeHeap(static_cast<size_t>(*size) * kMemoryPerDescriptionByte);
   }
@@ -74,15 +74,8 @@ Error Create(platform::Reader& rd, platform::Writer& out, const Configuration& c
     }
   }
 
-  BufferedWriter buffered(out);
-  const Error written = pdf::Write(doc, buffered, WriteOptionsOf(conf), now);
-  // The writer cannot reach the buffer, so this flush passes on the file's last bytes; its
-  // failure matters as much as any other write's.
-  const Error flushed = buffered.flush();
-  if (written) {
-    return written;
-  }
-  return flushed;
+  // The writer hands the file on in pieces of 64 KB: nothing is gained by a buffer here.
+  return pdf::Write(doc, out, WriteOptionsOf(conf), now);
 }
 
 } // namespace pagrino

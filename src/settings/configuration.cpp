@@ -7,6 +7,7 @@
 #include "settings/builtinFont.h"
 #include "settings/fontInstall.h"
 #include "settings/fontPreparer.h"
+#include "settings/messages.h"
 #include "settings/preparedFont.h"
 #include "settings/settingsFile.h"
 #include "settings/userFonts.h"
@@ -74,42 +75,54 @@ Error installBuiltinFont(const std::string& fontsDir) {
   return path.ok() ? Error{} : path.error();
 }
 
-Error loadUserFonts(const std::string& fontsDir, const std::vector<std::string>& entries) {
+// Only the header is read here; the font itself is read when a description uses it.
+Error checkPreparedFontFile(const std::string& path) {
+  auto file = platform::File::openRead(path);
+  if (!file.ok()) {
+    return file.error();
+  }
+  auto size = file->size();
+  if (!size.ok()) {
+    return size.error();
+  }
+  if (static_cast<uint64_t>(*size) > kPreparedFontLimit) {
+    return Error::msg("read " + path + ": " + platform::TooLargeReason(kPreparedFontLimit));
+  }
+  char header[kPreparedFontHeaderSize];
+  auto got = platform::ReadFully(*file, header, sizeof header);
+  if (!got.ok()) {
+    return got.error();
+  }
+  if (Error e =
+          CheckPreparedFontHeader(std::string_view(header, *got), static_cast<uint64_t>(*size))) {
+    return Error::msg(path + ": " + e.message());
+  }
+  return {};
+}
+
+// A file that cannot be a font is left out with a warning: one bad file must not keep every
+// run, most of which need no user font at all, from working.
+void loadUserFonts(const std::string& fontsDir, const std::vector<std::string>& entries,
+                   std::vector<std::string>* warnings) {
   const std::string_view ext = kPreparedFontExt;
   for (const std::string& entry : entries) {
     if (!endsWithNoCase(entry, ext)) {
       continue;
     }
     const std::string path = platform::JoinPath(fontsDir, entry);
-    // Only the header is read here; the font itself is read when a description uses it.
-    auto file = platform::File::openRead(path);
-    if (!file.ok()) {
-      return file.error();
-    }
-    auto size = file->size();
-    if (!size.ok()) {
-      return size.error();
-    }
-    if (static_cast<uint64_t>(*size) > kPreparedFontLimit) {
-      return Error::msg("read " + path + ": " + platform::TooLargeReason(kPreparedFontLimit));
-    }
-    char header[kPreparedFontHeaderSize];
-    auto got = platform::ReadFully(*file, header, sizeof header);
-    if (!got.ok()) {
-      return got.error();
-    }
-    if (Error e =
-            CheckPreparedFontHeader(std::string_view(header, *got), static_cast<uint64_t>(*size))) {
-      return Error::msg(path + ": " + e.message());
+    if (Error e = checkPreparedFontFile(path)) {
+      if (warnings != nullptr) {
+        warnings->push_back(msg::FontLeftOut(e.message()));
+      }
+      continue;
     }
     userfonts::RegisterFile(entry.substr(0, entry.size() - ext.size()), path);
   }
-  return {};
 }
 
 } // namespace
 
-Error EnsureDefaultConfigIn(const std::string& settingsDir) {
+Error EnsureDefaultConfigIn(const std::string& settingsDir, std::vector<std::string>* warnings) {
   const std::string fontsDir = platform::JoinPath(settingsDir, "fonts");
   userfonts::SetFolder(fontsDir);
   if (Error e = platform::MakeDirAll(fontsDir, kDirMode)) {
@@ -132,16 +145,14 @@ Error EnsureDefaultConfigIn(const std::string& settingsDir) {
   }
   if (std::all_of(entries->begin(), entries->end(), unfinishedInstall)) {
     // A failed installation leaves the folder empty and is tried again by the next process.
-    if (installBuiltinFont(fontsDir).ok()) {
+    if (!installBuiltinFont(fontsDir)) {
       entries = platform::ListDir(fontsDir);
       if (!entries.ok()) {
         return entries.error();
       }
     }
   }
-  if (Error e = loadUserFonts(fontsDir, *entries)) {
-    return e;
-  }
+  loadUserFonts(fontsDir, *entries, warnings);
   // Without its file (a failed installation, a folder the user has changed) the built-in font
   // is still there to draw with: the cover sheet falls back to it for addresses that the
   // standard fonts cannot show.
@@ -154,8 +165,8 @@ Error EnsureDefaultConfigIn(const std::string& settingsDir) {
   return {};
 }
 
-Error EnsureDefaultConfigAt(const std::string& base) {
-  return EnsureDefaultConfigIn(platform::JoinPath(base, "pagrino"));
+Error EnsureDefaultConfigAt(const std::string& base, std::vector<std::string>* warnings) {
+  return EnsureDefaultConfigIn(platform::JoinPath(base, "pagrino"), warnings);
 }
 
 Result<std::string> SettingsFolder() {
@@ -168,7 +179,7 @@ Result<std::string> SettingsFolder() {
   return platform::PrivateTempDir("pagrino");
 }
 
-Result<Configuration> NewDefaultConfiguration() {
+Result<Configuration> NewDefaultConfiguration(std::vector<std::string>* warnings) {
   // Held through the first load, so that concurrent first calls prepare the folder once.
   static std::mutex firstLoad;
   std::lock_guard loading(firstLoad);
@@ -182,7 +193,7 @@ Result<Configuration> NewDefaultConfiguration() {
   if (!dir.ok()) {
     return dir.error();
   }
-  if (Error e = EnsureDefaultConfigIn(*dir)) {
+  if (Error e = EnsureDefaultConfigIn(*dir, warnings)) {
     return e;
   }
   std::lock_guard guard(recordLock);

@@ -4,6 +4,7 @@
 #include "base/memory.h"
 #include "settings/builtinFont.h"
 #include "settings/fontPreparer.h"
+#include "settings/messages.h"
 #include "settings/preparedFont.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@ namespace {
 struct Entry {
   std::shared_ptr<const PreparedFont> font; // null until read from path
   std::string path;                         // empty for the built-in font
+  // Set when the built-in font's file could not be read and the program's copy stands in.
+  std::string fallback;
 };
 
 struct Registry {
@@ -66,19 +69,19 @@ Result<PreparedFont> readFont(const std::string& path) {
 void Register(const std::string& name, std::shared_ptr<const PreparedFont> font) {
   Registry& r = registry();
   std::unique_lock guard(r.lock);
-  r.fonts[name] = Entry{std::move(font), {}};
+  r.fonts[name] = Entry{std::move(font), {}, {}};
 }
 
 void RegisterFile(const std::string& name, const std::string& path) {
   Registry& r = registry();
   std::unique_lock guard(r.lock);
-  r.fonts[name] = Entry{nullptr, path};
+  r.fonts[name] = Entry{nullptr, path, {}};
 }
 
 void RegisterBuiltin(const std::string& name) {
   Registry& r = registry();
   std::unique_lock guard(r.lock);
-  r.fonts[name] = Entry{nullptr, {}};
+  r.fonts[name] = Entry{nullptr, {}, {}};
 }
 
 bool Has(const std::string& name) {
@@ -87,7 +90,8 @@ bool Has(const std::string& name) {
   return r.fonts.find(name) != r.fonts.end();
 }
 
-Result<std::shared_ptr<const PreparedFont>> Load(const std::string& name) {
+Result<std::shared_ptr<const PreparedFont>> Load(const std::string& name,
+                                                 std::vector<std::string>* warnings) {
   Registry& r = registry();
   std::string path;
   {
@@ -97,14 +101,27 @@ Result<std::shared_ptr<const PreparedFont>> Load(const std::string& name) {
       return std::shared_ptr<const PreparedFont>();
     }
     if (it->second.font) {
+      if (!it->second.fallback.empty() && warnings != nullptr) {
+        warnings->push_back(it->second.fallback);
+      }
       return it->second.font;
     }
     path = it->second.path;
   }
   // Read outside the lock; two threads asking at once read the file twice, harmlessly.
   auto font = readFont(path);
+  std::string fallback;
+  if (!font.ok() && !path.empty() && name == kBuiltinFontName) {
+    // A damaged copy of the built-in font must not cost the documents that need it (the cover
+    // sheet of an address that Helvetica cannot show): the program carries the font itself.
+    fallback = msg::BuiltinFontFromProgram(font.error().message());
+    font = readFont({});
+  }
   if (!font.ok()) {
     return font.error();
+  }
+  if (!fallback.empty() && warnings != nullptr) {
+    warnings->push_back(fallback);
   }
   auto loaded = std::make_shared<const PreparedFont>(std::move(*font));
   std::unique_lock guard(r.lock);
@@ -112,6 +129,7 @@ Result<std::shared_ptr<const PreparedFont>> Load(const std::string& name) {
   if (it != r.fonts.end() && it->second.path == path) {
     if (!it->second.font) {
       it->second.font = loaded;
+      it->second.fallback = fallback;
     }
     return it->second.font;
   }

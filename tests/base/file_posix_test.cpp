@@ -57,8 +57,8 @@ TEST(Interrupt, RemovesUnfinishedFiles) {
       auto locked = File::createLocked(d.file("locked"), "data", 0644);
       auto kept = File::createNew(d.file("kept"), 0644);
       auto part = ReplacementFile::create(d.file("target"), 0644);
-      if (!made.ok() || !locked.ok() || !kept.ok() || !part.ok() ||
-          part->write("half", 4).failed() || kept->close().failed()) {
+      if (!made.ok() || !locked.ok() || !kept.ok() || !part.ok() || part->write("half", 4) ||
+          kept->close()) {
         ::_exit(3);
       }
       ::raise(sig);
@@ -131,8 +131,8 @@ TEST(OutputFile, DevicesAndFifosAreWrittenInPlace) {
     auto out = OutputFile::open(d.file("fifo"), 0644);
     ASSERT_TRUE(out.ok()) << out.error().message();
     EXPECT_TRUE(out->inPlace());
-    ASSERT_FALSE(out->write("through", 7).failed());
-    ASSERT_FALSE(out->commit().failed());
+    ASSERT_FALSE(out->write("through", 7));
+    ASSERT_FALSE(out->commit());
   }
   char buf[16] = {};
   EXPECT_EQ(::read(reader, buf, sizeof buf), 7);

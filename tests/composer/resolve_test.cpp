@@ -27,7 +27,7 @@ struct Drawn {
 Drawn Draw(const std::string& json) {
   Drawn d;
   d.parsed = Parse(json);
-  if (d.parsed->err.failed()) {
+  if (d.parsed->err) {
     d.pages = d.parsed->err;
     return d;
   }
@@ -377,7 +377,7 @@ TEST(Drawing, BoundedTextFailuresNameThePageAndTheBox) {
         "2": {"content": {"text": [)" +
                              c.boxes + "]}}}}";
     Drawn d = Draw(json);
-    ASSERT_FALSE(d.parsed->err.failed()) << d.parsed->err.message();
+    ASSERT_FALSE(d.parsed->err) << d.parsed->err.message();
     ASSERT_FALSE(d.pages.ok());
     EXPECT_EQ(d.pages.error().message(), c.want);
   }
@@ -393,7 +393,7 @@ TEST(Drawing, CharactersAFontCannotShowAreNamed) {
         {"value": "Tak", "anchor": "l", "font": {"name": "$label"}},
         {"value": "\u03a9", "anchor": "bl", "font": {"name": "$label"}}]}},
       "2": {"content": {"text": [{"value": "\u03a9", "font": {"name": "$label"}}]}}}})");
-  ASSERT_FALSE(d.parsed->err.failed()) << d.parsed->err.message();
+  ASSERT_FALSE(d.parsed->err) << d.parsed->err.message();
   std::vector<std::string> warnings;
   d.parsed->ctx.warnings = &warnings;
   Result<RenderedPages> pages = d.parsed->description->renderPages();
@@ -415,7 +415,7 @@ TEST(FromJSON, AddsThePagesToTheDocument) {
   pdf::Document doc = pdf::Document::skeleton();
   StringReader rd(CoverSheet("NHS England\\nQuarry House\\nLeeds\\nLS2 7UE"));
   Error e = FromJSON(doc, ctx, rd);
-  ASSERT_TRUE(e.ok()) << e.message();
+  ASSERT_FALSE(e) << e.message();
   EXPECT_EQ(doc.pageCount, 1);
   EXPECT_EQ(doc.size(), 6); // catalog, page tree, font, content stream, page
 
@@ -441,7 +441,7 @@ TEST(FromJSON, AnInstalledFontIsEmbeddedOncePerDocument) {
                                  {"value": "Helvetica", "font": {"name": "Helvetica", "size": 9}}]}}}})");
   Error e = FromJSON(doc, ctx, rd);
   userfonts::ClearForTesting();
-  ASSERT_TRUE(e.ok()) << e.message();
+  ASSERT_FALSE(e) << e.message();
   EXPECT_EQ(doc.pageCount, 2);
 
   std::vector<pdf::Ref> type0;

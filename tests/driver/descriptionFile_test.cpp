@@ -165,7 +165,7 @@ TEST_F(DescriptionFileSteps, ALiveRunsDescriptionIsWaitedForAndKept) {
   // run's open file (made to be removed by its name) does not allow on Windows.
   EXPECT_EQ(*pagrino::platform::ReadFile("temp__.json", 1 << 20), DescriptionText("OTHER RUN"));
 
-  ASSERT_FALSE(other->close().failed());
+  ASSERT_FALSE(other->close());
   test::WarningCapture warnings;
   runSteps("A", kShortWait);
   EXPECT_FALSE(app_.hasError) << warnings.text();

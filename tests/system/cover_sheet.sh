@@ -65,16 +65,18 @@ check "the quotation mark named, and its escape" grep -q 'WARN: -address: charac
 check "the tab named, and its escape" grep -q 'WARN: -address: character 2 is a tab, which cannot stand in the text as it is; write \\t for it$' <(XDG_CONFIG_HOME="$work/c-cfg" "$wendmark" -address $'A\tB' 2>&1)
 
 # 4. A read-only working folder: the description cannot be made, so there is nothing to
-#    compose or remove: one warning, status 1, no PDF.
+#    compose or remove: one warning, status 1, no PDF. What the run prints goes outside the
+#    folder, which takes no new file.
 if [ "$(id -u)" -ne 0 ]; then
   mkdir "$work/d" && cd "$work/d" && chmod a-w .
-  "$wendmark" -address 'X' >/dev/null 2>err.txt
+  "$wendmark" -address 'X' >/dev/null 2>"$work/d.err"
   rc=$?
   chmod u+w .
   check "read-only folder exits 1" test "$rc" -eq 1
   check "one warning line, the open failure" \
-    bash -c "test \$(wc -l <err.txt) -eq 1 && grep -q 'WARN: open temp__.json: Permission denied' err.txt"
+    bash -c "test \$(wc -l <'$work/d.err') -eq 1 && grep -q 'WARN: open temp__.json: Permission denied' '$work/d.err'"
   check "no PDF" test ! -e QVX.pdf
+  check "the folder is left empty" test -z "$(ls -A)"
 else
   # Root ignores write bits: a folder named temp__.json stands in for the failure to create.
   mkdir -p "$work/d/temp__.json/x" && cd "$work/d"
@@ -100,6 +102,16 @@ check "no PDF made" test ! -e QVX.pdf
 XDG_CONFIG_HOME="$work/e/cfg" "$wendmark" -ods QVX1 -address 'X' >/dev/null 2>&1
 check "an older PDF of the same name is untouched" test "$(cat QVX1.pdf)" = older
 check "nothing of the runs left behind" test "$(ls -A | tr '\n' ' ')" = "QVX1.pdf cfg err.txt "
+
+# 5b. A font file that cannot be read is left out with one WARN line; the sheet needs no user
+# font and is made, status 0.
+mkdir -p "$work/e2/cfg/pagrino/fonts" && cd "$work/e2"
+echo junk >"$work/e2/cfg/pagrino/fonts/Fake.pgf"
+XDG_CONFIG_HOME="$work/e2/cfg" "$wendmark" -address 'X' >/dev/null 2>err.txt
+rc=$?
+check "bad font file: exits 0" test "$rc" -eq 0
+check "bad font file: one WARN line naming it" bash -c "test \$(wc -l <err.txt) -eq 1 && grep -Eq '${warn_re}pagrino: font left out: $work/e2/cfg/pagrino/fonts/Fake.pgf: not a prepared font \\(bad magic\\)\$' err.txt"
+check "bad font file: the sheet is made" test -s QVX.pdf
 
 # 6. A code that names anything but a plain file in this folder: refused before the look-up
 #    and before any file work; nothing made here, beside here, in a folder the code names or in

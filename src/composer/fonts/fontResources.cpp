@@ -47,11 +47,12 @@ pdf::Dict CoreFontDict(const std::string& fontName) {
   return d;
 }
 
-Error OpenUserFont(const std::string& fontName, const std::string& lang, FontMap& docFm) {
+Error OpenUserFont(const std::string& fontName, const std::string& lang, FontMap& docFm,
+                   std::vector<std::string>* warnings) {
   if (auto it = docFm.find(fontName); it != docFm.end() && it->second.User) {
     return {};
   }
-  Result<std::shared_ptr<const PreparedFont>> prepared = userfonts::Load(fontName);
+  Result<std::shared_ptr<const PreparedFont>> prepared = userfonts::Load(fontName, warnings);
   if (!prepared.ok()) {
     return prepared.error();
   }

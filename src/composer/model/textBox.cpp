@@ -164,7 +164,7 @@ Result<TextDescriptor> TextBox::prepareTextDescriptor(DrawnPage& p, int pageNr, 
     if (Error e = CheckFontName(f.Name)) {
       return e;
     }
-    if (Error e = OpenUserFont(f.Name, f.Lang, docFm)) {
+    if (Error e = OpenUserFont(f.Name, f.Lang, docFm, doc.context->warnings)) {
       return e;
     }
   }

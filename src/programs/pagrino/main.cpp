@@ -1,6 +1,7 @@
 // The pagrino command line: compose a PDF from a page description, list and install fonts,
 // show the version. Every piece of work is done by the libraries.
 #include "base/commandLine.h"
+#include "base/memory.h"
 #include "base/version.h"
 #include "composer/fonts/standardFonts.h"
 #include "run/createFile.h"
@@ -8,6 +9,7 @@
 #include "settings/fontInstall.h"
 #include "settings/messages.h"
 #include "settings/userFonts.h"
+#include "truetype/font.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -45,8 +47,24 @@ int put(std::FILE* stream, const std::string& text, int status) {
   return status == 0 ? 1 : status;
 }
 
-// The settings, prepared on first use; they also register the installed user fonts.
-pagrino::Result<pagrino::Configuration> settings() { return pagrino::NewDefaultConfiguration(); }
+// The settings, prepared on first use; they also register the installed user fonts. Their
+// warnings (font files left out) are appended to warnings: the command goes on without the font.
+pagrino::Result<pagrino::Configuration> settings(std::vector<std::string>& warnings) {
+  return pagrino::NewDefaultConfiguration(&warnings);
+}
+
+std::string lines(const std::vector<std::string>& texts) {
+  std::string text;
+  for (const std::string& t : texts) {
+    text += t + "\n";
+  }
+  return text;
+}
+
+// Prints the warnings of the settings; the status is 1 when they could not be written.
+int putWarnings(const std::vector<std::string>& warnings) {
+  return warnings.empty() ? 0 : put(stderr, lines(warnings), 0);
+}
 
 int settingsProblem(const pagrino::Error& e) {
   std::fflush(stdout);
@@ -54,9 +72,11 @@ int settingsProblem(const pagrino::Error& e) {
 }
 
 int listFonts() {
-  if (auto conf = settings(); !conf.ok()) {
+  std::vector<std::string> warnings;
+  if (auto conf = settings(warnings); !conf.ok()) {
     return settingsProblem(conf.error());
   }
+  const int warned = putWarnings(warnings);
   std::string text;
   for (const std::string& name : pagrino::CoreFontNames()) {
     text += name + "\n";
@@ -64,42 +84,45 @@ int listFonts() {
   for (const std::string& name : pagrino::userfonts::Names()) {
     text += name + "\n";
   }
-  return put(stdout, text, 0);
+  return put(stdout, text, warned);
 }
 
 int installFont(const std::string& file) {
-  if (auto conf = settings(); !conf.ok()) {
+  std::vector<std::string> warnings;
+  if (auto conf = settings(warnings); !conf.ok()) {
     return settingsProblem(conf.error());
   }
-  auto name = pagrino::InstallFontFile(file, pagrino::CoreFontNames());
+  const int warned = putWarnings(warnings);
+  auto name =
+      pagrino::InstallFontFile(file, pagrino::CoreFontNames(), pagrino::truetype::CheckDrawable);
   if (!name.ok()) {
     return put(stderr, name.error().message() + "\n", 1);
   }
-  return put(stdout, "installed " + *name + "\n", 0);
+  return put(stdout, "installed " + *name + "\n", warned);
 }
 
 // A file is made even when some text could not be shown as written: each warning is a line
-// on standard error, and the status stays 0. A failed run prints its failure alone.
+// on standard error, and the status stays 0. A failed run prints its failure alone, after the
+// settings' warnings.
 int create(const std::string& description, const std::string& output) {
-  auto conf = settings();
+  std::vector<std::string> settingsWarnings;
+  auto conf = settings(settingsWarnings);
   if (!conf.ok()) {
     return settingsProblem(conf.error());
   }
   std::vector<std::string> warnings;
   if (const pagrino::Error e = pagrino::CreateFile(description, output, *conf, &warnings)) {
-    return put(stderr, e.message() + "\n", 1);
+    return put(stderr, lines(settingsWarnings) + e.message() + "\n", 1);
   }
-  std::string text;
-  for (const std::string& w : warnings) {
-    text += w + "\n";
-  }
-  return put(stderr, text, 0);
+  return put(stderr, lines(settingsWarnings) + lines(warnings), 0);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
   pagrino::platform::SetBinaryStdStreams();
+  // A large composition readies its heap at once rather than take a page fault per page.
+  pagrino::platform::AllowHeapTuning();
   const std::vector<std::string> commandLine = pagrino::platform::CommandLineArgs(argc, argv);
   const std::vector<std::string_view> args(commandLine.begin() + (commandLine.empty() ? 0 : 1),
                                            commandLine.end());

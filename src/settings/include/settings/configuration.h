@@ -5,6 +5,7 @@
 #include "pdf/writer.h"
 
 #include <string>
+#include <vector>
 
 namespace pagrino {
 
@@ -39,19 +40,23 @@ Result<std::string> SettingsFolder();
 
 // The record loaded from the settings folder, prepared on first use; later calls hand out
 // copies. The failure text is the reason alone; the programs print it as
-// ConfigDirProblem (settings/messages.h) and end with status 1.
-Result<Configuration> NewDefaultConfiguration();
+// ConfigDirProblem (settings/messages.h) and end with status 1. The first call appends the
+// warnings of EnsureDefaultConfigIn to warnings (unless null), one line each without a line
+// feed; the programs print them and go on.
+Result<Configuration> NewDefaultConfiguration(std::vector<std::string>* warnings = nullptr);
 
 // Makes the settings folder dir (with every missing parent), its fonts folder and config.yml as
 // needed, reads and checks the settings, installs the built-in font into a fonts folder without
-// entries and registers every prepared font. On success the record is kept as the process's
+// entries and registers every prepared font. A prepared-font file that cannot be read (not a
+// regular file, unreadable, not a prepared font, too large) is left out with a warning naming
+// it, appended to warnings unless null. On success the record is kept as the process's
 // record. config.yml is written whole under a temporary name and then given its name, unless a
 // config.yml appeared meanwhile (another process's file wins); one that is there is never
 // rewritten. Only regular files are read, config.yml up to kSettingsFileLimit bytes and prepared
 // fonts up to kPreparedFontLimit.
-Error EnsureDefaultConfigIn(const std::string& dir);
+Error EnsureDefaultConfigIn(const std::string& dir, std::vector<std::string>* warnings = nullptr);
 
 // EnsureDefaultConfigIn for the folder "pagrino" in base.
-Error EnsureDefaultConfigAt(const std::string& base);
+Error EnsureDefaultConfigAt(const std::string& base, std::vector<std::string>* warnings = nullptr);
 
 } // namespace pagrino

@@ -42,8 +42,11 @@ void RegisterFile(const std::string& name, const std::string& path);
 void RegisterBuiltin(const std::string& name);
 bool Has(const std::string& name);
 // The font, read from its file on first use; the failure names the file and the reason.
-// A name that is not registered gives a null pointer.
-Result<std::shared_ptr<const PreparedFont>> Load(const std::string& name);
+// A name that is not registered gives a null pointer. When the file of the built-in font
+// cannot be read, the program's own copy of the font is given instead, and every call that
+// gives it appends a warning saying so to warnings (unless null).
+Result<std::shared_ptr<const PreparedFont>> Load(const std::string& name,
+                                                 std::vector<std::string>* warnings = nullptr);
 // As Load, with nullptr for a font that cannot be read.
 std::shared_ptr<const PreparedFont> Get(const std::string& name);
 // Registered names in byte order.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The fonts of a run: their resource names on the pages and their font objects.
 namespace pagrino {
@@ -34,8 +35,10 @@ std::string IdForFontName(const std::string& fontName, const std::string& lang, 
                           FontMap& docFm);
 
 // Enters an installed font in the document's map, opened for shaping, unless it is there.
+// The warnings of reading the font (the built-in font drawn from the program's own copy) are
+// appended to warnings unless null.
 [[nodiscard]] Error OpenUserFont(const std::string& fontName, const std::string& lang,
-                                 FontMap& docFm);
+                                 FontMap& docFm, std::vector<std::string>* warnings = nullptr);
 
 // The font object of a font: existing when given, else a new font dictionary for a standard
 // font, or the embedded subset of an installed font (userFont) with the glyphs shown so far.
