@@ -5,9 +5,9 @@
 #
 # The prefix is made before CMake runs, by `make deps` (scripts/linux_deps.sh: HarfBuzz and
 # libcurl, from Debian's source packages) or by scripts/windows_build.sh
-# (scripts/windows_deps.sh: yaml-cpp, FreeType, HarfBuzz, FriBidi and GoogleTest, cross-built), and
-# handed in as WENDMARK_LINUX_DEPS or WENDMARK_WIN_DEPS (a cache variable, else the environment
-# variable of that name). Configuring installs and builds nothing.
+# (scripts/windows_deps.sh: yaml-cpp, FreeType, HarfBuzz, FriBidi, libpng and GoogleTest,
+# cross-built), and handed in as WENDMARK_LINUX_DEPS or WENDMARK_WIN_DEPS (a cache variable, else
+# the environment variable of that name). Configuring installs and builds nothing.
 #
 # Windows (cmake/toolchain_mingw64.cmake): everything is static, found only in the prefix and
 # the MinGW sysroot (zlib), RapidJSON's headers from the host; MD5 and HTTPS are the system's
@@ -104,6 +104,15 @@ elseif(WIN32)
   set(_wm_freetype_needs ${WM_ZLIB_LIB})
 endif()
 wendmark_dep(wm_deps_freetype ft2build.h freetype2 ${WM_FREETYPE_LIB} ${_wm_freetype_needs})
+
+# libpng (image files): Debian's on Linux, ours for Windows; it calls into zlib (and on Linux
+# the maths library).
+wendmark_find_lib(WM_PNG_LIB libpng16.a)
+set(_wm_png_needs ${WM_ZLIB_LIB})
+if(NOT WIN32)
+  list(APPEND _wm_png_needs m)
+endif()
+wendmark_dep(wm_deps_png png.h "" ${WM_PNG_LIB} ${_wm_png_needs})
 
 # HarfBuzz from our prefix on both platforms: Debian ships it as shared objects only, and they
 # pull in GLib, graphite2, FreeType and more, about 4 ms of loading for every run in an

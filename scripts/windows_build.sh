@@ -63,11 +63,11 @@ for exe in wendmark pagrino; do
   x86_64-w64-mingw32-strip -o "$stage/$exe.exe" "$build/bin/$exe.exe"
 done
 cp README.md "$stage/README.md"
-# Linked into the programs: yaml-cpp, FreeType, HarfBuzz, FriBidi, zlib, the MinGW-w64 runtime and
-# GCC's runtime libraries (from the prefix); RapidJSON's headers; the built-in Roboto font; the
-# line breaking classes made from the Unicode Character Database;
-# the width tables made from Adobe's font metrics.
-for pkg in yaml-cpp freetype harfbuzz fribidi libz-mingw-w64 mingw-w64 gcc-mingw-w64; do
+# Linked into the programs: yaml-cpp, FreeType, HarfBuzz, FriBidi, libpng, zlib, the MinGW-w64
+# runtime and GCC's runtime libraries (from the prefix); RapidJSON's headers; the built-in Roboto
+# font; the line breaking classes made from the Unicode Character Database; the width tables made
+# from Adobe's font metrics.
+for pkg in yaml-cpp freetype harfbuzz fribidi libpng1.6 libz-mingw-w64 mingw-w64 gcc-mingw-w64; do
   [ -d "$prefix/licenses/$pkg" ] || die "no licence files for $pkg in $prefix"
   cp -r "$prefix/licenses/$pkg" "$stage/licenses/$pkg"
 done

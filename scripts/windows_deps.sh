@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries that our Windows programs link and that Debian ships for Linux only:
-# yaml-cpp, FreeType, HarfBuzz (with hb-subset), FriBidi and GoogleTest (with GoogleMock), static and
-# Release, cross-compiled with MinGW-w64 from Debian's own source packages (Debian's patches
-# applied; scripts/source_packages.sh). zlib is Debian's libz-mingw-w64-dev; RapidJSON is the
+# yaml-cpp, FreeType, HarfBuzz (with hb-subset), FriBidi, libpng and GoogleTest (with GoogleMock),
+# static and Release, cross-compiled with MinGW-w64 from Debian's own source packages (Debian's
+# patches applied; scripts/source_packages.sh). zlib is Debian's libz-mingw-w64-dev; RapidJSON is the
 # host's header-only copy.
 #
 # The last line on stdout is the prefix:
@@ -32,7 +32,12 @@ bash "$root_dir/scripts/install_deps.sh" windows >&2
 
 start_cache
 find_versions
+# libpng's source versions, newest first: the archive may list a version that it no longer
+# serves, so its block below builds the newest one that downloads.
+libpng_versions=$(apt-cache "${apt_opts[@]}" showsrc libpng1.6 | sed -n 's/^Version: //p' | sort -rV)
+[ -n "$libpng_versions" ] || die "no source package libpng1.6 in the archive"
 reuse_or_start "$(
+  echo "source libpng1.6 $(echo $libpng_versions)"
   echo "compiler $(x86_64-w64-mingw32-g++-posix --version | head -n1)"
   for p in g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev; do
     echo "package $p $(pkg_version "$p")"
@@ -60,6 +65,25 @@ build harfbuzz -- "${HARFBUZZ_ARGS[@]}" \
   -DHB_HAVE_UNISCRIBE=OFF -DHB_HAVE_GDI=OFF -DHB_HAVE_DIRECTWRITE=OFF \
   -DCMAKE_DISABLE_FIND_PACKAGE_Threads=ON
 dedupe_harfbuzz_subset x86_64-w64-mingw32-ar x86_64-w64-mingw32-ranlib
+
+# --- libpng (image files) --------------------------------------------------------------------
+# The library only (no tools, tests or shared copy), against the MinGW zlib as FreeType is.
+for v in $libpng_versions; do
+  if (cd "$work/src" && apt-get "${apt_opts[@]}" source -qq "libpng1.6=$v") \
+    >>"$work/logs/fetch-libpng.log" 2>&1; then
+    version[libpng1.6]=$v
+    break
+  fi
+done
+[ -n "${version[libpng1.6]:-}" ] || { tail -n 30 "$work/logs/fetch-libpng.log"; die "no libpng1.6 source downloads"; }
+srcdir[libpng1.6]=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'libpng1.6-*' | head -n1)
+[ -n "${srcdir[libpng1.6]}" ] || die "no unpacked source for libpng1.6"
+echo "libpng1.6 ${version[libpng1.6]}" >>"$prefix/versions.txt"
+build libpng1.6 -- \
+  -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+  -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include
+copy_licence libpng1.6 "${srcdir[libpng1.6]}/debian/copyright" "${srcdir[libpng1.6]}/LICENSE"
+# ----------------------------------------------------------------------------------------------
 
 # Windows threads in GoogleTest (it has native ones); its exported targets carry the same
 # GTEST_HAS_PTHREAD=0 to their users, so the library and the tests agree on its classes.

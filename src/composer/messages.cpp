@@ -247,4 +247,39 @@ Error MultipleFontObjects(std::string_view name) {
 
 Error CorruptPageTreeRoot() { return Error::msg("pagrino: corrupt page tree root"); }
 
+namespace {
+Error imageMessage(std::string_view file, std::string_view reason) {
+  return Error::msg("pagrino: image " + s(file) + ": " + s(reason));
+}
+} // namespace
+
+// The file seam's own text ("open logo.png: No such file or directory") says what went wrong.
+Error ImageFileProblem(std::string_view file, const Error& platform) {
+  return imageMessage(file, platform.message());
+}
+
+Error ImageNotPngOrJpeg(std::string_view file) {
+  return imageMessage(file, "not a PNG or JPEG file");
+}
+
+Error ImageOutOfMemory(std::string_view file) { return imageMessage(file, "out of memory"); }
+
+Error ImageTruncated(std::string_view file, std::string_view format) {
+  return imageMessage(file, s(format) + " file ends early");
+}
+
+Error ImageCorrupt(std::string_view file, std::string_view format, std::string_view detail) {
+  return imageMessage(file, "corrupt " + s(format) + " file (" + s(detail) + ")");
+}
+
+Error ImageUnsupported(std::string_view file, std::string_view what) {
+  return imageMessage(file, s(what) + " is not supported");
+}
+
+Error ImageTooManyPixels(std::string_view file, uint64_t width, uint64_t height, uint64_t limit) {
+  return imageMessage(file, std::to_string(width) + " x " + std::to_string(height) +
+                                " pixels, more than the " + std::to_string(limit) +
+                                " an image may have");
+}
+
 } // namespace pagrino::msg

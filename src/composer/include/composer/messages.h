@@ -3,6 +3,7 @@
 #include "base/error.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,5 +81,14 @@ std::string CannotShow(int pageNr, std::string_view font, const std::vector<char
 Error MissingGlobalFont(std::string_view name);
 Error MultipleFontObjects(std::string_view name);
 Error CorruptPageTreeRoot();
+
+// Image files; each message names the file.
+Error ImageFileProblem(std::string_view file, const Error& platform);
+Error ImageNotPngOrJpeg(std::string_view file);
+Error ImageOutOfMemory(std::string_view file);
+Error ImageTruncated(std::string_view file, std::string_view format);
+Error ImageCorrupt(std::string_view file, std::string_view format, std::string_view detail);
+Error ImageUnsupported(std::string_view file, std::string_view what);
+Error ImageTooManyPixels(std::string_view file, uint64_t width, uint64_t height, uint64_t limit);
 
 } // namespace pagrino::msg
