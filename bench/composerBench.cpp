@@ -182,14 +182,13 @@ std::string manyPagesDescription() {
 void BM_ReadAndCheck(benchmark::State& state) {
   const std::string text = manyPagesDescription();
   for (auto _ : state) {
-    pdf::Document doc = pdf::Document::skeleton();
     const ComposeContext ctx{"%Y-%m-%d %H:%M", platform::Now()};
-    auto d = ParseFromJSON(doc, ctx, text);
+    auto d = ParseFromJSON(ctx, text);
     if (!d.ok()) {
       state.SkipWithError(d.error().message().c_str());
       return;
     }
-    benchmark::DoNotOptimize(d->get());
+    benchmark::DoNotOptimize(d->pages.data());
   }
   state.SetItemsProcessed(state.iterations() * kPages);
 }

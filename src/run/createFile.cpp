@@ -1,7 +1,6 @@
 #include "run/createFile.h"
 
 #include "base/memory.h"
-#include "composer/model/description.h"
 #include "composer/reader/fromJSON.h"
 #include "pdf/document.h"
 #include "pdf/validate.h"
@@ -64,9 +63,13 @@ Error CreateFileFrom(platform::File& description, const std::string& outFile,
 Error Create(platform::Reader& rd, platform::Writer& out, const Configuration& conf,
              const platform::LocalTime& now, std::vector<std::string>* warnings) {
   pdf::Document doc = pdf::Document::skeleton();
-  const ComposeContext ctx{conf.TimestampFormat, now, warnings};
-  if (Error e = FromJSON(doc, ctx, rd)) {
-    return e;
+  const ComposeContext ctx{conf.TimestampFormat, now};
+  Result<std::vector<std::string>> drawn = FromJSON(doc, ctx, rd);
+  if (!drawn.ok()) {
+    return drawn.error();
+  }
+  if (warnings != nullptr) {
+    warnings->insert(warnings->end(), drawn->begin(), drawn->end());
   }
   if (conf.PostProcessValidate) {
     if (Error e = pdf::Validate(doc, conf.ValidationMode)) {

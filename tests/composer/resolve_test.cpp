@@ -2,7 +2,9 @@
 #include "support/platform.h"
 #include "support/streams.h"
 
+#include "composer/draw/renderPages.h"
 #include "composer/reader/fromJSON.h"
+#include "composer/resolve/resolvedPage.h"
 #include "pdf/flate.h"
 #include "settings/userFonts.h"
 
@@ -31,7 +33,7 @@ Drawn Draw(const std::string& json) {
     d.pages = d.parsed->err;
     return d;
   }
-  d.pages = d.parsed->description->renderPages();
+  d.pages = RenderPages(*d.parsed->description, d.parsed->ctx.now);
   return d;
 }
 
@@ -137,18 +139,26 @@ TEST(Drawing, ResolvingLeavesNamedRecordsAlone) {
   ASSERT_TRUE(d.pages.ok()) << d.pages.error().message();
   EXPECT_EQ(FontOp(d.pages->pages[0].Buf), "/F0 20.00");
   EXPECT_EQ(FontOp(d.pages->pages[1].Buf), "/F0 14.00");
-  const Description& pdf = *d.parsed->description;
-  EXPECT_EQ(pdf.Fonts.at("label").Size, 14);
-  EXPECT_EQ(pdf.Fonts.at("label").Name, "Helvetica");
-  // After drawing, the box's font holds the real name.
-  EXPECT_EQ(pdf.derived.pages[1]->Content->TextBoxes[0].Font->Name, "Helvetica");
+  const CheckedDescription& pdf = *d.parsed->description;
+  EXPECT_EQ(pdf.fonts.at("label").Size, 14);
+  EXPECT_EQ(pdf.fonts.at("label").Name, "Helvetica");
+  // The resolved box's font holds the real name; the box as checked keeps its reference.
+  PageResolver resolver(pdf, d.parsed->ctx.now);
+  ASSERT_TRUE(resolver.page(1).ok());
+  Result<ResolvedPage> second = resolver.page(2);
+  ASSERT_TRUE(second.ok()) << second.error().message();
+  EXPECT_EQ(second->textBoxes[0].Font.Name, "Helvetica");
+  EXPECT_EQ(pdf.pages[1].content.textBoxes[0].Font->Name, "$label");
 }
 
 TEST(Drawing, FrameMargins) {
   const auto box = [](const std::string& json, size_t page = 0) -> Rectangle {
     Drawn d = Draw(json);
     EXPECT_TRUE(d.pages.ok()) << d.pages.error().message();
-    return d.parsed->description->derived.pages[page]->Content->box();
+    PageResolver resolver(*d.parsed->description, d.parsed->ctx.now);
+    Result<ResolvedPage> p = resolver.page(static_cast<int>(page) + 1);
+    EXPECT_TRUE(p.ok()) << p.error().message();
+    return p.ok() ? p->box : Rectangle{};
   };
   // The document margin with no crop.
   EXPECT_EQ(box(Desc()), Rect(60, 60, 535, 782));
@@ -338,11 +348,9 @@ TEST(Drawing, CharactersAFontCannotShowAreNamed) {
         {"value": "\u03a9", "anchor": "bl", "font": {"name": "$label"}}]}},
       "2": {"content": {"text": [{"value": "\u03a9", "font": {"name": "$label"}}]}}}})");
   ASSERT_FALSE(d.parsed->err.failed()) << d.parsed->err.message();
-  std::vector<std::string> warnings;
-  d.parsed->ctx.warnings = &warnings;
-  Result<RenderedPages> pages = d.parsed->description->renderPages();
+  Result<RenderedPages> pages = RenderPages(*d.parsed->description, d.parsed->ctx.now);
   ASSERT_TRUE(pages.ok()) << pages.error().message();
-  EXPECT_EQ(warnings,
+  EXPECT_EQ(pages->warnings,
             (std::vector<std::string>{"pagrino: page 1: Helvetica cannot show U+0141, U+017A",
                                       "pagrino: page 1: Helvetica cannot show U+03A9",
                                       "pagrino: page 2: Helvetica cannot show U+03A9"}));
@@ -358,17 +366,17 @@ TEST(FromJSON, AddsThePagesToTheDocument) {
   const ComposeContext ctx{"%Y-%m-%d %H:%M", testing::FixedNow()};
   pdf::Document doc = pdf::Document::skeleton();
   StringReader rd(CoverSheet("NHS England\\nQuarry House\\nLeeds\\nLS2 7UE"));
-  Error e = FromJSON(doc, ctx, rd);
-  ASSERT_TRUE(e.ok()) << e.message();
+  Result<std::vector<std::string>> e = FromJSON(doc, ctx, rd);
+  ASSERT_TRUE(e.ok()) << e.error().message();
   EXPECT_EQ(doc.pageCount, 1);
   EXPECT_EQ(doc.size(), 6); // catalog, page tree, font, content stream, page
 
   pdf::Document bad = pdf::Document::skeleton();
   StringReader rd2(CoverSheet("tab\there"));
-  EXPECT_EQ(FromJSON(bad, ctx, rd2).message(), "pagrino: invalid JSON encoding detected.");
+  EXPECT_EQ(FromJSON(bad, ctx, rd2).error().message(), "pagrino: invalid JSON encoding detected.");
   EXPECT_EQ(bad.pageCount, 0);
   StringReader rd3(Desc("", R"("font": {"name": "$nope"})"));
-  EXPECT_EQ(FromJSON(bad, ctx, rd3).message(), "pagrino: unknown font name nope");
+  EXPECT_EQ(FromJSON(bad, ctx, rd3).error().message(), "pagrino: unknown font name nope");
   EXPECT_EQ(bad.size(), 3);
 }
 
@@ -383,9 +391,9 @@ TEST(FromJSON, AnInstalledFontIsEmbeddedOncePerDocument) {
       "1": {"content": {"text": [{"value": "\u0174", "font": {"name": "$r"}}]}},
       "2": {"content": {"text": [{"value": "\u0177", "font": {"name": "$r"}},
                                  {"value": "Helvetica", "font": {"name": "Helvetica", "size": 9}}]}}}})");
-  Error e = FromJSON(doc, ctx, rd);
+  Result<std::vector<std::string>> e = FromJSON(doc, ctx, rd);
   userfonts::ClearForTesting();
-  ASSERT_TRUE(e.ok()) << e.message();
+  ASSERT_TRUE(e.ok()) << e.error().message();
   EXPECT_EQ(doc.pageCount, 2);
 
   std::vector<pdf::Ref> type0;

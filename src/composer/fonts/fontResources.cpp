@@ -2,7 +2,6 @@
 
 #include "composer/fonts/standardFonts.h"
 #include "composer/messages.h"
-#include "settings/userFonts.h"
 #include "truetype/embedding.h"
 
 namespace pagrino {
@@ -47,18 +46,12 @@ pdf::Dict CoreFontDict(const std::string& fontName) {
   return d;
 }
 
-Error OpenUserFont(const std::string& fontName, const std::string& lang, FontMap& docFm) {
+Error OpenUserFont(const std::string& fontName, const std::string& lang,
+                   std::shared_ptr<const PreparedFont> prepared, FontMap& docFm) {
   if (auto it = docFm.find(fontName); it != docFm.end() && it->second.User) {
     return {};
   }
-  Result<std::shared_ptr<const PreparedFont>> prepared = userfonts::Load(fontName);
-  if (!prepared.ok()) {
-    return prepared.error();
-  }
-  if (!*prepared) {
-    return msg::UnsupportedFont(fontName);
-  }
-  Result<std::unique_ptr<truetype::Font>> font = truetype::Font::Open(std::move(*prepared));
+  Result<std::unique_ptr<truetype::Font>> font = truetype::Font::Open(std::move(prepared));
   if (!font.ok()) {
     return msg::UserFontNotDrawable(fontName, font.error().message());
   }

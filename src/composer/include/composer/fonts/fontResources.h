@@ -35,7 +35,7 @@ std::string IdForFontName(const std::string& fontName, const std::string& lang, 
 
 // Enters an installed font in the document's map, opened for shaping, unless it is there.
 [[nodiscard]] Error OpenUserFont(const std::string& fontName, const std::string& lang,
-                                 FontMap& docFm);
+                                 std::shared_ptr<const PreparedFont> prepared, FontMap& docFm);
 
 // The font object of a font: existing when given, else a new font dictionary for a standard
 // font, or the embedded subset of an installed font (userFont) with the glyphs shown so far.

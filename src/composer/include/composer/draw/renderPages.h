@@ -1,0 +1,37 @@
+#pragma once
+
+#include "base/clock.h"
+#include "base/error.h"
+#include "composer/fonts/fontResources.h"
+#include "composer/layout/contentStreams.h"
+#include "composer/layout/drawnPage.h"
+#include "composer/resolve/checked.h"
+
+#include <string>
+#include <vector>
+
+namespace pagrino {
+
+// What a composition takes from outside its description.
+struct ComposeContext {
+  // The layout of the text placeholder %t when the description names none.
+  std::string timestampFormat = "%Y-%m-%d %H:%M";
+  // The moment that %t prints.
+  platform::LocalTime now;
+};
+
+// The drawn pages of a run, one per page number, every font they use, and the warnings of the
+// drawing (characters a font cannot show), one line each without a line feed.
+struct RenderedPages {
+  std::vector<DrawnPage> pages;
+  FontMap fm;
+  std::vector<std::string> warnings;
+};
+
+// Resolves and draws every page in page-number order. With `contents`, each page's content
+// stream text goes there as soon as the page is drawn, and the drawn pages keep none.
+[[nodiscard]] Result<RenderedPages> RenderPages(const CheckedDescription& d,
+                                                const platform::LocalTime& now,
+                                                ContentStreams* contents = nullptr);
+
+} // namespace pagrino
