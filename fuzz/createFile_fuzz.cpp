@@ -1,7 +1,7 @@
 // The whole composition, from description bytes to PDF bytes: every byte sequence ends in one
 // message or in a file whose structure holds (header, objects, every cross-reference entry at
 // its object, trailer or cross-reference stream, startxref), never in a crash or a hang.
-#include "run/createFile.h"
+#include "compose/createFile.h"
 #include "support/pdfStructure.h"
 #include "support/streams.h"
 

@@ -16,10 +16,10 @@ ALLOWED = {
     "settings": {"base", "pdf", "settings"},
     "truetype": {"base", "pdf", "settings", "truetype"},
     "composer": {"base", "pdf", "settings", "truetype", "composer"},
-    "run": {"base", "pdf", "settings", "truetype", "composer", "run"},
+    "compose": {"base", "pdf", "settings", "truetype", "composer", "compose"},
     "https": {"base", "https"},
-    "driver": {"base", "pdf", "settings", "truetype", "composer", "run", "https", "driver"},
-    "programs": {"base", "pdf", "settings", "truetype", "composer", "run", "https", "driver"},
+    "driver": {"base", "pdf", "settings", "truetype", "composer", "compose", "https", "driver"},
+    "programs": {"base", "pdf", "settings", "truetype", "composer", "compose", "https", "driver"},
 }
 # The composer's folders, lowest first; a folder includes only its own and lower ones.
 COMPOSER_ORDER = ["values", "fonts", "layout", "model", "resolve", "draw", "objects", "reader"]

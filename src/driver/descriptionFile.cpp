@@ -3,15 +3,8 @@
 #include "base/file.h"
 #include "base/utf8.h"
 #include "composer/fonts/standardFonts.h"
-#include "driver/application.h"
 #include "driver/jsonPath.h"
-#include "run/createFile.h"
 #include "settings/builtinFont.h"
-#include "settings/configuration.h"
-
-#include <chrono>
-#include <random>
-#include <thread>
 
 namespace wendmark {
 namespace {
@@ -69,34 +62,6 @@ constexpr std::string_view kTail =
 static_assert(kHead.size() + kStandardFont.size() + kHeadAfterFont.size() == kDescriptionHeadSize);
 static_assert(kTail.size() == kDescriptionTailSize);
 
-constexpr unsigned kDescriptionMode = 0644;
-// Another run in the same folder holds its description from writing it to removing it, a few
-// milliseconds; this is how long a run waits for it to go.
-constexpr std::chrono::seconds kWaitForOtherRun{5};
-
-// Makes the description file new. A regular file of that name may be another run's, so the
-// run waits for it to go; anything else there (a link, a FIFO, a folder) is no run's and
-// fails at once. Nothing at the name is ever opened, truncated or followed.
-pagrino::Result<pagrino::platform::File> createDescription(const std::string& name) {
-  using pagrino::platform::FileKind;
-  const auto deadline = std::chrono::steady_clock::now() + kWaitForOtherRun;
-  std::minstd_rand jitter(static_cast<unsigned>(
-      std::chrono::steady_clock::now().time_since_epoch().count() & 0x7FFFFFFF));
-  for (;;) {
-    auto file = pagrino::platform::File::createNew(name, kDescriptionMode);
-    if (file.ok()) {
-      return file;
-    }
-    const FileKind kind = pagrino::platform::KindOf(name);
-    if ((kind != FileKind::Regular && kind != FileKind::Missing) ||
-        std::chrono::steady_clock::now() >= deadline) {
-      return file;
-    }
-    // Unequal pauses, so that runs started together do not keep meeting.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2 + jitter() % 19));
-  }
-}
-
 } // namespace
 
 std::string_view LabelFont(std::string_view address) {
@@ -126,59 +91,6 @@ std::string DescriptionText(std::string_view address) {
   out += address;
   out += kTail;
   return out;
-}
-
-void Application::tempFileWrite() {
-  const std::string text = DescriptionText(AddressOverride);
-  auto file = createDescription(tempFilename);
-  if (!file.ok()) {
-    fail(file.error().message());
-    return;
-  }
-  if (pagrino::Error e = file->write(text.data(), text.size())) {
-    // The part written is this run's own and goes again.
-    (void)file->removeName();
-    fail(e.message());
-    return;
-  }
-  description = std::move(*file);
-}
-
-void Application::createCoverSheet() {
-  if (!description.isOpen()) {
-    return; // no description of this run's to compose
-  }
-  // The settings are prepared on the first composition of the process.
-  pagrino::Result<pagrino::Configuration> conf = pagrino::NewDefaultConfiguration();
-  if (!conf.ok()) {
-    settingsProblem = conf.error().message();
-    return;
-  }
-  if (pagrino::Error e = description.rewind()) {
-    fail(e.message());
-    return;
-  }
-  std::vector<std::string> warnings;
-  const pagrino::Error e = pagrino::CreateFileFrom(description, odsCode + ".pdf", *conf, &warnings);
-  // A sheet that does not show the address as written is a failed step, though it is made.
-  for (const std::string& w : warnings) {
-    fail(w);
-  }
-  if (e) {
-    fail(e.message());
-  }
-}
-
-void Application::tempFileDelete() {
-  if (!description.isOpen()) {
-    return;
-  }
-  const pagrino::Error removed = description.removeName();
-  // Read-only to this run from here on: a failure to close loses nothing.
-  (void)description.close();
-  if (removed) {
-    fail(removed.message());
-  }
 }
 
 } // namespace wendmark

@@ -3,7 +3,7 @@
 #include "base/commandLine.h"
 #include "base/version.h"
 #include "composer/fonts/standardFonts.h"
-#include "run/createFile.h"
+#include "compose/createFile.h"
 #include "settings/configuration.h"
 #include "settings/fontInstall.h"
 #include "settings/messages.h"

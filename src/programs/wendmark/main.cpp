@@ -3,7 +3,7 @@
 #include "driver/application.h"
 #include "driver/logger.h"
 #include "driver/options.h"
-#include "driver/run.h"
+#include "driver/steps.h"
 
 #include <cstdio>
 #include <cstdlib>

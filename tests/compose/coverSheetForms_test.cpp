@@ -4,7 +4,7 @@
 #include "base/version.h"
 #include "fixtures/coverSheet.h"
 #include "pdf/info.h"
-#include "run/createFile.h"
+#include "compose/createFile.h"
 #include "support/pdfParse.h"
 #include "support/pdfTestSupport.h"
 #include "support/streams.h"

@@ -1,11 +1,11 @@
-#include "run/createFile.h"
+#include "compose/createFile.h"
 
 #include "base/memory.h"
 #include "composer/reader/fromJSON.h"
 #include "pdf/document.h"
 #include "pdf/validate.h"
 #include "pdf/writer.h"
-#include "run/bufferedWriter.h"
+#include "compose/bufferedWriter.h"
 
 namespace pagrino {
 namespace {

@@ -1,4 +1,4 @@
-#include "run/bufferedWriter.h"
+#include "compose/bufferedWriter.h"
 
 #include <cstring>
 

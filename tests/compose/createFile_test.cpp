@@ -1,6 +1,6 @@
-#include "run/createFile.h"
+#include "compose/createFile.h"
 
-#include "run/bufferedWriter.h"
+#include "compose/bufferedWriter.h"
 #include "support/platform.h"
 #include "support/tempDir.h"
 

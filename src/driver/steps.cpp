@@ -1,4 +1,4 @@
-#include "driver/run.h"
+#include "driver/steps.h"
 
 #include "driver/logger.h"
 #include "driver/upper.h"

@@ -1,7 +1,7 @@
 // Every description in tests/golden/ composed at a fixed moment, compared byte for byte with the
 // PDF file next to it, and checked by qpdf.
 #include "fixtures/coverSheet.h"
-#include "run/createFile.h"
+#include "compose/createFile.h"
 #include "support/pdfStructure.h"
 #include "support/pdfTestSupport.h"
 #include "support/streams.h"
