@@ -8,10 +8,10 @@
 #include "composer/model/description.h"
 #include "composer/objects/pageTree.h"
 #include "composer/reader/fromJSON.h"
+#include "fonts/builtinFont.h"
+#include "fonts/fontPreparer.h"
 #include "pdf/flate.h"
 #include "pdf/writer.h"
-#include "settings/builtinFont.h"
-#include "settings/fontPreparer.h"
 #include "truetype/embedding.h"
 
 #include <benchmark/benchmark.h>

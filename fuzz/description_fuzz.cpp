@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Resolving applies the inheritance; only the pages the description lists, so that a page
   // number near the limit costs no time.
-  PageResolver resolver(*d, ctx.now);
+  PageResolver resolver(*d, ctx.now, ctx.fonts);
   for (const CheckedPage& p : d->pages) {
     Result<ResolvedPage> r = resolver.page(p.number);
     if (!r.ok() && r.error().message().empty()) {

@@ -1,9 +1,8 @@
-#include "compose/createFile.h"
+#include "compose/compose.h"
 #include "driver/application.h"
 #include "settings/configuration.h"
 
 #include <string>
-#include <vector>
 
 namespace wendmark {
 
@@ -11,24 +10,22 @@ void Application::createCoverSheet() {
   if (!description.isOpen()) {
     return; // no description of this run's to compose
   }
-  // The settings are prepared on the first composition of the process.
-  pagrino::Result<pagrino::Configuration> conf = pagrino::NewDefaultConfiguration();
-  if (!conf.ok()) {
-    settingsProblem = conf.error().message();
+  pagrino::Result<pagrino::Settings> settings = pagrino::NewDefaultConfiguration();
+  if (!settings.ok()) {
+    settingsProblem = settings.error().message();
     return;
   }
   if (pagrino::Error e = description.rewind()) {
     fail(e.message());
     return;
   }
-  std::vector<std::string> warnings;
-  const pagrino::Error e = pagrino::CreateFileFrom(description, odsCode + ".pdf", *conf, &warnings);
+  const pagrino::Composition c = pagrino::ComposeFileFrom(description, odsCode + ".pdf", *settings);
   // A sheet that does not show the address as written is a failed step, though it is made.
-  for (const std::string& w : warnings) {
+  for (const std::string& w : c.warnings) {
     fail(w);
   }
-  if (e) {
-    fail(e.message());
+  if (c.error) {
+    fail(c.error.message());
   }
 }
 

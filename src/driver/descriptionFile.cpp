@@ -1,10 +1,7 @@
 #include "driver/descriptionFile.h"
 
-#include "base/file.h"
-#include "base/utf8.h"
-#include "composer/fonts/standardFonts.h"
+#include "compose/compose.h"
 #include "driver/jsonPath.h"
-#include "settings/builtinFont.h"
 
 namespace wendmark {
 namespace {
@@ -65,20 +62,9 @@ static_assert(kTail.size() == kDescriptionTailSize);
 } // namespace
 
 std::string_view LabelFont(std::string_view address) {
-  const std::string text = DecodeJSONStringContent(address);
-  for (size_t i = 0; i < text.size();) {
-    size_t len = 0;
-    const int32_t rune = pagrino::DecodeRune(text, i, len);
-    if (rune < 0) {
-      // Not UTF-8: the standard font shows the bytes as they are.
-      return kStandardFont;
-    }
-    if (!pagrino::CoreEncodingHas(static_cast<char32_t>(rune))) {
-      return pagrino::kBuiltinFontName;
-    }
-    i += len;
-  }
-  return kStandardFont;
+  return pagrino::StandardFontCanShow(kStandardFont, DecodeJSONStringContent(address))
+             ? kStandardFont
+             : pagrino::BuiltinFontName();
 }
 
 std::string DescriptionText(std::string_view address) {

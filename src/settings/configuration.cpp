@@ -4,16 +4,13 @@
 #include "base/environment.h"
 #include "base/file.h"
 #include "base/folders.h"
-#include "settings/builtinFont.h"
+#include "fonts/builtinFont.h"
+#include "fonts/fontPreparer.h"
+#include "fonts/preparedFont.h"
 #include "settings/fontInstall.h"
-#include "settings/fontPreparer.h"
-#include "settings/preparedFont.h"
 #include "settings/settingsFile.h"
-#include "settings/userFonts.h"
 
 #include <algorithm>
-#include <mutex>
-#include <optional>
 
 namespace pagrino {
 namespace {
@@ -21,10 +18,6 @@ namespace {
 constexpr unsigned kDirMode = 0777;
 // Data files: read and write for all, less the umask.
 constexpr unsigned kSettingsFileMode = 0666;
-
-// The record of this process, once loaded.
-std::mutex recordLock;
-std::optional<Configuration> record;
 
 bool endsWithNoCase(const std::string& s, std::string_view suffix) {
   if (s.size() < suffix.size()) {
@@ -74,7 +67,8 @@ Error installBuiltinFont(const std::string& fontsDir) {
   return path.ok() ? Error{} : path.error();
 }
 
-Error loadUserFonts(const std::string& fontsDir, const std::vector<std::string>& entries) {
+Error loadUserFonts(const std::string& fontsDir, const std::vector<std::string>& entries,
+                    FontCatalogue& fonts) {
   const std::string_view ext = kPreparedFontExt;
   for (const std::string& entry : entries) {
     if (!endsWithNoCase(entry, ext)) {
@@ -102,16 +96,15 @@ Error loadUserFonts(const std::string& fontsDir, const std::vector<std::string>&
             CheckPreparedFontHeader(std::string_view(header, *got), static_cast<uint64_t>(*size))) {
       return Error::msg(path + ": " + e.message());
     }
-    userfonts::RegisterFile(entry.substr(0, entry.size() - ext.size()), path);
+    fonts.addFile(entry.substr(0, entry.size() - ext.size()), path);
   }
   return {};
 }
 
 } // namespace
 
-Error EnsureDefaultConfigIn(const std::string& settingsDir) {
+Result<Settings> EnsureDefaultConfigIn(const std::string& settingsDir) {
   const std::string fontsDir = platform::JoinPath(settingsDir, "fonts");
-  userfonts::SetFolder(fontsDir);
   if (Error e = platform::MakeDirAll(fontsDir, kDirMode)) {
     return e;
   }
@@ -139,22 +132,20 @@ Error EnsureDefaultConfigIn(const std::string& settingsDir) {
       }
     }
   }
-  if (Error e = loadUserFonts(fontsDir, *entries)) {
+  Settings settings{std::move(*conf), FontCatalogue(), fontsDir};
+  if (Error e = loadUserFonts(fontsDir, *entries, settings.fonts)) {
     return e;
   }
   // Without its file (a failed installation, a folder the user has changed) the built-in font
   // is still there to draw with: the cover sheet falls back to it for addresses that the
   // standard fonts cannot show.
-  if (!userfonts::Has(kBuiltinFontName)) {
-    userfonts::RegisterBuiltin(kBuiltinFontName);
+  if (!settings.fonts.has(kBuiltinFontName)) {
+    settings.fonts.addBuiltin(kBuiltinFontName);
   }
-
-  std::lock_guard guard(recordLock);
-  record = std::move(*conf);
-  return {};
+  return settings;
 }
 
-Error EnsureDefaultConfigAt(const std::string& base) {
+Result<Settings> EnsureDefaultConfigAt(const std::string& base) {
   return EnsureDefaultConfigIn(platform::JoinPath(base, "pagrino"));
 }
 
@@ -168,25 +159,12 @@ Result<std::string> SettingsFolder() {
   return platform::PrivateTempDir("pagrino");
 }
 
-Result<Configuration> NewDefaultConfiguration() {
-  // Held through the first load, so that concurrent first calls prepare the folder once.
-  static std::mutex firstLoad;
-  std::lock_guard loading(firstLoad);
-  {
-    std::lock_guard guard(recordLock);
-    if (record) {
-      return *record;
-    }
-  }
+Result<Settings> NewDefaultConfiguration() {
   auto dir = SettingsFolder();
   if (!dir.ok()) {
     return dir.error();
   }
-  if (Error e = EnsureDefaultConfigIn(*dir)) {
-    return e;
-  }
-  std::lock_guard guard(recordLock);
-  return *record;
+  return EnsureDefaultConfigIn(*dir);
 }
 
 } // namespace pagrino

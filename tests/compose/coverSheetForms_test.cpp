@@ -2,9 +2,9 @@
 // settings allow: checked part by part where the file's form is fixed, byte for byte against a
 // whole-file golden, and by qpdf.
 #include "base/version.h"
+#include "compose/compose.h"
 #include "fixtures/coverSheet.h"
 #include "pdf/info.h"
-#include "compose/createFile.h"
 #include "support/pdfParse.h"
 #include "support/pdfTestSupport.h"
 #include "support/streams.h"
@@ -50,7 +50,7 @@ using wendmark::test::StringReader;
 std::string ComposedCoverSheet(const Configuration& conf) {
   StringReader rd(wendmark::fixtures::CoverSheet());
   StringSink sink;
-  const Error e = Create(rd, sink, conf, FixedNow());
+  const Error e = Compose(rd, sink, Settings{conf, {}, {}}, FixedNow()).error;
   EXPECT_FALSE(e.failed()) << e.message();
   return sink.text;
 }

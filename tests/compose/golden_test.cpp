@@ -1,7 +1,7 @@
 // Every description in tests/golden/ composed at a fixed moment, compared byte for byte with the
 // PDF file next to it, and checked by qpdf.
+#include "compose/compose.h"
 #include "fixtures/coverSheet.h"
-#include "compose/createFile.h"
 #include "support/pdfStructure.h"
 #include "support/pdfTestSupport.h"
 #include "support/streams.h"
@@ -45,7 +45,7 @@ TEST_P(Golden, ComposesToTheExactFile) {
   const fs::path dir = WENDMARK_TEST_GOLDEN;
   StringReader rd(slurp(dir / (GetParam() + ".json")));
   StringSink sink;
-  const Error e = Create(rd, sink, Configuration{}, FixedNow());
+  const Error e = Compose(rd, sink, Settings{}, FixedNow()).error;
   ASSERT_FALSE(e.failed()) << e.message();
   EXPECT_QPDF_CLEAN(sink.text, GetParam());
   EXPECT_EQ(CheckStructure(sink.text, "\n"), "");
@@ -81,7 +81,7 @@ TEST(Structure, EveryFormAndBrokenFiles) {
     conf.Eol = form.eol;
     StringReader rd(wendmark::fixtures::CoverSheet());
     StringSink sink;
-    ASSERT_FALSE(Create(rd, sink, conf, FixedNow()).failed());
+    ASSERT_FALSE(Compose(rd, sink, Settings{conf, {}, {}}, FixedNow()).error.failed());
     const std::string& f = sink.text;
     const std::string tag = std::string(form.xrefStream ? "stream " : "table ") +
                             (form.objectStream ? "with object stream " : "") +

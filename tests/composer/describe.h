@@ -37,8 +37,11 @@ struct Parsed {
   Error err;
 };
 
-inline std::unique_ptr<Parsed> Parse(const std::string& json) {
+// Reads and checks json; a description may name the installed fonts of fonts.
+inline std::unique_ptr<Parsed> Parse(const std::string& json,
+                                     const FontCatalogue* fonts = nullptr) {
   auto p = std::make_unique<Parsed>();
+  p->ctx.fonts = fonts;
   Result<CheckedDescription> r = ParseFromJSON(p->ctx, json);
   if (r.ok()) {
     p->description = std::make_unique<CheckedDescription>(std::move(*r));

@@ -1,7 +1,6 @@
 #include "settings/fontInstall.h"
 
-#include "settings/configuration.h"
-#include "settings/userFonts.h"
+#include "settingsFixture.h"
 #include "support/platform.h"
 #include "support/sfnt.h"
 #include "support/tempDir.h"
@@ -28,15 +27,11 @@ std::string roboto(const std::string& face) {
   return std::string(WENDMARK_ROBOTO_DIR) + "/Roboto-" + face + ".ttf";
 }
 
-class InstallFont : public ::testing::Test {
+// Settings loaded from a folder of the test's own.
+class InstallFont : public EnsureDefaultConfig {
 protected:
-  void SetUp() override {
-    userfonts::ClearForTesting();
-    ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
-  }
-  void TearDown() override { userfonts::ClearForTesting(); }
+  void SetUp() override { ASSERT_FALSE(load(base.str()).failed()); }
 
-  fs::path fontsDir() const { return base / "pagrino" / "fonts"; }
   std::vector<std::string> folder() const {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(fontsDir())) {
@@ -51,27 +46,24 @@ protected:
     spill(path, program);
     return path;
   }
-
-  TempDir base;
 };
 
 TEST_F(InstallFont, PreparesRegistersAndRefusesTheNameAgain) {
-  Result<std::string> name = InstallFontFile(roboto("Bold"), kStandard);
+  Result<std::string> name = InstallFontFile(settings, roboto("Bold"), kStandard);
   ASSERT_TRUE(name.ok()) << name.error().message();
   EXPECT_EQ(*name, "Roboto-Bold");
   EXPECT_EQ(folder(), (std::vector<std::string>{"Roboto-Bold.pgf", "Roboto-Regular.pgf"}))
       << "no temporary file left";
-  EXPECT_EQ(userfonts::Names(), (std::vector<std::string>{"Roboto-Bold", "Roboto-Regular"}));
-  const auto font = userfonts::Get("Roboto-Bold");
-  ASSERT_NE(font, nullptr);
-  EXPECT_EQ(font->fontData.view(), slurp(roboto("Bold")));
+  EXPECT_EQ(settings.fonts.names(), (std::vector<std::string>{"Roboto-Bold", "Roboto-Regular"}));
+  const auto bold = loadedFont("Roboto-Bold");
+  ASSERT_NE(bold, nullptr);
+  EXPECT_EQ(bold->fontData.view(), slurp(roboto("Bold")));
 
   // A later process loads it from the folder like any prepared font.
-  userfonts::ClearForTesting();
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
-  EXPECT_TRUE(userfonts::Has("Roboto-Bold"));
+  ASSERT_FALSE(load(base.str()).failed());
+  EXPECT_TRUE(settings.fonts.has("Roboto-Bold"));
 
-  Result<std::string> again = InstallFontFile(roboto("Bold"), kStandard);
+  Result<std::string> again = InstallFontFile(settings, roboto("Bold"), kStandard);
   ASSERT_FALSE(again.ok());
   EXPECT_EQ(again.error().message(), "pagrino: cannot install " + roboto("Bold") +
                                          ": a font named Roboto-Bold is already installed");
@@ -109,14 +101,14 @@ TEST_F(InstallFont, Refusals) {
        "pagrino: cannot install @: a font named Roboto-Regular is already installed"},
   };
   for (const Case& c : cases) {
-    Result<std::string> name = InstallFontFile(c.file, c.reserved);
+    Result<std::string> name = InstallFontFile(settings, c.file, c.reserved);
     ASSERT_FALSE(name.ok()) << c.what;
     std::string want = c.message;
     want.replace(want.find('@'), 1, c.file);
     EXPECT_EQ(name.error().message(), want) << c.what;
   }
   EXPECT_EQ(folder(), std::vector<std::string>{"Roboto-Regular.pgf"});
-  EXPECT_EQ(userfonts::Names(), std::vector<std::string>{"Roboto-Regular"});
+  EXPECT_EQ(settings.fonts.names(), std::vector<std::string>{"Roboto-Regular"});
 }
 
 TEST_F(InstallFont, LicenceBitsThatAllowEmbedding) {
@@ -124,10 +116,10 @@ TEST_F(InstallFont, LicenceBitsThatAllowEmbedding) {
   // Preview and print; and, in an old font, restricted together with editable, of which the
   // less restrictive counts.
   for (const uint16_t bits : {uint16_t{0x0004}, uint16_t{0x000A}}) {
-    userfonts::ClearForTesting();
     fs::remove(fontsDir() / "Roboto-Medium.pgf");
-    ASSERT_FALSE(EnsureDefaultConfigAt(base.str()).failed());
-    Result<std::string> name = InstallFontFile(variant("m.ttf", WithFsType(medium, bits)), {});
+    ASSERT_FALSE(load(base.str()).failed());
+    Result<std::string> name =
+        InstallFontFile(settings, variant("m.ttf", WithFsType(medium, bits)), {});
     ASSERT_TRUE(name.ok()) << bits << ": " << name.error().message();
     EXPECT_EQ(*name, "Roboto-Medium");
   }
@@ -136,7 +128,7 @@ TEST_F(InstallFont, LicenceBitsThatAllowEmbedding) {
 // Another process may have written the file since the settings were loaded.
 TEST_F(InstallFont, AFileOfTheNameInTheFolderIsNotOverwritten) {
   spill(fontsDir() / "ROBOTO-MEDIUM.pgf", "someone else's");
-  Result<std::string> name = InstallFontFile(roboto("Medium"), kStandard);
+  Result<std::string> name = InstallFontFile(settings, roboto("Medium"), kStandard);
   ASSERT_FALSE(name.ok());
   EXPECT_EQ(name.error().message(), "pagrino: cannot install " + roboto("Medium") +
                                         ": a font named Roboto-Medium is already installed");

@@ -1,7 +1,7 @@
 #include "truetype/font.h"
 
-#include "settings/builtinFont.h"
-#include "settings/fontPreparer.h"
+#include "fonts/builtinFont.h"
+#include "fonts/fontPreparer.h"
 #include "support/tempDir.h"
 
 #include <gtest/gtest.h>

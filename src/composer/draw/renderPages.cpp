@@ -5,9 +5,9 @@
 
 namespace pagrino {
 
-Result<RenderedPages> RenderPages(const CheckedDescription& d, const platform::LocalTime& now,
+Result<RenderedPages> RenderPages(const CheckedDescription& d, const ComposeContext& ctx,
                                   ContentStreams* contents) {
-  PageResolver resolver(d, now);
+  PageResolver resolver(d, ctx.now, ctx.fonts);
   RenderedPages out;
   out.pages.reserve(static_cast<size_t>(resolver.pageCount()));
   for (int nr = 1; nr <= resolver.pageCount(); ++nr) {

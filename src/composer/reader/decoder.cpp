@@ -107,7 +107,7 @@ public:
       return e;
     }
     if (n.kind == Kind::Number && !(std::fabs(out) <= MaxPageSide)) {
-      return msg::LengthOutOfRange(key, n.text);
+      return msg::LengthOutOfRange(key, n.text, MaxPageSide);
     }
     return {};
   }

@@ -30,7 +30,7 @@ Result<CheckedDescription> ParseFromJSON(const ComposeContext& ctx, std::string_
   if (!d.ok()) {
     return d.error();
   }
-  return Check(*d, ctx.timestampFormat);
+  return Check(*d, ctx.timestampFormat, ctx.fonts);
 }
 
 namespace {
@@ -51,22 +51,19 @@ Result<RenderedPages> drawDescription(const ComposeContext& ctx, platform::Reade
     return d.error();
   }
   contents = std::make_unique<ContentStreams>(static_cast<size_t>(d->pageCount));
-  return RenderPages(*d, ctx.now, contents.get());
+  return RenderPages(*d, ctx, contents.get());
 }
 
 } // namespace
 
-Result<std::vector<std::string>> FromJSON(pdf::Document& doc, const ComposeContext& ctx,
-                                          platform::Reader& rd) {
+Composed FromJSON(pdf::Document& doc, const ComposeContext& ctx, platform::Reader& rd) {
   std::unique_ptr<ContentStreams> contents;
   Result<RenderedPages> rendered = drawDescription(ctx, rd, contents);
   if (!rendered.ok()) {
-    return rendered.error();
+    return {rendered.error(), {}};
   }
-  if (Error e = UpdatePageTree(doc, rendered->pages, rendered->fm, *contents)) {
-    return e;
-  }
-  return std::move(rendered->warnings);
+  Error e = UpdatePageTree(doc, rendered->pages, rendered->fm, *contents);
+  return {std::move(e), std::move(rendered->warnings)};
 }
 
 } // namespace pagrino

@@ -5,14 +5,13 @@
 #include "composer/values/names.h"
 #include "composer/values/number.h"
 #include "composer/values/paper.h"
-#include "settings/userFonts.h"
 
 #include <charconv>
 
 namespace pagrino {
 
-Error CheckFontName(const std::string& name) {
-  if (!IsCoreFont(name) && !userfonts::Has(name)) {
+Error CheckFontName(const std::string& name, const FontCatalogue* fonts) {
+  if (!IsCoreFont(name) && (fonts == nullptr || !fonts->has(name))) {
     return msg::UnsupportedFont(name);
   }
   return {};
@@ -153,13 +152,14 @@ Error optionalColor(const std::string& text, const ColorTable* colors,
   return {};
 }
 
-Result<CheckedFont> checkFont(const FontDescription& f, const ColorTable* colors) {
+Result<CheckedFont> checkFont(const FontDescription& f, const ColorTable* colors,
+                              const FontCatalogue* fonts) {
   if (f.Name == "$") {
     return msg::InvalidFontReference();
   }
   const bool reference = !f.Name.empty() && f.Name[0] == '$';
   if (!f.Name.empty() && !reference) {
-    if (Error e = CheckFontName(f.Name)) {
+    if (Error e = CheckFontName(f.Name, fonts)) {
       return e;
     }
     if (Error e = CheckFontSize(f.Size)) {
@@ -194,7 +194,8 @@ Result<CheckedMargin> checkMargin(const Margin& m) {
   return out;
 }
 
-Result<CheckedTextBox> checkTextBox(const TextBox& tb, const ColorTable* colors) {
+Result<CheckedTextBox> checkTextBox(const TextBox& tb, const ColorTable* colors,
+                                    const FontCatalogue* fonts) {
   CheckedTextBox out;
   out.Value = tb.Value;
   out.Hide = tb.Hide;
@@ -221,7 +222,7 @@ Result<CheckedTextBox> checkTextBox(const TextBox& tb, const ColorTable* colors)
     out.anchored = true;
   }
   if (tb.Font) {
-    Result<CheckedFont> f = checkFont(*tb.Font, colors);
+    Result<CheckedFont> f = checkFont(*tb.Font, colors, fonts);
     if (!f.ok()) {
       return f.error();
     }
@@ -261,14 +262,16 @@ Error checkTable(const NamedTable<T>& in, NamedTable<Checked>& out, F check) {
   return {};
 }
 
-Error checkFonts(const Declarations& level, const ColorTable* colors, CheckedLevel& out) {
+Error checkFonts(const Declarations& level, const ColorTable* colors, const FontCatalogue* fonts,
+                 CheckedLevel& out) {
   return checkTable(level.Fonts, out.fonts,
-                    [&](const FontDescription& f) { return checkFont(f, colors); });
+                    [&](const FontDescription& f) { return checkFont(f, colors, fonts); });
 }
 
-Error checkTexts(const Declarations& level, const ColorTable* colors, CheckedLevel& out) {
+Error checkTexts(const Declarations& level, const ColorTable* colors, const FontCatalogue* fonts,
+                 CheckedLevel& out) {
   return checkTable(level.TextBoxPool, out.texts,
-                    [&](const TextBox& tb) { return checkTextBox(tb, colors); });
+                    [&](const TextBox& tb) { return checkTextBox(tb, colors, fonts); });
 }
 
 // A level's messages for a single record given beside its table.
@@ -302,13 +305,14 @@ Error checkSpacing(const Declarations& level, const SpacingMessages& both, Check
   return {};
 }
 
-Error checkContent(const Content& c, const ColorTable& colors, CheckedContent& out) {
+Error checkContent(const Content& c, const ColorTable& colors, const FontCatalogue* fonts,
+                   CheckedContent& out) {
   if (Error e = optionalColor(c.BgCol, &colors, out.bgCol)) {
     return e;
   }
   // Named fonts of the content are checked like those of the page, so that their colours are
   // parsed before any text box refers to them.
-  if (Error e = checkFonts(c, &colors, out)) {
+  if (Error e = checkFonts(c, &colors, fonts, out)) {
     return e;
   }
   if (Error e = checkSpacing(c,
@@ -317,12 +321,12 @@ Error checkContent(const Content& c, const ColorTable& colors, CheckedContent& o
                              out)) {
     return e;
   }
-  if (Error e = checkTexts(c, &colors, out)) {
+  if (Error e = checkTexts(c, &colors, fonts, out)) {
     return e;
   }
   out.textBoxes.reserve(c.TextBoxes.size());
   for (const TextBox& tb : c.TextBoxes) {
-    Result<CheckedTextBox> t = checkTextBox(tb, &colors);
+    Result<CheckedTextBox> t = checkTextBox(tb, &colors, fonts);
     if (!t.ok()) {
       return t.error();
     }
@@ -332,7 +336,8 @@ Error checkContent(const Content& c, const ColorTable& colors, CheckedContent& o
   return {};
 }
 
-Error checkPage(const PageDescription& p, const CheckedDescription& doc, CheckedPage& out) {
+Error checkPage(const PageDescription& p, const CheckedDescription& doc, const FontCatalogue* fonts,
+                CheckedPage& out) {
   out.mediaBox = doc.mediaBox;
   out.cropBox = doc.cropBox;
   if (Error e = ApplyPageBoxes(p.Paper, p.Crop, out.mediaBox, out.cropBox)) {
@@ -344,7 +349,7 @@ Error checkPage(const PageDescription& p, const CheckedDescription& doc, Checked
   if (Error e = optionalColor(p.BgCol, &doc.colors, out.bgCol)) {
     return e;
   }
-  if (Error e = checkFonts(p, &doc.colors, out)) {
+  if (Error e = checkFonts(p, &doc.colors, fonts, out)) {
     return e;
   }
   if (Error e = checkSpacing(
@@ -352,18 +357,19 @@ Error checkPage(const PageDescription& p, const CheckedDescription& doc, Checked
           out)) {
     return e;
   }
-  if (Error e = checkTexts(p, &doc.colors, out)) {
+  if (Error e = checkTexts(p, &doc.colors, fonts, out)) {
     return e;
   }
   if (!p.Content) {
     return msg::PageContentMissing();
   }
-  return checkContent(*p.Content, doc.colors, out.content);
+  return checkContent(*p.Content, doc.colors, fonts, out.content);
 }
 
 } // namespace
 
-Result<CheckedDescription> Check(const Description& d, const std::string& timestampFormat) {
+Result<CheckedDescription> Check(const Description& d, const std::string& timestampFormat,
+                                 const FontCatalogue* fonts) {
   CheckedDescription out;
   // Page boundaries: A4 unless a paper is named.
   out.mediaBox = Rect(0, 0, 595, 842);
@@ -400,7 +406,7 @@ Result<CheckedDescription> Check(const Description& d, const std::string& timest
   if (Error e = optionalColor(d.BgCol, &out.colors, out.bgCol)) {
     return e;
   }
-  if (Error e = checkFonts(d, &out.colors, out)) {
+  if (Error e = checkFonts(d, &out.colors, fonts, out)) {
     return e;
   }
   out.timestampFormat = d.TimestampFormat.empty() ? timestampFormat : d.TimestampFormat;
@@ -423,7 +429,7 @@ Result<CheckedDescription> Check(const Description& d, const std::string& timest
     }
     CheckedPage& page = byNumber[*n];
     page.number = *n;
-    if (Error e = checkPage(p, out, page)) {
+    if (Error e = checkPage(p, out, fonts, page)) {
       return e;
     }
     out.pageCount = std::max(out.pageCount, *n);
@@ -437,7 +443,7 @@ Result<CheckedDescription> Check(const Description& d, const std::string& timest
           d, {msg::BorderAndBorders, msg::MarginAndMargins, msg::PaddingAndPaddings}, out)) {
     return e;
   }
-  if (Error e = checkTexts(d, &out.colors, out)) {
+  if (Error e = checkTexts(d, &out.colors, fonts, out)) {
     return e;
   }
   return out;

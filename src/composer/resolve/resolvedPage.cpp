@@ -4,6 +4,8 @@
 #include "composer/layout/placeholders.h"
 #include "composer/messages.h"
 
+#include <functional>
+
 namespace pagrino {
 namespace {
 
@@ -60,7 +62,11 @@ struct PageScope {
 };
 
 // A text box's font with its reference applied; a font without colour is black.
-Result<ResolvedFont> resolveFont(const CheckedTextBox& tb, const PageScope& scope) {
+// Reads an installed font; null for a name that is no installed font.
+using LoadFont = std::function<Result<std::shared_ptr<const PreparedFont>>(const std::string&)>;
+
+Result<ResolvedFont> resolveFont(const CheckedTextBox& tb, const PageScope& scope,
+                                 const FontCatalogue* fonts, const LoadFont& load) {
   if (!tb.Font) {
     return msg::TextBoxWithoutFont();
   }
@@ -79,10 +85,10 @@ Result<ResolvedFont> resolveFont(const CheckedTextBox& tb, const PageScope& scop
   }
   ResolvedFont out{f.Name, f.Size, f.col.value_or(Black), f.Lang, nullptr};
   if (!IsCoreFont(f.Name)) {
-    if (Error e = CheckFontName(f.Name)) {
+    if (Error e = CheckFontName(f.Name, fonts)) {
       return e;
     }
-    Result<std::shared_ptr<const PreparedFont>> prepared = userfonts::Load(f.Name);
+    Result<std::shared_ptr<const PreparedFont>> prepared = load(f.Name);
     if (!prepared.ok()) {
       return prepared.error();
     }
@@ -114,7 +120,8 @@ Result<CheckedMargin::Sides> resolveMargin(const CheckedTextBox& tb, const PageS
 Result<ResolvedTextBox> resolveTextBox(const CheckedTextBox& own, const PageScope& scope,
                                        const CheckedDescription& doc, const ResolvedPage& page,
                                        const std::optional<SimpleColor>& contentBg,
-                                       const platform::LocalTime& now) {
+                                       const platform::LocalTime& now, const FontCatalogue* fonts,
+                                       const LoadFont& load) {
   const CheckedTextBox* tb = &own;
   CheckedTextBox completed;
   if (own.isReference()) {
@@ -128,7 +135,7 @@ Result<ResolvedTextBox> resolveTextBox(const CheckedTextBox& own, const PageScop
     tb = &completed;
   }
   ResolvedTextBox out;
-  Result<ResolvedFont> font = resolveFont(*tb, scope);
+  Result<ResolvedFont> font = resolveFont(*tb, scope, fonts, load);
   if (!font.ok()) {
     return font.error();
   }
@@ -204,8 +211,9 @@ Point NormalizeCoord(double x, double y, const Rectangle& r, Corner origin, bool
   return Point{x, y};
 }
 
-PageResolver::PageResolver(const CheckedDescription& d, const platform::LocalTime& now)
-    : doc_(d), now_(now), docFonts_(d.fonts) {
+PageResolver::PageResolver(const CheckedDescription& d, const platform::LocalTime& now,
+                           const FontCatalogue* fonts)
+    : doc_(d), now_(now), docFonts_(d.fonts), fonts_(fonts) {
   // A document font named "$x" takes its name and the rest from the document font "x"; one
   // level deep, in name order.
   for (auto& [name, f] : docFonts_) {
@@ -219,6 +227,20 @@ PageResolver::PageResolver(const CheckedDescription& d, const platform::LocalTim
       f.completeFrom(other);
     }
   }
+}
+
+Result<std::shared_ptr<const PreparedFont>> PageResolver::userFont(const std::string& name) {
+  if (auto it = loaded_.find(name); it != loaded_.end()) {
+    return it->second;
+  }
+  if (fonts_ == nullptr) {
+    return std::shared_ptr<const PreparedFont>();
+  }
+  Result<std::shared_ptr<const PreparedFont>> font = fonts_->load(name);
+  if (font.ok() && *font) {
+    loaded_.emplace(name, *font);
+  }
+  return font;
 }
 
 Result<ResolvedPage> PageResolver::page(int nr) {
@@ -275,7 +297,9 @@ Result<ResolvedPage> PageResolver::page(int nr) {
     if (tb.Hide) {
       continue;
     }
-    Result<ResolvedTextBox> r = resolveTextBox(tb, scope, doc_, out, c.bgCol, now_);
+    Result<ResolvedTextBox> r =
+        resolveTextBox(tb, scope, doc_, out, c.bgCol, now_, fonts_,
+                       [this](const std::string& name) { return userFont(name); });
     if (!r.ok()) {
       return r.error();
     }

@@ -2,12 +2,10 @@
 // show the version. Every piece of work is done by the libraries.
 #include "base/commandLine.h"
 #include "base/version.h"
-#include "composer/fonts/standardFonts.h"
-#include "compose/createFile.h"
+#include "compose/compose.h"
 #include "settings/configuration.h"
 #include "settings/fontInstall.h"
 #include "settings/messages.h"
-#include "settings/userFonts.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -45,33 +43,24 @@ int put(std::FILE* stream, const std::string& text, int status) {
   return status == 0 ? 1 : status;
 }
 
-// The settings, prepared on first use; they also register the installed user fonts.
-pagrino::Result<pagrino::Configuration> settings() { return pagrino::NewDefaultConfiguration(); }
-
 int settingsProblem(const pagrino::Error& e) {
   std::fflush(stdout);
   return put(stderr, pagrino::msg::ConfigDirProblem(e.message()), 1);
 }
 
-int listFonts() {
-  if (auto conf = settings(); !conf.ok()) {
-    return settingsProblem(conf.error());
-  }
+int listFonts(const pagrino::Settings& settings) {
   std::string text;
-  for (const std::string& name : pagrino::CoreFontNames()) {
+  for (const std::string& name : pagrino::StandardFontNames()) {
     text += name + "\n";
   }
-  for (const std::string& name : pagrino::userfonts::Names()) {
+  for (const std::string& name : settings.fonts.names()) {
     text += name + "\n";
   }
   return put(stdout, text, 0);
 }
 
-int installFont(const std::string& file) {
-  if (auto conf = settings(); !conf.ok()) {
-    return settingsProblem(conf.error());
-  }
-  auto name = pagrino::InstallFontFile(file, pagrino::CoreFontNames());
+int installFont(pagrino::Settings& settings, const std::string& file) {
+  auto name = pagrino::InstallFontFile(settings, file, pagrino::StandardFontNames());
   if (!name.ok()) {
     return put(stderr, name.error().message() + "\n", 1);
   }
@@ -80,17 +69,14 @@ int installFont(const std::string& file) {
 
 // A file is made even when some text could not be shown as written: each warning is a line
 // on standard error, and the status stays 0. A failed run prints its failure alone.
-int create(const std::string& description, const std::string& output) {
-  auto conf = settings();
-  if (!conf.ok()) {
-    return settingsProblem(conf.error());
-  }
-  std::vector<std::string> warnings;
-  if (const pagrino::Error e = pagrino::CreateFile(description, output, *conf, &warnings)) {
-    return put(stderr, e.message() + "\n", 1);
+int create(const pagrino::Settings& settings, const std::string& description,
+           const std::string& output) {
+  const pagrino::Composition c = pagrino::ComposeFile(description, output, settings);
+  if (c.error) {
+    return put(stderr, c.error.message() + "\n", 1);
   }
   std::string text;
-  for (const std::string& w : warnings) {
+  for (const std::string& w : c.warnings) {
     text += w + "\n";
   }
   return put(stderr, text, 0);
@@ -111,14 +97,22 @@ int main(int argc, char** argv) {
   if (command == "version" && args.size() == 1) {
     return put(stdout, std::string("pagrino ") + pagrino::kVersionLabel + "\n", 0);
   }
-  if (command == "create" && args.size() == 3) {
-    return create(std::string(args[1]), std::string(args[2]));
+  const bool creating = command == "create" && args.size() == 3;
+  const bool listing = command == "fonts" && args.size() == 2 && args[1] == "list";
+  const bool installing = command == "fonts" && args.size() == 3 && args[1] == "install";
+  if (!creating && !listing && !installing) {
+    return put(stderr, kUsage, 2);
   }
-  if (command == "fonts" && args.size() == 2 && args[1] == "list") {
-    return listFonts();
+  // The settings folder is prepared when it has no settings yet.
+  pagrino::Result<pagrino::Settings> settings = pagrino::NewDefaultConfiguration();
+  if (!settings.ok()) {
+    return settingsProblem(settings.error());
   }
-  if (command == "fonts" && args.size() == 3 && args[1] == "install") {
-    return installFont(std::string(args[2]));
+  if (creating) {
+    return create(*settings, std::string(args[1]), std::string(args[2]));
   }
-  return put(stderr, kUsage, 2);
+  if (listing) {
+    return listFonts(*settings);
+  }
+  return installFont(*settings, std::string(args[2]));
 }

@@ -6,7 +6,6 @@
 #include "driver/steps.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -41,11 +40,5 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  const int status = wendmark::RunSteps(app);
-  // Every file is closed by now. Flush the two streams and end here: tearing down the static
-  // state of the libraries (the settings reader's tables, the font registry) costs a run a
-  // noticeable share of its time and leaves nothing behind that matters.
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::_Exit(status);
+  return wendmark::RunSteps(app);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "base/error.h"
-#include "settings/userFonts.h"
+#include "fonts/preparedFont.h"
+#include "settings/configuration.h"
 
 #include <string>
 #include <vector>
@@ -9,13 +10,13 @@
 // Installing TrueType fonts into the settings' fonts folder as prepared fonts.
 namespace pagrino {
 
-// Prepares the TrueType font in file, writes it into the fonts folder of the loaded settings
-// under its PostScript name and registers it. A name that an installed font or one of the
+// Prepares the TrueType font in file, writes it into the fonts folder of the settings under its
+// PostScript name and enters it in their catalogue. A name that an installed font or one of the
 // reserved names (the standard fonts) already has is refused, compared without regard to case
 // because some file systems do not tell such names apart. Returns the name the font is used
 // under. The failures: the file system's text for a file that cannot be read, else
 // "pagrino: cannot install <file>: <reason>".
-Result<std::string> InstallFontFile(const std::string& file,
+Result<std::string> InstallFontFile(Settings& settings, const std::string& file,
                                     const std::vector<std::string>& reserved);
 
 // Writes a prepared font into a fonts folder as <PostScript name>.pgf. It is written under a

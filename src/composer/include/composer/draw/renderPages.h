@@ -6,6 +6,7 @@
 #include "composer/layout/contentStreams.h"
 #include "composer/layout/drawnPage.h"
 #include "composer/resolve/checked.h"
+#include "fonts/catalogue.h"
 
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ struct ComposeContext {
   std::string timestampFormat = "%Y-%m-%d %H:%M";
   // The moment that %t prints.
   platform::LocalTime now;
+  // The installed fonts a description may name besides the standard fonts; none when null.
+  const FontCatalogue* fonts = nullptr;
 };
 
 // The drawn pages of a run, one per page number, every font they use, and the warnings of the
@@ -31,7 +34,7 @@ struct RenderedPages {
 // Resolves and draws every page in page-number order. With `contents`, each page's content
 // stream text goes there as soon as the page is drawn, and the drawn pages keep none.
 [[nodiscard]] Result<RenderedPages> RenderPages(const CheckedDescription& d,
-                                                const platform::LocalTime& now,
+                                                const ComposeContext& ctx,
                                                 ContentStreams* contents = nullptr);
 
 } // namespace pagrino

@@ -20,9 +20,14 @@ namespace pagrino {
 [[nodiscard]] Result<CheckedDescription> ParseFromJSON(const ComposeContext& ctx,
                                                        std::string_view bytes);
 
+// The first failure of FromJSON, if any, and the warnings of the drawing.
+struct [[nodiscard]] Composed {
+  Error error;
+  std::vector<std::string> warnings;
+};
+
 // Reads the page description from rd to its end, checks it, resolves and draws its pages and
-// adds them to the document. Returns the warnings of the drawing, or the first failure.
-[[nodiscard]] Result<std::vector<std::string>>
-FromJSON(pdf::Document& doc, const ComposeContext& ctx, platform::Reader& rd);
+// adds them to the document.
+Composed FromJSON(pdf::Document& doc, const ComposeContext& ctx, platform::Reader& rd);
 
 } // namespace pagrino

@@ -8,6 +8,7 @@
 #include "composer/values/geometry.h"
 #include "composer/values/parseColor.h"
 #include "composer/values/simpleColor.h"
+#include "fonts/catalogue.h"
 
 #include <optional>
 #include <string>
@@ -98,14 +99,15 @@ struct CheckedDescription : CheckedLevel {
   int pageCount = 0;
 };
 
-// "$" alone is no valid reference; a name that is not a reference must be a standard font or
-// an installed user font.
-[[nodiscard]] Error CheckFontName(const std::string& name);
+// A name that is not a reference must be a standard font or an installed user font of fonts
+// (none when null).
+[[nodiscard]] Error CheckFontName(const std::string& name, const FontCatalogue* fonts);
 // A size from 1 to MaxPageSide points.
 [[nodiscard]] Error CheckFontSize(int size);
 
-// Every check, in order. timestampFormat is the layout of %t when the description names none.
-[[nodiscard]] Result<CheckedDescription> Check(const Description& d,
-                                               const std::string& timestampFormat);
+// Every check, in order. timestampFormat is the layout of %t when the description names none;
+// fonts are the installed fonts (none when null).
+[[nodiscard]] Result<CheckedDescription>
+Check(const Description& d, const std::string& timestampFormat, const FontCatalogue* fonts);
 
 } // namespace pagrino

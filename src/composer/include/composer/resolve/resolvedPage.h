@@ -5,7 +5,7 @@
 #include "composer/resolve/checked.h"
 #include "composer/values/geometry.h"
 #include "composer/values/simpleColor.h"
-#include "settings/userFonts.h"
+#include "fonts/catalogue.h"
 
 #include <memory>
 #include <optional>
@@ -65,18 +65,25 @@ Point NormalizeCoord(double x, double y, const Rectangle& r, Corner origin, bool
 // references fail when that page comes, as they would when it is drawn.
 class PageResolver {
 public:
-  // d must outlive the resolver; now is the moment that %t prints.
-  PageResolver(const CheckedDescription& d, const platform::LocalTime& now);
+  // d and fonts must outlive the resolver; now is the moment that %t prints; fonts are the
+  // installed fonts (none when null).
+  PageResolver(const CheckedDescription& d, const platform::LocalTime& now,
+               const FontCatalogue* fonts);
 
   int pageCount() const { return doc_.pageCount; }
   // Page number nr (from 1 to pageCount()); pages are asked for in ascending order.
   [[nodiscard]] Result<ResolvedPage> page(int nr);
 
 private:
+  [[nodiscard]] Result<std::shared_ptr<const PreparedFont>> userFont(const std::string& name);
+
   const CheckedDescription& doc_;
   platform::LocalTime now_;
   // The document's fonts with their references to each other applied.
   NamedTable<CheckedFont> docFonts_;
+  const FontCatalogue* fonts_;
+  // The installed fonts read so far: each once per composition.
+  NamedTable<std::shared_ptr<const PreparedFont>> loaded_;
   size_t next_ = 0; // the next of doc_.pages
 };
 

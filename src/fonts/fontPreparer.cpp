@@ -1,4 +1,4 @@
-#include "settings/fontPreparer.h"
+#include "fonts/fontPreparer.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

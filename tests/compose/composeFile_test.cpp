@@ -1,4 +1,4 @@
-#include "compose/createFile.h"
+#include "compose/compose.h"
 
 #include "compose/bufferedWriter.h"
 #include "support/platform.h"
@@ -33,7 +33,7 @@ constexpr const char* kDescription = R"({
 	]}}}
 })";
 
-class CreateFileTest : public ::testing::Test {
+class ComposeFileTest : public ::testing::Test {
 protected:
   std::string path(const std::string& name) const { return (dir / name).string(); }
   std::vector<std::string> entries() const {
@@ -44,13 +44,15 @@ protected:
     std::sort(names.begin(), names.end());
     return names;
   }
-  Error run(const std::string& desc, const std::string& out) { return CreateFile(desc, out, conf); }
+  Error run(const std::string& desc, const std::string& out) {
+    return ComposeFile(desc, out, Settings{conf, {}, {}}).error;
+  }
 
   TempDir dir;
   Configuration conf; // the defaults; the user's own settings stay out of these tests
 };
 
-TEST_F(CreateFileTest, WritesThePDF) {
+TEST_F(ComposeFileTest, WritesThePDF) {
   spill(dir / "d.json", kDescription);
   ASSERT_FALSE(run(path("d.json"), path("out.pdf")).failed());
   const std::string pdf = slurp(dir / "out.pdf");
@@ -65,7 +67,7 @@ TEST_F(CreateFileTest, WritesThePDF) {
   EXPECT_EQ(slurp(dir / "d.json"), kDescription);
 }
 
-TEST_F(CreateFileTest, SettingsShapeTheFile) {
+TEST_F(ComposeFileTest, SettingsShapeTheFile) {
   spill(dir / "d.json", kDescription);
   conf.Eol = "\r\n";
   conf.PostProcessValidate = false;
@@ -73,7 +75,7 @@ TEST_F(CreateFileTest, SettingsShapeTheFile) {
   EXPECT_EQ(slurp(dir / "out.pdf").substr(0, 10), "%PDF-1.7\r\n");
 }
 
-TEST_F(CreateFileTest, MissingDescription) {
+TEST_F(ComposeFileTest, MissingDescription) {
   spill(dir / "old.pdf", "older");
   const Error e = run(path("none.json"), path("old.pdf"));
   ASSERT_TRUE(e.failed());
@@ -83,7 +85,7 @@ TEST_F(CreateFileTest, MissingDescription) {
   EXPECT_FALSE(fs::exists(dir / "new.pdf"));
 }
 
-TEST_F(CreateFileTest, OutputThatCannotBeOpened) {
+TEST_F(ComposeFileTest, OutputThatCannotBeOpened) {
   spill(dir / "d.json", kDescription);
   fs::create_directories(dir / "folder.pdf");
   Error e = run(path("d.json"), path("folder.pdf"));
@@ -98,7 +100,7 @@ TEST_F(CreateFileTest, OutputThatCannotBeOpened) {
 
 // Nothing half-written ever has the output's name: an older file stays as it was, and no
 // temporary file is left beside it.
-TEST_F(CreateFileTest, RejectedDescriptionKeepsTheOlderOutput) {
+TEST_F(ComposeFileTest, RejectedDescriptionKeepsTheOlderOutput) {
   for (const char* desc : {"{", "", "{\"paper\": \"A99\"}", "[1, 2]"}) {
     spill(dir / "d.json", desc);
     spill(dir / "out.pdf", "older");
@@ -114,7 +116,7 @@ TEST_F(CreateFileTest, RejectedDescriptionKeepsTheOlderOutput) {
 // Only a regular file of at most kDescriptionLimit bytes is read as a description; anything
 // else fails at once (a FIFO without a writer would otherwise hang the run) and the output is
 // not touched.
-TEST_F(CreateFileTest, DescriptionMustBeARegularFileOfLimitedSize) {
+TEST_F(ComposeFileTest, DescriptionMustBeARegularFileOfLimitedSize) {
   ASSERT_EQ(::mkfifo(path("fifo.json").c_str(), 0600), 0);
   fs::create_directory(dir / "folder.json");
   fs::create_symlink("/dev/zero", dir / "zero.json");
@@ -138,7 +140,7 @@ TEST_F(CreateFileTest, DescriptionMustBeARegularFileOfLimitedSize) {
 
 // The output's name decides how it is written: a link is replaced (its target untouched), a
 // device is written in place and stays, and the description itself is never an output.
-TEST_F(CreateFileTest, OutputNames) {
+TEST_F(ComposeFileTest, OutputNames) {
   spill(dir / "d.json", kDescription);
   spill(dir / "victim", "victim");
   fs::create_symlink(dir / "victim", dir / "link.pdf");
@@ -173,7 +175,7 @@ TEST_F(CreateFileTest, OutputNames) {
 }
 #endif
 
-TEST_F(CreateFileTest, EmptyOutputName) {
+TEST_F(ComposeFileTest, EmptyOutputName) {
   spill(dir / "d.json", kDescription);
   const Error e = run(path("d.json"), "");
   ASSERT_TRUE(e.failed());
@@ -182,7 +184,7 @@ TEST_F(CreateFileTest, EmptyOutputName) {
 
 #if defined(__unix__)
 // The file-size limit makes every write past the first bytes fail, the way a full disk does.
-TEST_F(CreateFileTest, WriteFailureIsReportedAndKeepsTheOlderOutput) {
+TEST_F(ComposeFileTest, WriteFailureIsReportedAndKeepsTheOlderOutput) {
   spill(dir / "d.json", kDescription);
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit old{};

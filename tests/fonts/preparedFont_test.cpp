@@ -1,6 +1,6 @@
-#include "settings/builtinFont.h"
-#include "settings/fontPreparer.h"
-#include "settings/preparedFont.h"
+#include "fonts/builtinFont.h"
+#include "fonts/fontPreparer.h"
+#include "fonts/preparedFont.h"
 
 #include <gtest/gtest.h>
 

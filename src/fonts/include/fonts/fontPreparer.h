@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/error.h"
-#include "settings/userFonts.h"
+#include "fonts/preparedFont.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "settings/preparedFont.h"
+#include "fonts/preparedFont.h"
 
 #include <zlib.h>
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "base/error.h"
-#include "settings/userFonts.h"
+#include "base/sharedBytes.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // The prepared-font file: a PreparedFont stored in a small binary format of our own, so that a
 // run loads its user fonts with one read and no font library.
@@ -25,6 +28,20 @@
 //               font program
 // The file must be exactly as long as its header says.
 namespace pagrino {
+
+// What the composer keeps of a prepared TrueType font.
+struct PreparedFont {
+  std::string postScriptName;
+  int unitsPerEm = 1000;
+  int16_t bboxLLx = 0, bboxLLy = 0, bboxURx = 0, bboxURy = 0;
+  int16_t ascender = 0, descender = 0, capHeight = 0;
+  // Unicode code point to glyph index, sorted by code point.
+  std::vector<std::pair<uint32_t, uint16_t>> charMap;
+  // Advance width per glyph index, in font units.
+  std::vector<uint16_t> advanceWidths;
+  // The TrueType font program: on Linux a view of the prepared-font file mapped into memory.
+  SharedBytes fontData;
+};
 
 inline constexpr const char* kPreparedFontExt = ".pgf";
 inline constexpr uint16_t kPreparedFontVersion = 1;
