@@ -2,7 +2,7 @@
 // checking the description, laying out the cover sheet's four-line text box (in Helvetica and,
 // shaped, in the built-in Roboto), turning the drawn pages into page objects, embedding a font
 // subset, and writing the file.
-#include "composer/fonts/fontResources.h"
+#include "composer/pageFonts/fontResources.h"
 #include "composer/layout/placeholders.h"
 #include "composer/layout/textLayout.h"
 #include "composer/model/description.h"

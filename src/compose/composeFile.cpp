@@ -2,7 +2,7 @@
 #include "base/utf8.h"
 #include "compose/bufferedWriter.h"
 #include "compose/compose.h"
-#include "composer/fonts/standardFonts.h"
+#include "composer/pageFonts/standardFonts.h"
 #include "composer/reader/fromJSON.h"
 #include "fonts/builtinFont.h"
 #include "pdf/document.h"

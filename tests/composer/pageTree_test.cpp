@@ -1,7 +1,7 @@
 #include "composer/layout/contentStreams.h"
 #include "composer/objects/pageTree.h"
 
-#include "composer/fonts/standardFonts.h"
+#include "composer/pageFonts/standardFonts.h"
 #include "composer/layout/placeholders.h"
 #include "composer/layout/textLayout.h"
 #include "pdf/flate.h"

@@ -1,6 +1,6 @@
 #include "composer/layout/textLayout.h"
 
-#include "composer/fonts/standardFonts.h"
+#include "composer/pageFonts/standardFonts.h"
 #include "composer/layout/glyphRun.h"
 #include "composer/messages.h"
 

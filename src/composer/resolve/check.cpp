@@ -1,4 +1,4 @@
-#include "composer/fonts/standardFonts.h"
+#include "composer/pageFonts/standardFonts.h"
 #include "composer/messages.h"
 #include "composer/resolve/checked.h"
 #include "composer/values/cropBox.h"

@@ -1,6 +1,6 @@
 #include "composer/resolve/resolvedPage.h"
 
-#include "composer/fonts/standardFonts.h"
+#include "composer/pageFonts/standardFonts.h"
 #include "composer/layout/placeholders.h"
 #include "composer/messages.h"
 

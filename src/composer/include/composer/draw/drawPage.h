@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/error.h"
-#include "composer/fonts/fontResources.h"
+#include "composer/pageFonts/fontResources.h"
 #include "composer/layout/drawnPage.h"
 #include "composer/resolve/resolvedPage.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/clock.h"
 #include "base/error.h"
-#include "composer/fonts/fontResources.h"
+#include "composer/pageFonts/fontResources.h"
 #include "composer/layout/contentStreams.h"
 #include "composer/layout/drawnPage.h"
 #include "composer/resolve/checked.h"

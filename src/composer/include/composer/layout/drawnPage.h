@@ -1,6 +1,6 @@
 #pragma once
 
-#include "composer/fonts/fontResources.h"
+#include "composer/pageFonts/fontResources.h"
 #include "composer/values/geometry.h"
 
 #include <string>

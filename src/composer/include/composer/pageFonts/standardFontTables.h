@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// The generated metrics of the 14 standard fonts (src/composer/fonts/standardFontTables.cpp).
+// The generated metrics of the 14 standard fonts (src/composer/pageFonts/standardFontTables.cpp).
 namespace pagrino::corefont {
 
 struct FontData {

@@ -1,7 +1,7 @@
-#include "composer/fonts/standardFonts.h"
+#include "composer/pageFonts/standardFonts.h"
 
 #include "base/utf8.h"
-#include "composer/fonts/standardFontTables.h"
+#include "composer/pageFonts/standardFontTables.h"
 
 #include <algorithm>
 
