@@ -31,7 +31,7 @@ const char kValue[] = "Page %p line 1\\nLine 2\\nLine 3\\nLine 4";
 TextDescriptor descriptor(int pageNr, FontMap& pageFm, FontMap& docFm,
                           truetype::Font* userFont = nullptr) {
   TextDescriptor td;
-  td.Text = ExpandPlaceholders(kValue, "", platform::Now(), pageNr, kPages);
+  td.Text = *ExpandPlaceholders(kValue, "", platform::Now(), pageNr, kPages);
   td.FontName = userFont != nullptr ? kBuiltinFontName : "Helvetica";
   td.UserFont = userFont;
   td.FontKey = IdForFontName(td.FontName, "", pageFm, docFm);

@@ -1,12 +1,15 @@
 // The look-up's answer handling with whatever a server may send: status lines, headers,
 // bodies plain or gzip (whole, cut off or damaged), redirects, in pieces of any size, through
 // a transport without a network. Whatever comes, the GET ends in one answer or one failure
-// text, with nothing on the terminal that could control it and within its limits.
+// text, with nothing on the terminal that could control it and within its limits. The body
+// that the GET gives then meets the look-up's JSON completeness rule: its value closes at one
+// place, a closing bracket, every shorter text is cut, and what follows changes no value.
 //
 // The input is text: the address on the first line (empty for the directory's), then one block
 // per answer, each starting with a line "--- " and its options (gzip, cut=N to keep N bytes of
 // the body as sent, flip=N to spoil byte N, chunk=N to deliver it in pieces of N bytes, fail
 // for a connection that breaks after the body), then the head, an empty line and the body.
+#include "driver/jsonPath.h"
 #include "https/fetch.h"
 #include "https/url.h"
 #include "support/gzip.h"
@@ -83,6 +86,33 @@ bool sendable(std::string_view address) {
   return true;
 }
 
+// The completeness rule on one text; a fault ends the run.
+void checkCompleteness(std::string_view text) {
+  using wendmark::JsonValueComplete;
+  using wendmark::JsonValueEnd;
+  constexpr size_t none = std::string_view::npos;
+  const size_t first = text.find_first_of("{[");
+  const size_t end = JsonValueEnd(text);
+  if (JsonValueComplete(text) != (first == none || end != none)) {
+    __builtin_trap();
+  }
+  if (end == none) {
+    return;
+  }
+  const std::string_view value = text.substr(0, end);
+  const std::string_view cut = text.substr(0, end - 1);
+  if (end <= first || (text[end - 1] != '}' && text[end - 1] != ']') ||
+      JsonValueEnd(value) != end || JsonValueEnd(cut) != none || JsonValueComplete(cut)) {
+    __builtin_trap();
+  }
+  for (const char* path : {"Organisation.Name", "Organisation.GeoLoc.Location.PostCode",
+                           "Organisation.Status", "Organisation.Succs"}) {
+    if (wendmark::JsonPathQuery(text, path) != wendmark::JsonPathQuery(value, path)) {
+      __builtin_trap();
+    }
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -142,5 +172,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     https = https || EqualsFolded(SchemeOf(r.address), "https");
   }
+  checkCompleteness(body);
   return 0;
 }

@@ -199,6 +199,33 @@ Error UserFontNotDrawable(std::string_view name, std::string_view reason) {
   return Error::msg("pagrino: user font " + s(name) + " cannot be drawn: " + s(reason));
 }
 
+Error InTextBox(std::string_view place, const Error& e) {
+  constexpr std::string_view prefix = "pagrino: ";
+  std::string_view rest = e.message();
+  if (rest.substr(0, prefix.size()) == prefix) {
+    rest.remove_prefix(prefix.size());
+  }
+  return Error::msg(s(prefix) + s(place) + ": " + s(rest));
+}
+
+std::string TextBoxPlace(int pageNr, size_t boxNr, std::string_view name) {
+  std::string place = "page " + std::to_string(pageNr) + ", text box " + std::to_string(boxNr);
+  if (!name.empty()) {
+    place += " \"" + ToValidUTF8(name) + "\"";
+  }
+  return place;
+}
+
+Error TimestampLayoutTooLong(size_t length, size_t limit) {
+  return Error::msg("pagrino: the timestamp layout for %t is " + std::to_string(length) +
+                    " bytes long; it may have at most " + std::to_string(limit));
+}
+
+Error ExpandedTextTooLong(size_t limit) {
+  return Error::msg("pagrino: the text's placeholders expand it past " + std::to_string(limit) +
+                    " bytes");
+}
+
 std::string CannotShow(int pageNr, std::string_view font, const std::vector<char32_t>& chars) {
   std::string text = "pagrino: page " + std::to_string(pageNr) + ": " + s(font) + " cannot show";
   char code[16];

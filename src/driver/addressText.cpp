@@ -34,13 +34,21 @@ std::string EscapePlaceholders(std::string_view text) {
   return out;
 }
 
-std::string JoinAddress(std::string_view name, std::string_view addrLn1, std::string_view town,
-                        std::string_view postCode) {
-  std::string out = EscapeJSONString(EscapePlaceholders(name));
-  for (const std::string_view value : {addrLn1, town, postCode}) {
+std::string JoinAddress(const PostalAddress& parts) {
+  std::string out = EscapeJSONString(EscapePlaceholders(parts.name));
+  auto line = [&out](std::string_view value) {
     out += kAddressSeparator;
     out += EscapeJSONString(EscapePlaceholders(value));
+  };
+  line(parts.addrLn1);
+  // Real answers put the street or the building in these; without them the post goes astray.
+  for (const std::string_view more : {parts.addrLn2, parts.addrLn3}) {
+    if (!more.empty()) {
+      line(more);
+    }
   }
+  line(parts.town);
+  line(parts.postCode);
   return out;
 }
 

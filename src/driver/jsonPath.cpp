@@ -329,6 +329,72 @@ std::string JsonNumberText(std::string_view token) {
   return out;
 }
 
+size_t JsonValueEnd(std::string_view json) {
+  const size_t first = json.find_first_of("{[");
+  if (first == std::string_view::npos) {
+    return std::string_view::npos;
+  }
+  Scanner sc(json);
+  sc.pos = first;
+  std::string open; // the kinds of the containers not yet closed, innermost last
+  for (;;) {
+    const size_t q = json.find_first_of("\"{}[]", sc.pos);
+    if (q == std::string_view::npos) {
+      return std::string_view::npos;
+    }
+    sc.pos = q;
+    const char c = json[q];
+    if (c == '"') {
+      if (!sc.skipString()) {
+        return std::string_view::npos;
+      }
+      continue;
+    }
+    ++sc.pos;
+    if (c == '{' || c == '[') {
+      open += c;
+      continue;
+    }
+    if (open.back() != (c == '}' ? '{' : '[')) {
+      return std::string_view::npos; // closes something other than what is open
+    }
+    open.pop_back();
+    if (open.empty()) {
+      return sc.pos;
+    }
+  }
+}
+
+bool JsonValueComplete(std::string_view json) {
+  return json.find_first_of("{[") == std::string_view::npos ||
+         JsonValueEnd(json) != std::string_view::npos;
+}
+
+std::vector<std::string_view> JsonArrayElements(std::string_view array) {
+  std::vector<std::string_view> out;
+  Scanner sc(array);
+  sc.skipSpace();
+  if (sc.atEnd() || sc.peek() != '[') {
+    return out;
+  }
+  ++sc.pos;
+  for (;;) {
+    sc.skipSpace();
+    if (sc.atEnd() || sc.peek() == ']') {
+      return out;
+    }
+    if (sc.peek() == ',') {
+      ++sc.pos;
+      continue;
+    }
+    const size_t start = sc.pos;
+    if (!sc.skipValue()) {
+      return out;
+    }
+    out.push_back(array.substr(start, sc.pos - start));
+  }
+}
+
 std::string JsonPathQuery(std::string_view json, std::string_view path) {
   std::vector<std::string_view> keys;
   for (size_t from = 0;;) {

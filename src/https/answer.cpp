@@ -63,7 +63,22 @@ std::string sizeText(size_t n) {
   return std::to_string(n) + " bytes";
 }
 
+// A length as it compares with another: decimal digits without their leading zeros, anything
+// else as written.
+std::string_view comparableLength(std::string_view value) {
+  if (!value.empty() && value.find_first_not_of("0123456789") == std::string_view::npos) {
+    const size_t digit = value.find_first_not_of('0');
+    return digit == std::string_view::npos ? value.substr(value.size() - 1) : value.substr(digit);
+  }
+  return value;
+}
+
 } // namespace
+
+std::string ConflictingLengthsCause(std::string_view first, std::string_view second) {
+  return "the answer gives two different lengths: Content-Length " + std::string(first) + " and " +
+         std::string(second);
+}
 
 std::string BodyLimitCause(size_t limit) {
   return "the answer's body exceeds the limit of " + sizeText(limit);
@@ -116,6 +131,8 @@ bool Answer::headerLine(std::string_view raw) {
     sawLocation_ = false;
     location_.clear();
     contentEncoding_.clear();
+    contentLength_.reset();
+    chunked_ = false;
     return true;
   }
   if (line.empty()) {
@@ -137,6 +154,30 @@ bool Answer::headerLine(std::string_view raw) {
   if (EqualsFolded(name, "location") && !sawLocation_) {
     sawLocation_ = true;
     location_ = std::string(value);
+  } else if (EqualsFolded(name, "content-length")) {
+    // Two lengths give two readings of where the body ends, and a transport takes either one:
+    // such an answer cannot be trusted. The same length again is no conflict.
+    std::string_view rest = value;
+    for (;;) {
+      const size_t comma = rest.find(',');
+      const std::string_view one = trimmed(rest.substr(0, comma));
+      if (one.empty()) {
+        // an empty element of a list counts for nothing
+      } else if (!contentLength_) {
+        contentLength_ = std::string(one);
+      } else if (comparableLength(one) != comparableLength(*contentLength_)) {
+        return stop(ConflictingLengthsCause(*contentLength_, one));
+      }
+      if (comma == std::string_view::npos) {
+        break;
+      }
+      rest.remove_prefix(comma + 1);
+    }
+  } else if (EqualsFolded(name, "transfer-encoding")) {
+    // Chunks are the last transfer coding when there are any.
+    const size_t comma = value.rfind(',');
+    chunked_ = EqualsFolded(
+        trimmed(comma == std::string_view::npos ? value : value.substr(comma + 1)), "chunked");
   } else if (EqualsFolded(name, "content-encoding")) {
     if (!contentEncoding_.empty()) {
       contentEncoding_ += ", ";
@@ -260,6 +301,11 @@ bool Answer::checkTime(Clock::time_point now) {
     return stop(std::string(HeaderTimeoutCause));
   }
   return true;
+}
+
+bool Answer::endsWithConnection() const {
+  const bool bodiless = status_ == 204 || status_ == 304 || (status_ >= 100 && status_ < 200);
+  return kind_ == Kind::Final && !bodiless && !chunked_ && !contentLength_;
 }
 
 Error Answer::finish() {

@@ -1,6 +1,8 @@
 #include "https/transport.h"
+#include "https/url.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +33,8 @@ struct Exchange {
   CURL* easy = nullptr;
   Answer* answer = nullptr;
   Clock::time_point start;
+  // The server ended TLS with its close_notify alert.
+  bool tlsClosed = false;
 };
 
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
@@ -55,6 +59,23 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     ex.answer->requestSent(ex.start + std::chrono::microseconds(sentAfter));
   }
   return ex.answer->checkTime(Clock::now()) ? 0 : 1;
+}
+
+// Notes the server's close_notify alert, the one sign that a body without a length ended
+// where the server meant it to: the library takes a connection that just drops for the end
+// as well, and a cut answer for a whole one.
+void onTlsMessage(int written, int, int contentType, const void* data, size_t length, SSL*,
+                  void* user) {
+  if (!written && contentType == SSL3_RT_ALERT && length == 2 &&
+      static_cast<const unsigned char*>(data)[1] == SSL3_AD_CLOSE_NOTIFY) {
+    static_cast<Exchange*>(user)->tlsClosed = true;
+  }
+}
+
+CURLcode onTlsContext(CURL*, void* context, void* user) {
+  SSL_CTX_set_msg_callback(static_cast<SSL_CTX*>(context), &onTlsMessage);
+  SSL_CTX_set_msg_callback_arg(static_cast<SSL_CTX*>(context), user);
+  return CURLE_OK;
 }
 
 // Owns the library's handle for the requests of one client, so that a redirect to the same
@@ -148,6 +169,8 @@ Error CurlTransport::start() {
   set(CURLOPT_XFERINFOFUNCTION, &onProgress);
   set(CURLOPT_XFERINFODATA, &ex_);
   set(CURLOPT_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_SSL_CTX_FUNCTION, &onTlsContext);
+  set(CURLOPT_SSL_CTX_DATA, &ex_);
   trustFolderOnly();
   return failure_;
 }
@@ -190,7 +213,15 @@ Error CurlTransport::exchange(const Request& request, Answer& answer) {
     // The library's timer may run out a little before ours, for the same deadline.
     (void)answer.checkTime(request.deadline);
   }
-  return rc == CURLE_OK ? Error() : Error::msg(cause(rc));
+  if (rc != CURLE_OK) {
+    return Error::msg(cause(rc));
+  }
+  // Plain http has no such sign; only a first address that the caller gave can be http.
+  if (answer.endsWithConnection() && !ex_.tlsClosed &&
+      EqualsFolded(SchemeOf(request.address), "https")) {
+    return Error::msg(std::string(UnconfirmedEndCause));
+  }
+  return {};
 }
 
 } // namespace

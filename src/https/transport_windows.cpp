@@ -12,6 +12,7 @@
 #include "base/systemError.h"
 #include "base/wideText.h"
 #include "https/transport.h"
+#include "https/url.h"
 
 #include <algorithm>
 #include <atomic>
@@ -195,7 +196,7 @@ private:
   // noting when the request went out. A false from the answer cancels the request; the
   // failure then is the answer's, and this one's text is only a stand-in.
   Error await(Answer& answer);
-  Error readBody(Answer& answer);
+  Error readBody(Answer& answer, bool secure);
   void closeRequest();
   // A header of the current answer (the first, when it is repeated), or nothing.
   std::optional<std::string> query(DWORD info) const;
@@ -307,7 +308,7 @@ Error WinHttpTransport::await(Answer& answer) {
   return {};
 }
 
-Error WinHttpTransport::readBody(Answer& answer) {
+Error WinHttpTransport::readBody(Answer& answer, bool secure) {
   const std::optional<std::string> length = query(WINHTTP_QUERY_CONTENT_LENGTH);
   const std::optional<uint64_t> announced = length ? decimal(*length) : std::nullopt;
   uint64_t received = 0;
@@ -342,6 +343,11 @@ Error WinHttpTransport::readBody(Answer& answer) {
   if (announced && received < *announced) {
     return Error::msg("unexpected EOF: " + std::to_string(*announced - received) +
                       " bytes of the body missing");
+  }
+  // WinHTTP ends such a body alike whether the server closed TLS or the connection just
+  // dropped, so its end is never confirmed: the body may be cut anywhere.
+  if (secure && answer.endsWithConnection()) {
+    return Error::msg(std::string(UnconfirmedEndCause));
   }
   return {};
 }
@@ -379,7 +385,7 @@ Error WinHttpTransport::exchange(const Request& request, Answer& answer) {
     closeRequest();
     return {};
   }
-  return readBody(answer);
+  return readBody(answer, EqualsFolded(SchemeOf(request.address), "https"));
 }
 
 void WinHttpTransport::closeRequest() {

@@ -6,6 +6,11 @@ std::string ConfigDirProblem(std::string_view reason) {
   return "pagrino: config dir problem: " + std::string(reason) + "\n";
 }
 
+std::string SettingsFileEmpty(std::string_view path) {
+  return std::string(path) +
+         " holds no settings: delete it, and the next run writes it again with the defaults";
+}
+
 std::string InvalidValidationMode(std::string_view value) {
   return "invalid validationMode: " + std::string(value);
 }

@@ -87,6 +87,7 @@ struct RawSettings {
   std::string unit;
   std::string units;
   int encryptKeyLength = 0;
+  bool empty = false; // the file holds nothing but blanks and comments
 };
 
 // Every key that the file may hold, with what it sets. A null value leaves the field at its
@@ -167,6 +168,7 @@ Result<RawSettings> readYAML(std::string_view text) {
   try {
     const YAML::Node root = YAML::Load(std::string(text));
     if (root.IsNull()) {
+      raw.empty = true;
       return raw;
     }
     if (!root.IsMap()) {
@@ -237,6 +239,10 @@ Result<Configuration> ParseSettingsFile(std::string_view text, const std::string
     return read.error();
   }
   RawSettings& raw = *read;
+  // Every required key missing at once: say so rather than name the first of them.
+  if (raw.empty) {
+    return Error::msg(msg::SettingsFileEmpty(path));
+  }
   Configuration conf = std::move(raw.conf);
 
   if (raw.validationMode == "ValidationStrict") {

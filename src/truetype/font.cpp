@@ -3,6 +3,7 @@
 #include "base/utf8.h"
 #include "messages.h"
 
+#include <hb-ot.h>
 #include <hb-subset.h>
 #include <hb.h>
 
@@ -42,6 +43,19 @@ namespace {
 // content rather than into the ToUnicode map, whose entries are meant to be short.
 constexpr size_t kMaxMappedText = 32;
 
+// Characters that shaping passes over when it looks back for the glyph a mark attaches to:
+// those that Unicode calls default ignorable (format controls, variation selectors, the
+// combining grapheme joiner, ...).
+bool isDefaultIgnorable(char32_t c) {
+  return c == 0x00AD || c == 0x034F || c == 0x061C || (c >= 0x115F && c <= 0x1160) ||
+         (c >= 0x17B4 && c <= 0x17B5) || (c >= 0x180B && c <= 0x180F) ||
+         (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) ||
+         c == 0xFEFF || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8) ||
+         (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) ||
+         (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
 } // namespace
 
 Result<std::unique_ptr<Font>> Font::Open(std::shared_ptr<const PreparedFont> prepared) {
@@ -74,9 +88,52 @@ bool Font::hasChar(char32_t c) const {
   return it != map.end() && it->first == c;
 }
 
+bool Font::attaches(char32_t c) const {
+  switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
+  case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+  case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+  case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+    return true;
+  default:
+    break;
+  }
+  if (isDefaultIgnorable(c)) {
+    return true;
+  }
+  // The font decides what it draws as a mark, whatever the character's own category.
+  hb_codepoint_t glyph = 0;
+  return hb_font_get_nominal_glyph(hb_->font, c, &glyph) &&
+         hb_ot_layout_get_glyph_class(hb_->face, glyph) == HB_OT_LAYOUT_GLYPH_CLASS_MARK;
+}
+
+Error Font::checkMarkRuns(const std::u32string& chars) const {
+  // Each mark that the shaper attaches looks back over the marks before it for its base, so a
+  // long run of them costs the square of its length: 40,000 take seconds, millions take hours.
+  // Scripts stack a few marks on one character; a longer run is refused rather than shaped.
+  size_t i = 0;
+  while (i < chars.size()) {
+    if (!attaches(chars[i])) {
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < chars.size() && attaches(chars[j])) {
+      ++j;
+    }
+    if (j - i > kMaxMarksPerCharacter) {
+      return msg::TooManyMarks(i > 0 ? chars[i - 1] : 0, j - i, kMaxMarksPerCharacter);
+    }
+    i = j;
+  }
+  return {};
+}
+
 Result<ShapedLine> Font::shape(std::string_view text, bool rtl, std::string_view lang,
                                std::vector<char32_t>& missing) {
   const std::u32string chars = ToUTF32(text);
+  if (Error e = checkMarkRuns(chars)) {
+    return e;
+  }
   hb_buffer_t* buf = hb_->buffer;
   hb_buffer_reset(buf);
   static_assert(sizeof(char32_t) == sizeof(uint32_t));
@@ -93,6 +150,9 @@ Result<ShapedLine> Font::shape(std::string_view text, bool rtl, std::string_view
                            hb_language_from_string(lang.data(), static_cast<int>(lang.size())));
   }
   hb_buffer_guess_segment_properties(buf);
+  // HarfBuzz bounds each shaping by the buffer's length itself: at most 64 glyphs and 1024 of
+  // its counted operations per character (never fewer than 16384), fixed when it is built. Its
+  // look back for a mark's base is not counted among those operations; checkMarkRuns bounds it.
   hb_shape(hb_->font, buf, nullptr, 0);
 
   ShapedLine line;

@@ -337,6 +337,85 @@ TEST(Drawing, InstalledFontsAreShapedIntoGlyphIds) {
   EXPECT_TRUE(std::regex_search(buf, std::regex(" Td 0 Tr <[0-9A-F]{16}> Tj ET "))) << buf;
 }
 
+std::string repeated(std::string_view piece, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    out += piece;
+  }
+  return out;
+}
+
+// A text box that asks for unbounded work fails, naming its page and its place in the
+// content's list (and its name, when it has one): more combining marks on one character than
+// shaping takes, a timestamp layout too long for %t, placeholders that would multiply the text.
+TEST(Drawing, BoundedTextFailuresNameThePageAndTheBox) {
+  const std::string marks = repeated("\\u0301", 33);
+  const std::string longLayout = repeated("%Y", 513); // 1026 bytes
+  struct Case {
+    const char* what;
+    std::string doc;   // members of the document
+    std::string boxes; // the second page's text list
+    std::string want;
+  };
+  const Case cases[] = {
+      {"marks", "",
+       R"({"value": "ok", "font": {"name": "$r"}}, {"value": "a)" + marks +
+           R"(", "font": {"name": "$r"}})",
+       "pagrino: page 2, text box 2: 33 combining marks follow U+0061; at most 32 may follow "
+       "one character"},
+      {"marks in a named box",
+       R"("texts": {"addr": {"value": "b)" + marks + R"(", "font": {"name": "$r"}}})",
+       R"({"name": "$addr"})",
+       "pagrino: page 2, text box 1 \"$addr\": 33 combining marks follow U+0062; at most 32 may "
+       "follow one character"},
+      {"layout", R"("timestamp": ")" + longLayout + R"(")",
+       R"({"value": "%t", "font": {"name": "Helvetica", "size": 9}})",
+       "pagrino: page 2, text box 1: the timestamp layout for %t is 1026 bytes long; it may have "
+       "at most 1024"},
+      {"expansion", R"("timestamp": ")" + repeated("%Y", 500) + R"(")",
+       R"({"value": ")" + repeated("%t", 1000) + R"(", "font": {"name": "Helvetica", "size": 9}})",
+       "pagrino: page 2, text box 1: the text's placeholders expand it past 1048576 bytes"},
+  };
+  FontCatalogue fonts;
+  fonts.addBuiltin("Roboto-Regular");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string json = R"({"fonts": {"r": {"name": "Roboto-Regular", "size": 12}},)" +
+                             (c.doc.empty() ? "" : c.doc + ",") + R"("pages": {
+        "1": {"content": {"text": [{"value": "ok %p", "font": {"name": "$r"}}]}},
+        "2": {"content": {"text": [)" +
+                             c.boxes + "]}}}}";
+    Drawn d = Draw(json, &fonts);
+    ASSERT_FALSE(d.parsed->err.failed()) << d.parsed->err.message();
+    ASSERT_FALSE(d.pages.ok());
+    EXPECT_EQ(d.pages.error().message(), c.want);
+  }
+}
+
+// Boxes fail in the order of the page: a box that cannot be drawn fails before a later box whose
+// reference is unknown, although references are resolved before anything is drawn.
+TEST(Drawing, TheFirstFailingBoxOfAPageIsReported) {
+  FontCatalogue fonts;
+  fonts.addBuiltin("Roboto-Regular");
+  const std::string json = R"({"fonts": {"r": {"name": "Roboto-Regular", "size": 12}},
+      "pages": {"1": {"content": {"text": [
+        {"value": "a)" + repeated("\\u0301", 33) +
+                           R"(", "font": {"name": "$r"}},
+        {"value": "x", "font": {"name": "$nowhere"}}]}}}})";
+  Drawn d = Draw(json, &fonts);
+  ASSERT_FALSE(d.pages.ok());
+  EXPECT_EQ(d.pages.error().message(),
+            "pagrino: page 1, text box 1: 33 combining marks follow U+0061; at most 32 may follow "
+            "one character");
+  // With the first box drawable, the second one's reference fails.
+  Drawn second = Draw(R"({"fonts": {"r": {"name": "Roboto-Regular", "size": 12}},
+      "pages": {"1": {"content": {"text": [{"value": "a", "font": {"name": "$r"}},
+        {"value": "x", "font": {"name": "$nowhere"}}]}}}})",
+                      &fonts);
+  ASSERT_FALSE(second.pages.ok());
+  EXPECT_EQ(second.pages.error().message(), "pagrino: unknown font name nowhere");
+}
+
 // A warning once per text box, naming the characters in order of first use; the standard font
 // still writes spaces for them.
 TEST(Drawing, CharactersAFontCannotShowAreNamed) {

@@ -43,11 +43,61 @@ TEST(Text, Placeholders) {
       {"caf\xC3\xA9 %p", 1, 1, "caf\xC3\xA9 1"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ExpandPlaceholders(c.in, "%Y", kNow, c.page, c.count), c.want) << c.in;
+    EXPECT_EQ(*ExpandPlaceholders(c.in, "%Y", kNow, c.page, c.count), c.want) << c.in;
   }
-  EXPECT_EQ(ExpandPlaceholders("%v", "", kNow, 1, 1), kVersionLabel);
+  EXPECT_EQ(*ExpandPlaceholders("%v", "", kNow, 1, 1), kVersionLabel);
   // %t: the moment of the run in the given layout.
-  EXPECT_EQ(ExpandPlaceholders("(%t)", "%Y-%m-%d %H:%M", kNow, 1, 1), "(2026-03-14 15:09)");
+  EXPECT_EQ(*ExpandPlaceholders("(%t)", "%Y-%m-%d %H:%M", kNow, 1, 1), "(2026-03-14 15:09)");
+}
+
+// %t may use a layout of at most 1024 bytes, and a value expands to at most eight times its
+// length or 1 MiB, whichever is more: a long layout used many times is a failure at once, not
+// gigabytes. Long values whose placeholders stay within that expand as before.
+TEST(Text, PlaceholderExpansionIsBounded) {
+  auto times = [](std::string_view piece, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) {
+      out += piece;
+    }
+    return out;
+  };
+  const std::string layout1024 = times("%Y", 512); // 2048 bytes once formatted
+  const std::string mib = std::to_string(size_t{1} << 20);
+  struct Case {
+    const char* what;
+    std::string value, layout;
+    int page;
+    std::string error; // "" when it expands
+    size_t length = 0; // of the expanded text
+  };
+  const Case cases[] = {
+      {"a layout of 1024 bytes", "%t", layout1024, 1, "", 2048},
+      {"a layout of 1025 bytes", "%t", layout1024 + "x", 1,
+       "pagrino: the timestamp layout for %t is "
+       "1025 bytes long; it may have at most 1024"},
+      {"a long layout unused", "%p", times("x", 1 << 20), 1, "", 1},
+      {"1 MiB of %t", times("%t", 512), layout1024, 1, "", size_t{1} << 20},
+      {"past 1 MiB", times("%t", 512) + "%p", layout1024, 1,
+       "pagrino: the text's placeholders expand it past " + mib + " bytes"},
+      {"a megabyte layout used 200 times", times("%t", 200), times("%Y", 500000), 1,
+       "pagrino: the timestamp layout for %t is 1000000 bytes long; it may have at most 1024"},
+      {"4 MiB of text", times("x", 4 << 20) + "%p", "", 9, "", (size_t{4} << 20) + 1},
+      {"page numbers in a long text", times("%p", 2 << 20), "", 100000, "", size_t{12} << 20},
+      {"past eight times the value", times("%t", 1 << 20), "%Y-%m-%d %H:%M:%S", 1,
+       "pagrino: the text's placeholders expand it past " + std::to_string(size_t{16} << 20) +
+           " bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Result<std::string> out = ExpandPlaceholders(c.value, c.layout, kNow, c.page, 1);
+    if (c.error.empty()) {
+      ASSERT_TRUE(out.ok()) << out.error().message();
+      EXPECT_EQ(out->size(), c.length);
+    } else {
+      ASSERT_FALSE(out.ok());
+      EXPECT_EQ(out.error().message(), c.error);
+    }
+  }
 }
 
 TEST(Text, SplitMultilineStr) {
@@ -328,7 +378,7 @@ TEST(WriteColumn, DrawingAids) {
 TEST(WriteColumn, EmptyTextAndUserFonts) {
   for (const char* text : {"", "%"}) {
     std::string buf = "keep ";
-    TextDescriptor td = coverText(ExpandPlaceholders(text, "", kNow, 1, 1));
+    TextDescriptor td = coverText(*ExpandPlaceholders(text, "", kNow, 1, 1));
     Result<Rectangle> r = WriteMultiLineAnchored(buf, kArea, Anchor::Left, td);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(*r, Rectangle{});

@@ -28,7 +28,7 @@ TEST(DescriptionText, FixedTextAroundTheAddress) {
     EXPECT_EQ(text.size(), 374 + a.size() + 116);
     EXPECT_EQ(text.substr(374, a.size()), a);
   }
-  EXPECT_EQ(DescriptionText(JoinAddress("", "", "", "")).size(), 499u);
+  EXPECT_EQ(DescriptionText(JoinAddress({})).size(), 499u);
 }
 
 // The address is the content of a JSON string: escapes count as the characters they stand for.

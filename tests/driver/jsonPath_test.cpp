@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace wendmark {
 namespace {
@@ -150,6 +151,59 @@ TEST(JsonPathQuery, HostileInputsAreLinear) {
 
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_LT(elapsed, std::chrono::seconds(5)); // linear work; quadratic would take minutes
+}
+
+// From the first bracket, every string, object and array must close; before and after it
+// anything goes.
+TEST(JsonValueEnd, WhereTheValueCloses) {
+  constexpr size_t none = std::string_view::npos;
+  const struct {
+    const char* what;
+    std::string json;
+    size_t end;
+  } cases[] = {
+      {"object", R"({"a":1})", 7},
+      {"array", "[1,[2]]", 7},
+      {"text before and after", "\xEF\xBB\xBF <x> {} trailing { [ \"", 10},
+      {"brackets and escaped quotes inside strings", R"({"a":"}]\"{","b":"\\"})", 22},
+      {"lenient inside: bare words, missing commas", R"({"N": 007 true {"x" 1}})", 23},
+      {"no bracket at all", "<html>busy</html>", none},
+      {"empty", "", none},
+      {"cut inside a string", R"({"PostCode":"LS1)", none},
+      {"cut after an escape's reverse solidus", R"({"a":"x\)", none},
+      {"cut inside a number", R"({"a":12)", none},
+      {"cut inside a nested array", R"({"a":[1,{"b":2}])", none},
+      {"an array closed by a brace", R"({"a":[1}})", none},
+      {"an object closed by a bracket", R"([{"a":1]])", none},
+      {"brackets inside a string that never ends", R"({"a":"}}}]]])", none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(JsonValueEnd(c.json), c.end);
+    EXPECT_EQ(JsonValueComplete(c.json), c.end != none || c.json.find_first_of("{[") == none);
+  }
+  // Every proper prefix of a value that reaches its first bracket is incomplete.
+  const std::string answer = R"( {"Organisation":{"Name":"A \"B\"","GeoLoc":{"Location":)"
+                             R"({"AddrLn1":"[1]","PostCode":"LS1 1AA"}},"Date":[{"End":null}]}})";
+  for (size_t n = 2; n < answer.size(); ++n) {
+    EXPECT_FALSE(JsonValueComplete(answer.substr(0, n))) << n;
+  }
+  EXPECT_TRUE(JsonValueComplete(answer));
+
+  const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
+  EXPECT_EQ(JsonValueEnd(deep), deep.size());
+  EXPECT_FALSE(JsonValueComplete(deep.substr(0, deep.size() - 1)));
+}
+
+TEST(JsonArrayElements, EachElementAsWritten) {
+  using V = std::vector<std::string_view>;
+  EXPECT_EQ(JsonArrayElements(R"( [{"a":1}, "s,]" ,[2,3],4,true])"),
+            (V{R"({"a":1})", R"("s,]")", "[2,3]", "4", "true"}));
+  EXPECT_EQ(JsonArrayElements("[]"), V{});
+  EXPECT_EQ(JsonArrayElements(R"({"a":[1]})"), V{});
+  EXPECT_EQ(JsonArrayElements(""), V{});
+  EXPECT_EQ(JsonArrayElements(R"([1,{"cut":)"), V{"1"});
+  EXPECT_EQ(JsonArrayElements("[1,:,2]"), V{"1"});
 }
 
 TEST(JsonNumberText, ShortestFixedForm) {

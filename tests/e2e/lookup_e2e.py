@@ -26,7 +26,7 @@ import zlib
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import testnet  # noqa: E402
-from testnet import answer, chunked, delayed, raw, redirect, silent, slow  # noqa: E402
+from testnet import answer, chunked, delayed, raw, redirect, silent, slow, unframed  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BASE = f"https://{testnet.DIRECTORY_HOST}/ORD/2-0-0/organisations/"
@@ -196,7 +196,7 @@ def expect_sheet(run, code="QVX"):
     pdf = run.files.get(code + ".pdf", b"")
     text = pdf_text(pdf)
     for value in (b"WENDMARK TEST INTEGRATED CARE BOARD", b"UNIT 4, EXAMPLE BUSINESS PARK",
-                  b"LEEDS", b"LS9 7QX"):
+                  b"HAWKSWORTH ROAD", b"LEEDS", b"LS9 7QX"):
         check(value in text, f"{value!r} on the sheet {code}.pdf ({len(pdf)} bytes)")
 
 
@@ -433,6 +433,122 @@ def lookup_slow_body(wendmark, server):
     expect_no_sheet(run)
 
 
+def closed_answer(members, end=None):
+    """The fixture's organisation with `members` (JSON text) in place of its status, and with
+    `end` as the end of its operational dates."""
+    text = ORGANISATION.replace(b'"Status": "Active",', members + b",", 1)
+    if end:
+        operational = b'"Type": "Operational",\n        "Start": "2022-07-01"'
+        text = text.replace(operational, operational + b',\n        "End": "%s"' % end, 1)
+    assert text.count(b"Inactive") == 1 and (not end or text.count(end) == 1)
+    return text
+
+
+def lookup_closed(wendmark, server):
+    """A closed organisation keeps its name and address in the directory: no sheet, one warning
+    that says so and names its successors, and an older sheet stays."""
+    succ = (b'{"Type": "%s", "Target": {"OrgId": {"root": "2.16.840.1.113883.2.1.3.2.4.18.48", '
+            b'"assigningAuthorityName": "HSCIC", "extension": "%s"}}}')
+    cases = [
+        ("RJY", closed_answer(b'"Status": "Inactive", "Succs": {"Succ": [' +
+                              succ % (b"Successor", b"RRF") + b"]}", b"2001-03-31"),
+         "look-up RJY: the organisation closed on 2001-03-31; its successors: RRF"),
+        ("TWO", closed_answer(b'"Status": "Inactive", "Succs": {"Succ": [' +
+                              succ % (b"Predecessor", b"OLD") + b", " +
+                              succ % (b"Successor", b"RR8") + b", " +
+                              succ % (b"Successor", b"RXF") + b"]}"),
+         "look-up TWO: the organisation closed; its successors: RR8, RXF"),
+        ("BARE", closed_answer(b'"Status": "Inactive"'),
+         "look-up BARE: the organisation closed"),
+    ]
+    for code, body, warning in cases:
+        server.server.routes[PATH + code] = answer("200 OK", body)
+        older = b"%PDF-1.7 older sheet of " + code.encode()
+        run = Run(wendmark, ["-ods", code.lower()], files={code + ".pdf": older})
+        expect_answer(run, "200 OK")
+        equal(run.warnings, [warning], f"{code}: warnings")
+        expect_no_sheet(run, older, code)
+
+
+UNCONFIRMED = ("the answer has no length and its end is not confirmed by the server's TLS "
+               "close: the body may be cut off")
+
+
+def lookup_unframed_body(wendmark, server):
+    """A body without a length ends where the connection does: only a TLS close of the server's
+    ends it, a connection that just drops is a read failure, and a JSON value that does not
+    close makes no sheet. WinHTTP cannot tell the close from a drop: under it no such body
+    ends well."""
+    routes = server.server.routes
+    older = b"%PDF-1.7 older sheet"
+
+    def expect_unconfirmed(run, code):
+        equal(run.after_banner(), "200 OK\n", f"{code}: standard output after the banner")
+        equal(run.warnings, [UNCONFIRMED], f"{code}: warnings")
+        expect_no_sheet(run, older, code)
+
+    cut = ORGANISATION[:ORGANISATION.index(b"LS9 7QX") + 3]
+    routes[PATH + "CLOSE"] = unframed("200 OK", ORGANISATION)
+    routes[PATH + "OLDHTTP"] = unframed("200 OK", ORGANISATION, version="HTTP/1.0")
+    routes[PATH + "CUTCODE"] = unframed("200 OK", cut)
+    for code in ("CLOSE", "OLDHTTP"):
+        run = Run(wendmark, ["-ods", code.lower()], files={code + ".pdf": older})
+        if WINE_TEMPLATE:
+            expect_unconfirmed(run, code)
+        else:
+            expect_answer(run, "200 OK")
+            expect_sheet(run, code)
+    run = Run(wendmark, ["-ods", "cutcode"], files={"CUTCODE.pdf": older})
+    if WINE_TEMPLATE:
+        expect_unconfirmed(run, "CUTCODE")
+    else:
+        expect_answer(run, "200 OK")
+        equal(run.warnings, ["look-up CUTCODE: the directory's answer 200 OK ends before its "
+                             "JSON value is complete"], "CUTCODE: warnings")
+        expect_no_sheet(run, older, "CUTCODE")
+
+    # Dropped without the TLS close: cut or not, the end cannot be trusted.
+    for code, body in (("DROPCUT", cut), ("DROPWHOLE", ORGANISATION)):
+        routes[PATH + code] = unframed("200 OK", body, tls_close=False)
+        expect_unconfirmed(Run(wendmark, ["-ods", code.lower()], files={code + ".pdf": older}),
+                           code)
+
+    # The JSON rule holds for an answer of any framing.
+    routes[PATH + "CUTLENGTH"] = answer("200 OK", cut)
+    run = Run(wendmark, ["-ods", "cutlength"])
+    expect_answer(run, "200 OK")
+    equal(run.warnings, ["look-up CUTLENGTH: the directory's answer 200 OK ends before its JSON "
+                         "value is complete"], "CUTLENGTH: warnings")
+    expect_no_sheet(run, None, "CUTLENGTH")
+
+
+def lookup_two_lengths(wendmark, server):
+    """Two different lengths are two readings of one answer: refused with the same text on
+    every platform. One length said twice is one length."""
+    routes = server.server.routes
+    n = len(ORGANISATION)
+
+    def lengths(*values):
+        head = b"HTTP/1.1 200 OK\r\n" + b"".join(b"Content-Length: %s\r\n" % v.encode()
+                                                  for v in values)
+        return raw(head + b"\r\n" + ORGANISATION)
+
+    for code, values, conflict in (("TWOHEADERS", [str(n), "5"], f"{n} and 5"),
+                                   ("LISTED", [f"128, {n}"], f"128 and {n}")):
+        routes[PATH + code] = lengths(*values)
+        older = b"%PDF-1.7 older sheet"
+        run = Run(wendmark, ["-ods", code.lower()], files={code + ".pdf": older})
+        equal(run.after_banner(), "", f"{code}: standard output after the banner")
+        equal(run.warnings, [f'Get "{BASE}{code}": the answer gives two different lengths: '
+                             f"Content-Length {conflict}"], f"{code}: warnings")
+        expect_no_sheet(run, older, code)
+
+    routes[PATH + "SAME"] = lengths(str(n), str(n))
+    run = Run(wendmark, ["-ods", "same"])
+    expect_answer(run, "200 OK")
+    expect_sheet(run, "SAME")
+
+
 # ---- hostile servers: what a server sends cannot make the run unbounded or unsafe ------------
 
 PEAK_MB = 100  # well above a normal run, far below what an unbounded body takes
@@ -506,6 +622,29 @@ def lookup_hostile_bodies(wendmark, server):
         check(len(found) == 1, f"{name}: one read failure matching {cause!r} in {run.warnings!r}")
         equal(run.status, 1, f"{name}: exit status")
         expect_bounded(run, name)
+
+
+def lookup_stacked_marks(wendmark, server):
+    """A name of one letter and 150,000 combining marks (a 300 KB answer, well inside the size
+    limit) is refused at once rather than shaped for half a minute; a name with marks as
+    scripts use them makes its sheet."""
+    marks = "\u0301" * 150000
+    body = ('{"Organisation": {"Name": "A' + marks + '", "GeoLoc": {"Location": '
+            '{"AddrLn1": "1 HIGH STREET", "Town": "LEEDS", "PostCode": "LS1 1AA"}}}}')
+    server.server.routes[PATH + "MARKS"] = answer("200 OK", body.encode())
+    run = Run(wendmark, ["-ods", "marks"])
+    equal(run.after_banner(), "200 OK\n", "standard output after the banner")
+    want = ("pagrino: page 1, text box 1: 150000 combining marks follow U+0041; "
+            "at most 32 may follow one character")
+    equal(run.warnings, [want], "warnings")
+    equal(run.status, 1, "exit status")
+    equal(sorted(run.files), [], "files in the folder")
+    expect_bounded(run, "MARKS")
+
+    # The sheet alone, status 0 and no warning: sheet_text checks them.
+    sheet_text(wendmark, server, "FEWMARKS",
+               ('{"Organisation": {"Name": "CAF\u0301E\u0301 \u1EC7\u0301", "GeoLoc": '
+                '{"Location": {"PostCode": "LS1 1AA"}}}}').encode())
 
 
 def lookup_redirect_hosts(wendmark, server):
@@ -714,7 +853,8 @@ CASES = {f.__name__: f for f in (
     lookup_ok, lookup_request, lookup_not_found, lookup_no_sheet, lookup_partial_address,
     lookup_percent_signs, lookup_gzip, lookup_redirects,
     lookup_redirect_limit, lookup_unreachable, lookup_wrong_host, lookup_untrusted,
-    lookup_system_roots, lookup_slow_body, lookup_hostile_bodies,
+    lookup_system_roots, lookup_slow_body, lookup_closed, lookup_unframed_body,
+    lookup_two_lengths, lookup_hostile_bodies, lookup_stacked_marks,
     lookup_redirect_hosts, lookup_control_bytes, probe_gzip, probe_bodies, probe_redirect_bodies, probe_damaged_gzip,
     probe_header_timeout, probe_slow_body)}
 

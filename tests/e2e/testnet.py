@@ -176,6 +176,30 @@ def raw(data):
     return send
 
 
+def unframed(status, body, tls_close=True, version="HTTP/1.1", headers=()):
+    """An answer without a length: the body ends where the connection does. With `tls_close`
+    the server ends TLS properly (close_notify) before closing; without, the connection just
+    drops, which a client cannot tell from a cut."""
+    def send(h):
+        head = f"{version} {status}\r\n"
+        if version == "HTTP/1.1":
+            head += "Connection: close\r\n"
+        for name, value in headers:
+            head += f"{name}: {value}\r\n"
+        h.wfile.write((head + "\r\n").encode("latin-1") + body)
+        h.wfile.flush()
+        h.close_connection = True
+        if tls_close:
+            # Sends close_notify and closes without waiting for the client's: a client need
+            # not answer it, and some wait for the connection to close first.
+            h.connection.setblocking(False)
+            try:
+                h.connection.unwrap()
+            except (ssl.SSLError, OSError):
+                pass
+    return send
+
+
 def delayed(seconds, then):
     """Waits before giving the answer `then`."""
     def send(h):

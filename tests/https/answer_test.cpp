@@ -46,5 +46,38 @@ TEST(Answer, TimeLimits) {
             "timed out: the exchange took longer than 1500 ms");
 }
 
+// Only a body without any length ends with its connection; the transports then want the
+// server's TLS close before they take the end for the end.
+TEST(Answer, EndsWithConnectionOnlyWithoutALength) {
+  ClientSettings settings;
+  const HttpsClient::StatusHandler ignore = [](std::string_view) {};
+  std::string body;
+  const struct {
+    const char* head;
+    bool endsWithConnection;
+  } cases[] = {
+      {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", true},
+      {"HTTP/1.0 200 OK\r\n\r\n", true},
+      {"HTTP/1.1 404 Not Found\r\n\r\n", true},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n", false},
+      {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", false},
+      {"HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, Chunked\r\n\r\n", false},
+      // Chunks that are not the last coding do not frame the body.
+      {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\n", true},
+      {"HTTP/1.1 204 No Content\r\n\r\n", false},
+      {"HTTP/1.1 304 Not Modified\r\n\r\n", false},
+      {"HTTP/1.1 302 Found\r\nLocation: b\r\n\r\n", false}, // its body is not used
+      {"HTTP/1.1 200 OK\r\n", false},                       // no head yet
+      // An interim answer's headers are not the final answer's.
+      {"HTTP/1.1 100 Continue\r\nContent-Length: 0\r\n\r\nHTTP/1.1 200 OK\r\n\r\n", true},
+  };
+  for (const auto& c : cases) {
+    Answer a(
+        Answer::Setup{&settings, Clock::now() + std::chrono::seconds(10), false, &ignore, &body});
+    EXPECT_TRUE(a.headerBlock(c.head));
+    EXPECT_EQ(a.endsWithConnection(), c.endsWithConnection) << c.head;
+  }
+}
+
 } // namespace
 } // namespace wendmark::http

@@ -271,6 +271,48 @@ TEST(Fetch, Heads) {
   }
 }
 
+// Two lengths give two readings of one answer: refused before any of it is used, whatever the
+// transport would have read. One length given again is one length.
+TEST(Fetch, ConflictingLengths) {
+  const Sent once = {{kAddress, ""}};
+  const std::string refused = "Get \"" + kAddress + "\": the answer gives two different lengths: ";
+  const struct {
+    const char* what;
+    std::vector<std::string> headers;
+    std::string conflict; // empty: accepted
+  } cases[] = {
+      {"two headers", {"Content-Length: 128", "Content-Length: 5"}, "Content-Length 128 and 5"},
+      {"one header, two values", {"Content-Length: 128, 5"}, "Content-Length 128 and 5"},
+      {"the same value twice", {"Content-Length: 1", "content-length: 1"}, ""},
+      {"the same value listed", {"Content-Length: 1 ,1"}, ""},
+      {"leading zeros", {"Content-Length: 1", "Content-Length: 001"}, ""},
+      {"a third value differs",
+       {"Content-Length: 1, 1", "Content-Length: 2"},
+       "Content-Length 1 and 2"},
+      // Empty elements of a list count for nothing.
+      {"an empty element", {"Content-Length: 1, ,"}, ""},
+  };
+  for (const auto& c : cases) {
+    Case expected{c.what, {{head("200 OK", c.headers), {"x"}, ""}}, {}, "", "", "", once};
+    if (c.conflict.empty()) {
+      expected.statusLines = {"200 OK"};
+      expected.body = "x";
+    } else {
+      expected.request = refused + c.conflict;
+    }
+    run(expected);
+  }
+  // A redirect's lengths are its own: the final answer's single length is no conflict.
+  run({"lengths of a redirect and of the final answer",
+       {{head("302 Found", {"Location: B", "Content-Length: 0"}), {}, ""},
+        {head("200 OK", {"Content-Length: 1"}), {"x"}, ""}},
+       {"200 OK"},
+       "x",
+       "",
+       "",
+       {{kAddress, ""}, {kBase + "B", kAddress}}});
+}
+
 TEST(Fetch, Redirects) {
   std::vector<ScriptedAnswer> endless;
   for (int i = 1; i <= 10; ++i) {

@@ -166,7 +166,9 @@ TEST_F(EnsureDefaultConfig, Failures) {
   f.fontData = SharedBytes(std::string("x"));
   const std::string font = EncodePreparedFont(f);
   std::vector<Case> cases = {
-      {"empty settings file", [&] { prepare(""); }, "invalid validationMode: "},
+      {"empty settings file", [&] { prepare(""); },
+       "@/config.yml holds no settings: delete it, and the next run writes it again with the "
+       "defaults"},
       {"eol X",
        [&] {
          prepare(

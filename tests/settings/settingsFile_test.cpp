@@ -143,8 +143,15 @@ TEST(SettingsFile, RejectedValues) {
   const std::string required = "validationMode: ValidationStrict\neol: EolLF\nunit: mm\n"
                                "encryptKeyLength: 40\n";
   const std::vector<Case> cases = {
-      {"", "invalid validationMode: "},
-      {"\n# only a comment\n", "invalid validationMode: "},
+      // Nothing but blanks and comments: the file says nothing, and what to do about it.
+      {"", "config.yml holds no settings: delete it, and the next run writes it again with the "
+           "defaults"},
+      {"\n# only a comment\n", "config.yml holds no settings: delete it, and the next run writes "
+                               "it again with the defaults"},
+      {"\n  \n\t\n", "config.yml holds no settings: delete it, and the next run writes it again "
+                     "with the defaults"},
+      // A key without a value is a setting, and the first required one is named.
+      {"validationMode:\n", "invalid validationMode: "},
       {defaultsWith("validationMode", "Strict"), "invalid validationMode: Strict"},
       {defaultsWith("validationMode", "validationstrict"),
        "invalid validationMode: validationstrict"},

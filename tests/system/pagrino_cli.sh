@@ -121,7 +121,13 @@ eol: X
 unit: points
 encryptKeyLength: 256
 '
-settings_failure "empty settings file" "invalid validationMode: " ""
+settings_failure "empty settings file" \
+  "$work/cfg/pagrino/config.yml holds no settings: delete it, and the next run writes it again with the defaults" ""
+# As the line says: once the empty file is deleted, the next run writes the defaults and works.
+rm "$work/cfg/pagrino/config.yml"
+XDG_CONFIG_HOME="$work/cfg" timeout 30 "$pagrino" create d.json left.pdf >"$work/out" 2>"$work/err"
+check "empty settings file deleted: the next run works and writes the defaults" \
+  bash -c "test $? -eq 0 && test ! -s '$work/err' && grep -q '^validationMode: ValidationRelaxed$' '$work/cfg/pagrino/config.yml'"
 settings_failure "key length 64" "encryptKeyLength possible values: 40, 128, 256, got: 64" \
   "${good/256/64}"
 settings_failure "fake prepared font" "$work/cfg/pagrino/fonts/Fake.pgf: not a prepared font (bad magic)" \

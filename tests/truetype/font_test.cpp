@@ -1,11 +1,13 @@
 #include "truetype/font.h"
 
+#include "base/utf8.h"
 #include "fonts/builtinFont.h"
 #include "fonts/fontPreparer.h"
 #include "support/tempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <hb-ot.h>
 #include <hb.h>
 
 #include <ft2build.h>
@@ -172,6 +174,102 @@ TEST(Shaping, AGlyphThatStandsForTwoTexts) {
 }
 
 // The subset is a font program again, with the glyphs shown and no others, under their ids.
+std::string repeat(std::string_view piece, size_t n) {
+  std::string out;
+  out.reserve(piece.size() * n);
+  for (size_t i = 0; i < n; ++i) {
+    out += piece;
+  }
+  return out;
+}
+
+// A character whose own category is no mark but whose glyph the font classes as one: the font
+// decides what shaping attaches. 0 when the font has none.
+char32_t glyphClassedAsMark(const PreparedFont& f) {
+  hb_blob_t* blob =
+      hb_blob_create(f.fontData.view().data(), static_cast<unsigned>(f.fontData.view().size()),
+                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_face_t* face = hb_face_create(blob, 0);
+  char32_t found = 0;
+  for (const auto& [code, glyph] : f.charMap) {
+    const auto category = hb_unicode_general_category(hb_unicode_funcs_get_default(), code);
+    if (category != HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK &&
+        category != HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK &&
+        category != HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK &&
+        hb_ot_layout_get_glyph_class(face, glyph) == HB_OT_LAYOUT_GLYPH_CLASS_MARK) {
+      found = code;
+      break;
+    }
+  }
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  return found;
+}
+
+// Each mark that shaping attaches looks back over the marks before it, so a long run of them
+// would take the square of its length: more than 32 after one character are refused before
+// shaping, with the invisible characters that shaping passes over among them counted too.
+// Runs that scripts use, however many in a line, are shaped.
+TEST(Shaping, LongMarkRunsAreRefused) {
+  const std::string acute = "\xCC\x81";      // U+0301
+  const std::string zwnj = "\xE2\x80\x8C";   // U+200C, default ignorable
+  const std::string cgj = "\xCD\x8F";        // U+034F, a mark that is default ignorable
+  const std::string vs1 = "\xEF\xB8\x80";    // U+FE00
+  const std::string dotBelow = "\xCC\xA3";   // U+0323
+  const std::string devaAa = "\xE0\xA4\xBE"; // U+093E, a spacing mark
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string error; // "" when the line is shaped
+  };
+  const std::string tail = "; at most 32 may follow one character";
+  const Case cases[] = {
+      {"32 marks", "a" + repeat(acute, 32), ""},
+      {"33 marks", "a" + repeat(acute, 33), "pagrino: 33 combining marks follow U+0061" + tail},
+      {"33 of two kinds", "xy" + repeat(acute + dotBelow, 16) + acute,
+       "pagrino: 33 combining marks follow U+0079" + tail},
+      {"spacing marks", "a" + repeat(devaAa, 40),
+       "pagrino: 40 combining marks follow U+0061" + tail},
+      {"marks first in the line", repeat(acute, 33) + "a",
+       "pagrino: a line begins with 33 combining marks" + tail},
+      {"invisible characters between marks", "a" + repeat(repeat(acute, 10) + zwnj, 3),
+       "pagrino: 33 combining marks follow U+0061" + tail},
+      {"joiners and selectors", "a" + repeat(cgj + vs1 + acute, 11),
+       "pagrino: 33 combining marks follow U+0061" + tail},
+      {"a base after each run", repeat("a" + repeat(acute, 32), 2000), ""},
+      {"the second run too long", "a" + acute + " b" + repeat(acute, 50),
+       "pagrino: 50 combining marks follow U+0062" + tail},
+      {"200,000 marks", "a" + repeat(acute, 200000),
+       "pagrino: 200000 combining marks follow U+0061" + tail},
+  };
+  auto font = open(roboto());
+  ASSERT_NE(font, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<char32_t> missing;
+    auto line = font->shape(c.text, false, "", missing);
+    if (c.error.empty()) {
+      ASSERT_TRUE(line.ok()) << line.error().message();
+      EXPECT_FALSE(line->glyphs.empty());
+    } else {
+      ASSERT_FALSE(line.ok());
+      EXPECT_EQ(line.error().message(), c.error);
+    }
+  }
+
+  // A glyph that the font draws as a mark counts as one, whatever its character's category:
+  // Roboto has U+F6C3, a private use character for a comma accent.
+  const char32_t c = glyphClassedAsMark(*roboto());
+  ASSERT_NE(c, 0u);
+  std::string mark;
+  AppendRune(mark, static_cast<int32_t>(c));
+  std::vector<char32_t> missing;
+  EXPECT_TRUE(font->shape("a" + repeat(mark, 32), false, "", missing).ok());
+  auto line = font->shape("a" + repeat(mark, 33), false, "", missing);
+  ASSERT_FALSE(line.ok());
+  EXPECT_EQ(line.error().message(), "pagrino: 33 combining marks follow U+0061" + tail);
+}
+
 TEST(Subset, KeepsTheGlyphsShownUnderTheirIds) {
   auto font = open(roboto());
   ASSERT_NE(font, nullptr);

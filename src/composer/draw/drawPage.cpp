@@ -15,6 +15,7 @@ Error drawTextBox(const ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& 
     }
   }
   TextDescriptor td;
+  td.Place = tb.Place;
   td.Text = tb.Text;
   td.FontKey = IdForFontName(f.Name, f.Lang, p.Fm, docFm);
   td.UserFont = p.Fm[f.Name].User.get();
@@ -74,6 +75,9 @@ Result<DrawnPage> DrawPage(const ResolvedPage& page, FontMap& docFm) {
     if (Error e = drawTextBox(tb, page.number, p, docFm)) {
       return e;
     }
+  }
+  if (page.failure) {
+    return page.failure;
   }
   // Outlines and guides lie on top of everything else.
   if (page.outlines) {

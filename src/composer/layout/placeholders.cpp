@@ -1,6 +1,9 @@
 #include "composer/layout/placeholders.h"
 
 #include "base/version.h"
+#include "composer/messages.h"
+
+#include <algorithm>
 
 #include <charconv>
 
@@ -16,12 +19,19 @@ void appendInt(std::string& out, int v) {
 
 } // namespace
 
-std::string ExpandPlaceholders(const std::string& value, const std::string& tsLayout,
-                               const platform::LocalTime& now, int pageNr, int pageCount) {
+Result<std::string> ExpandPlaceholders(const std::string& value, const std::string& tsLayout,
+                                       const platform::LocalTime& now, int pageNr, int pageCount) {
+  const size_t limit = std::max(kMaxExpandedText, value.size() * kMaxExpansionFactor);
   std::string out;
   out.reserve(value.size());
+  // The moment is the same for every %t of the value: it is formatted once, when first asked.
+  std::string stamp;
+  bool stamped = false;
   bool pending = false; // a "%" waits for the byte that says what it means
   for (char c : value) {
+    if (out.size() > limit) {
+      return msg::ExpandedTextTooLong(limit);
+    }
     if (!pending) {
       if (c == '%') {
         pending = true;
@@ -41,7 +51,17 @@ std::string ExpandPlaceholders(const std::string& value, const std::string& tsLa
       appendInt(out, pageCount);
       break;
     case 't':
-      out += platform::FormatTime(now, tsLayout);
+      if (!stamped) {
+        if (tsLayout.size() > kMaxTimestampLayout) {
+          return msg::TimestampLayoutTooLong(tsLayout.size(), kMaxTimestampLayout);
+        }
+        stamp = platform::FormatTime(now, tsLayout);
+        stamped = true;
+      }
+      if (stamp.size() > limit - out.size()) {
+        return msg::ExpandedTextTooLong(limit);
+      }
+      out += stamp;
       break;
     case 'v':
       out += kVersionLabel;
@@ -50,6 +70,9 @@ std::string ExpandPlaceholders(const std::string& value, const std::string& tsLa
       out += c; // an unknown placeholder loses its "%"
     }
     pending = false;
+  }
+  if (out.size() > limit) {
+    return msg::ExpandedTextTooLong(limit);
   }
   return out;
 }

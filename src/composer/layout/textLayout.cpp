@@ -163,7 +163,7 @@ Result<SetLines> setUserLines(const TextDescriptor& td, truetype::Font& font) {
   for (const std::string& line : lines) {
     Result<truetype::ShapedLine> shaped = font.shape(line, td.RTL, td.Lang, missing);
     if (!shaped.ok()) {
-      return shaped.error();
+      return msg::InTextBox(td.Place, shaped.error());
     }
     set.widths.push_back(static_cast<double>(shaped->advance) / em * size);
     set.shows.push_back(GlyphRunOperators(*shaped, f, size));

@@ -1,8 +1,8 @@
 #include "composer/resolve/resolvedPage.h"
 
-#include "composer/pageFonts/standardFonts.h"
 #include "composer/layout/placeholders.h"
 #include "composer/messages.h"
+#include "composer/pageFonts/standardFonts.h"
 
 #include <functional>
 
@@ -61,12 +61,11 @@ struct PageScope {
   Scope<CheckedTextBox> texts;
 };
 
-// A text box's font with its reference applied; a font without colour is black.
 // Reads an installed font; null for a name that is no installed font.
 using LoadFont = std::function<Result<std::shared_ptr<const PreparedFont>>(const std::string&)>;
 
-Result<ResolvedFont> resolveFont(const CheckedTextBox& tb, const PageScope& scope,
-                                 const FontCatalogue* fonts, const LoadFont& load) {
+// A text box's font with its reference applied.
+Result<CheckedFont> namedFont(const CheckedTextBox& tb, const PageScope& scope) {
   if (!tb.Font) {
     return msg::TextBoxWithoutFont();
   }
@@ -80,6 +79,13 @@ Result<ResolvedFont> resolveFont(const CheckedTextBox& tb, const PageScope& scop
     f.Name = named->Name;
     f.completeFrom(*named);
   }
+  return f;
+}
+
+// The font to draw with: a standard font, or an installed one read for the composition. A
+// font without colour is black.
+Result<ResolvedFont> resolveFont(const CheckedFont& f, const FontCatalogue* fonts,
+                                 const LoadFont& load) {
   if (f.Name.empty()) {
     return msg::TextBoxWithoutFont();
   }
@@ -117,8 +123,9 @@ Result<CheckedMargin::Sides> resolveMargin(const CheckedTextBox& tb, const PageS
   return m.sides();
 }
 
-Result<ResolvedTextBox> resolveTextBox(const CheckedTextBox& own, const PageScope& scope,
-                                       const CheckedDescription& doc, const ResolvedPage& page,
+Result<ResolvedTextBox> resolveTextBox(const CheckedTextBox& own, size_t boxNr,
+                                       const PageScope& scope, const CheckedDescription& doc,
+                                       const ResolvedPage& page,
                                        const std::optional<SimpleColor>& contentBg,
                                        const platform::LocalTime& now, const FontCatalogue* fonts,
                                        const LoadFont& load) {
@@ -135,12 +142,22 @@ Result<ResolvedTextBox> resolveTextBox(const CheckedTextBox& own, const PageScop
     tb = &completed;
   }
   ResolvedTextBox out;
-  Result<ResolvedFont> font = resolveFont(*tb, scope, fonts, load);
+  Result<CheckedFont> named = namedFont(*tb, scope);
+  if (!named.ok()) {
+    return named.error();
+  }
+  out.Place = msg::TextBoxPlace(page.number, boxNr, own.Name);
+  Result<std::string> text =
+      ExpandPlaceholders(tb->Value, doc.timestampFormat, now, page.number, doc.pageCount);
+  if (!text.ok()) {
+    return msg::InTextBox(out.Place, text.error());
+  }
+  out.Text = std::move(*text);
+  Result<ResolvedFont> font = resolveFont(*named, fonts, load);
   if (!font.ok()) {
     return font.error();
   }
   out.Font = std::move(*font);
-  out.Text = ExpandPlaceholders(tb->Value, doc.timestampFormat, now, page.number, doc.pageCount);
 
   const bool fromRight = doc.origin == Corner::LowerRight || doc.origin == Corner::UpperRight;
   const bool fromTop = doc.origin == Corner::UpperLeft || doc.origin == Corner::UpperRight;
@@ -293,15 +310,18 @@ Result<ResolvedPage> PageResolver::page(int nr) {
                         a.UR.Y - top - b / 2);
   out.contentBackground = c.bgCol;
 
-  for (const CheckedTextBox& tb : c.textBoxes) {
+  for (size_t i = 0; i < c.textBoxes.size(); ++i) {
+    const CheckedTextBox& tb = c.textBoxes[i];
     if (tb.Hide) {
       continue;
     }
+    // The box's number in its content's list, counted from 1, names it in failures.
     Result<ResolvedTextBox> r =
-        resolveTextBox(tb, scope, doc_, out, c.bgCol, now_, fonts_,
+        resolveTextBox(tb, i + 1, scope, doc_, out, c.bgCol, now_, fonts_,
                        [this](const std::string& name) { return userFont(name); });
     if (!r.ok()) {
-      return r.error();
+      out.failure = r.error();
+      break;
     }
     out.textBoxes.push_back(std::move(*r));
   }

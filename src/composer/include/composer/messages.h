@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,11 @@ Error UnknownFontName(std::string_view name);
 Error UnknownNamedMargin(std::string_view name);
 Error UnknownNamedText(std::string_view name);
 Error UserFontNotDrawable(std::string_view name, std::string_view reason);
+// A failure of one text box, its place ("page 1, text box 2") put after the "pagrino: ".
+Error InTextBox(std::string_view place, const Error& e);
+std::string TextBoxPlace(int pageNr, size_t boxNr, std::string_view name);
+Error TimestampLayoutTooLong(size_t length, size_t limit);
+Error ExpandedTextTooLong(size_t limit);
 // A warning, not a failure: characters of a text box that its font cannot show, each named as
 // U+XXXX, in order of first use.
 std::string CannotShow(int pageNr, std::string_view font, const std::vector<char32_t>& chars);

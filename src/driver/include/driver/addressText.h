@@ -16,10 +16,16 @@ std::string EscapeJSONString(std::string_view text);
 // reading placeholders in it ("%%" prints one "%").
 std::string EscapePlaceholders(std::string_view text);
 
-// The four texts from the directory, escaped (EscapePlaceholders, then EscapeJSONString) and
-// joined by the separator, which stands there three times even when texts are empty. They are
-// data: "100% Care" or "%p" is printed as it stands.
-std::string JoinAddress(std::string_view name, std::string_view addrLn1, std::string_view town,
-                        std::string_view postCode);
+// The parts of the address as the directory gives them.
+struct PostalAddress {
+  std::string_view name, addrLn1, addrLn2, addrLn3, town, postCode;
+};
+
+// The texts from the directory, escaped (EscapePlaceholders, then EscapeJSONString) and joined
+// by the separator, one line each: the name, the first address line, the second and third
+// address lines only when they are not empty, the town and the post code. The name, the first
+// line, the town and the post code always have their line, so the separator stands there at
+// least three times. They are data: "100% Care" or "%p" is printed as it stands.
+std::string JoinAddress(const PostalAddress& parts);
 
 } // namespace wendmark

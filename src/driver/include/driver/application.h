@@ -19,6 +19,8 @@ struct Application {
   std::string odsEndpoint;
   std::string Name;
   std::string AddrLn1;
+  std::string AddrLn2;
+  std::string AddrLn3;
   std::string Town;
   std::string PostCode;
   // Held as the content of a JSON string.
@@ -30,9 +32,10 @@ struct Application {
   pagrino::platform::File description;
 
   // The five steps; each reports failure through hasError and a warning line. A look-up that
-  // fails (no answer, a status other than 2xx, a body that broke off, an answer without an
-  // organisation name) leaves nothing to put on a sheet. The description steps work only on
-  // the file this run made: whatever else has its name is never written, composed or removed.
+  // fails (no answer, a status other than 2xx, a body that broke off, an answer whose JSON is
+  // cut off, an answer without an organisation name, a closed organisation) leaves nothing to put
+  // on a sheet. The description steps work only on the file this run made: whatever else has its
+  // name is never written, composed or removed.
   void lookupOrganisation();
   void parseResponse();
   void tempFileWrite();
@@ -47,6 +50,12 @@ struct Application {
 // organisation name. Both name the code and the status line.
 std::string LookupStatusText(std::string_view code, std::string_view statusLine);
 std::string NoOrganisationText(std::string_view code, std::string_view statusLine);
+// The answer's JSON value is cut off: some string, object or array in it does not close.
+std::string IncompleteAnswerText(std::string_view code, std::string_view statusLine);
+// For an organisation that the answer gives as closed ("Status": "Inactive"): the failure text,
+// with its operational end date when the answer has one and the codes of its successors when
+// it names any. Nothing for an organisation that is open.
+std::optional<std::string> ClosedOrganisationText(std::string_view code, std::string_view response);
 
 inline constexpr const char* kOdsEndpoint =
     "https://directory.spineservices.nhs.uk/ORD/2-0-0/organisations/";

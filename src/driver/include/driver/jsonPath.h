@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wendmark {
 
@@ -22,6 +23,21 @@ namespace wendmark {
 // Any bytes are accepted. The scan is iterative and linear in the length of the text, so deep
 // nesting, truncation and binary data give a text rather than a crash.
 std::string JsonPathQuery(std::string_view json, std::string_view path);
+
+// Where the JSON value that begins at the text's first "{" or "[" ends: the offset just after
+// its closing bracket. npos when the text has neither byte, or when the value does not close:
+// every string in it must end with its quotation mark and every object and array with the
+// bracket of its own kind. Nothing else of the value is checked, and what follows it is not
+// looked at.
+size_t JsonValueEnd(std::string_view json);
+
+// The text holds no "{" or "[", or the value that begins at the first of them closes. An
+// answer cut off in the middle fails this, wherever the cut falls.
+bool JsonValueComplete(std::string_view json);
+
+// The elements of the array that begins at the first non-blank byte of the text, each as
+// written; empty when no array begins there. An element that is cut off ends the list.
+std::vector<std::string_view> JsonArrayElements(std::string_view array);
 
 // The text that JSON string content stands for, decoded by the rule above; the content ends
 // at a quotation mark that no reverse solidus escapes.

@@ -60,6 +60,10 @@ public:
   // reading a redirect's body that is of no use.
   const std::string& failure() const { return failure_; }
 
+  // The final answer gives no length for its body (no Content-Length, no chunks): it ends
+  // where the connection does, which only the server's TLS close tells from a cut.
+  bool endsWithConnection() const;
+
   // The body arrived whole as the transport sees it: a compressed body must have ended too.
   pagrino::Error finish();
 
@@ -76,6 +80,8 @@ private:
   bool sawLocation_ = false;
   std::string location_;
   std::string contentEncoding_;
+  std::optional<std::string> contentLength_; // the first value given
+  bool chunked_ = false;
   size_t headBytes_ = 0;
   size_t rawBodyBytes_ = 0;
   size_t bodyBytes_ = 0; // of the final answer, after decompression
@@ -88,8 +94,16 @@ private:
 
 // The failure texts that the limits give, for callers that match them.
 std::string BodyLimitCause(size_t limit);
+// An answer that gives Content-Length twice, or as a list, with values that differ.
+std::string ConflictingLengthsCause(std::string_view first, std::string_view second);
 std::string HeadLimitCause(size_t limit);
 std::string TimeLimitCause(std::chrono::milliseconds limit);
 inline constexpr std::string_view HeaderTimeoutCause = "timeout awaiting response headers";
+// A body without a length whose end the server did not confirm with its TLS close (on Windows,
+// whose HTTP library cannot tell that close from a dropped connection, never): it may have
+// been cut anywhere.
+inline constexpr std::string_view UnconfirmedEndCause =
+    "the answer has no length and its end is not confirmed by the server's TLS close: the body "
+    "may be cut off";
 
 } // namespace wendmark::http

@@ -11,6 +11,8 @@ namespace pagrino::msg {
 // The line the programs print on standard error when the settings cannot be prepared.
 std::string ConfigDirProblem(std::string_view reason);
 
+// A settings file that holds no settings, and how to have the defaults back.
+std::string SettingsFileEmpty(std::string_view path);
 std::string InvalidValidationMode(std::string_view value);
 std::string InvalidEol(std::string_view value);
 std::string InvalidUnit(std::string_view value);

@@ -40,6 +40,11 @@ struct ShapedLine {
 
 class Font {
 public:
+  // The most combining marks (and invisible characters such as variation selectors, which
+  // shaping passes over among them) that may follow one character. Scripts stack a few; a line
+  // with a longer run is not shaped.
+  static constexpr size_t kMaxMarksPerCharacter = 32;
+
   // Fails only when memory runs out.
   static Result<std::unique_ptr<Font>> Open(std::shared_ptr<const PreparedFont> prepared);
   ~Font();
@@ -52,6 +57,7 @@ public:
   // line is shaped right to left; without it the direction follows the text's script. lang,
   // when not empty, is the text's language (a BCP 47 tag such as "cy"). Characters the font
   // has no glyph for are drawn as its missing-glyph symbol and appended to missing, each once.
+  // A character followed by more than kMaxMarksPerCharacter marks fails.
   Result<ShapedLine> shape(std::string_view text, bool rtl, std::string_view lang,
                            std::vector<char32_t>& missing);
 
@@ -69,6 +75,10 @@ private:
   struct Handles;
   Font(std::shared_ptr<const PreparedFont> prepared, std::unique_ptr<Handles> handles);
   bool hasChar(char32_t c) const;
+  // Whether shaping may attach c to the character before it (a combining mark, a glyph the
+  // font draws as a mark, or a default ignorable character).
+  bool attaches(char32_t c) const;
+  Error checkMarkRuns(const std::u32string& chars) const;
   // Marks the line's glyphs as used, gives their text to the ToUnicode map or to marked
   // content, and notes the characters of missing glyphs.
   void record(ShapedLine& line, const std::u32string& text, const std::vector<uint32_t>& clusters,

@@ -15,6 +15,8 @@ namespace pagrino {
 // Everything the text writer needs for one block of lines.
 struct TextDescriptor {
   std::string Text; // after placeholder expansion
+  // Where the block stands, for failures: "page 1, text box 2".
+  std::string Place;
   std::string FontName;
   // An installed font, opened for the document; null for the standard fonts.
   truetype::Font* UserFont = nullptr;

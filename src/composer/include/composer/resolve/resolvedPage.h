@@ -26,7 +26,8 @@ struct ResolvedFont {
 };
 
 struct ResolvedTextBox {
-  std::string Text; // placeholders expanded
+  std::string Place; // for failures: "page 1, text box 2"
+  std::string Text;  // placeholders expanded
   ResolvedFont Font;
   Rectangle area; // the content box less the box's own margin
   bool anchored = false;
@@ -55,6 +56,10 @@ struct ResolvedPage {
   bool outlines = false;                        // the document's "contentBox"
   std::vector<ResolvedTextBox> textBoxes;       // the shown ones, in list order
   std::vector<Point> guides;                    // hair crosses through the content box
+  // The first text box that could not be resolved (an unknown reference, a font that cannot
+  // be read): the boxes before it are drawn first, so that the composition fails with what
+  // comes first on the page, as when each box is resolved as it is drawn.
+  Error failure;
 };
 
 // A position measured from the origin corner of r, in page coordinates when absolute (else
