@@ -7,7 +7,7 @@
 namespace pagrino {
 namespace {
 
-Error drawTextBox(const ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& docFm) {
+Error drawTextBox(ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& docFm) {
   const ResolvedFont& f = tb.Font;
   if (f.User) {
     if (Error e = OpenUserFont(f.Name, f.Lang, f.User, docFm)) {
@@ -15,8 +15,8 @@ Error drawTextBox(const ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& 
     }
   }
   TextDescriptor td;
-  td.Place = tb.Place;
-  td.Text = tb.Text;
+  td.Place = std::move(tb.Place);
+  td.Text = std::move(tb.Text);
   td.FontKey = IdForFontName(f.Name, f.Lang, p.Fm, docFm);
   td.UserFont = p.Fm[f.Name].User.get();
   td.Lang = f.Lang;
@@ -58,7 +58,7 @@ Error drawTextBox(const ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& 
 
 } // namespace
 
-Result<DrawnPage> DrawPage(const ResolvedPage& page, FontMap& docFm) {
+Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm) {
   DrawnPage p;
   p.MediaBox = page.MediaBox;
   p.CropBox = page.CropBox;
@@ -71,7 +71,7 @@ Result<DrawnPage> DrawPage(const ResolvedPage& page, FontMap& docFm) {
   if (page.contentBackground) {
     FillRectNoBorder(p.Buf, page.borderRect, *page.contentBackground);
   }
-  for (const ResolvedTextBox& tb : page.textBoxes) {
+  for (ResolvedTextBox& tb : page.textBoxes) {
     if (Error e = drawTextBox(tb, page.number, p, docFm)) {
       return e;
     }

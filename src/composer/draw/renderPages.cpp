@@ -15,7 +15,7 @@ Result<RenderedPages> RenderPages(const CheckedDescription& d, const ComposeCont
     if (!resolved.ok()) {
       return resolved.error();
     }
-    Result<DrawnPage> p = DrawPage(*resolved, out.fm);
+    Result<DrawnPage> p = DrawPage(std::move(*resolved), out.fm);
     if (!p.ok()) {
       return p.error();
     }

@@ -30,7 +30,7 @@ Result<CheckedDescription> ParseFromJSON(const ComposeContext& ctx, std::string_
   if (!d.ok()) {
     return d.error();
   }
-  return Check(*d, ctx.timestampFormat, ctx.fonts);
+  return Check(std::move(*d), ctx.timestampFormat, ctx.fonts);
 }
 
 namespace {

@@ -1,5 +1,5 @@
-#include "composer/pageFonts/standardFonts.h"
 #include "composer/messages.h"
+#include "composer/pageFonts/standardFonts.h"
 #include "composer/resolve/checked.h"
 #include "composer/values/cropBox.h"
 #include "composer/values/names.h"
@@ -194,10 +194,11 @@ Result<CheckedMargin> checkMargin(const Margin& m) {
   return out;
 }
 
-Result<CheckedTextBox> checkTextBox(const TextBox& tb, const ColorTable* colors,
+// The box is taken by value: the description's boxes are moved in, their texts not copied.
+Result<CheckedTextBox> checkTextBox(TextBox tb, const ColorTable* colors,
                                     const FontCatalogue* fonts) {
   CheckedTextBox out;
-  out.Value = tb.Value;
+  out.Value = std::move(tb.Value);
   out.Hide = tb.Hide;
   out.Dx = tb.Dx;
   out.Dy = tb.Dy;
@@ -305,7 +306,7 @@ Error checkSpacing(const Declarations& level, const SpacingMessages& both, Check
   return {};
 }
 
-Error checkContent(const Content& c, const ColorTable& colors, const FontCatalogue* fonts,
+Error checkContent(Content& c, const ColorTable& colors, const FontCatalogue* fonts,
                    CheckedContent& out) {
   if (Error e = optionalColor(c.BgCol, &colors, out.bgCol)) {
     return e;
@@ -325,8 +326,8 @@ Error checkContent(const Content& c, const ColorTable& colors, const FontCatalog
     return e;
   }
   out.textBoxes.reserve(c.TextBoxes.size());
-  for (const TextBox& tb : c.TextBoxes) {
-    Result<CheckedTextBox> t = checkTextBox(tb, &colors, fonts);
+  for (TextBox& tb : c.TextBoxes) {
+    Result<CheckedTextBox> t = checkTextBox(std::move(tb), &colors, fonts);
     if (!t.ok()) {
       return t.error();
     }
@@ -336,7 +337,7 @@ Error checkContent(const Content& c, const ColorTable& colors, const FontCatalog
   return {};
 }
 
-Error checkPage(const PageDescription& p, const CheckedDescription& doc, const FontCatalogue* fonts,
+Error checkPage(PageDescription& p, const CheckedDescription& doc, const FontCatalogue* fonts,
                 CheckedPage& out) {
   out.mediaBox = doc.mediaBox;
   out.cropBox = doc.cropBox;
@@ -368,7 +369,7 @@ Error checkPage(const PageDescription& p, const CheckedDescription& doc, const F
 
 } // namespace
 
-Result<CheckedDescription> Check(const Description& d, const std::string& timestampFormat,
+Result<CheckedDescription> Check(Description d, const std::string& timestampFormat,
                                  const FontCatalogue* fonts) {
   CheckedDescription out;
   // Page boundaries: A4 unless a paper is named.
@@ -417,7 +418,7 @@ Result<CheckedDescription> Check(const Description& d, const std::string& timest
   // Checked in the order of their keys as written, kept in the order of their numbers.
   std::map<int, const std::string*> keyOf;
   std::map<int, CheckedPage> byNumber;
-  for (const auto& [key, p] : d.Pages) {
+  for (auto& [key, p] : d.Pages) {
     Result<int> n = pageNumber(key);
     if (!n.ok()) {
       return n.error();

@@ -2,9 +2,9 @@
 
 #include "base/clock.h"
 #include "base/error.h"
-#include "composer/pageFonts/fontResources.h"
 #include "composer/layout/contentStreams.h"
 #include "composer/layout/drawnPage.h"
+#include "composer/pageFonts/fontResources.h"
 #include "composer/resolve/checked.h"
 #include "fonts/catalogue.h"
 

@@ -106,8 +106,9 @@ struct CheckedDescription : CheckedLevel {
 [[nodiscard]] Error CheckFontSize(int size);
 
 // Every check, in order. timestampFormat is the layout of %t when the description names none;
-// fonts are the installed fonts (none when null).
-[[nodiscard]] Result<CheckedDescription>
-Check(const Description& d, const std::string& timestampFormat, const FontCatalogue* fonts);
+// fonts are the installed fonts (none when null). The records are taken by value: their texts
+// move into the checked ones.
+[[nodiscard]] Result<CheckedDescription> Check(Description d, const std::string& timestampFormat,
+                                               const FontCatalogue* fonts);
 
 } // namespace pagrino
