@@ -2,11 +2,11 @@
 // checking the description, laying out the cover sheet's four-line text box (in Helvetica and,
 // shaped, in the built-in Roboto), turning the drawn pages into page objects, embedding a font
 // subset, and writing the file.
-#include "composer/pageFonts/fontResources.h"
 #include "composer/layout/placeholders.h"
 #include "composer/layout/textLayout.h"
 #include "composer/model/description.h"
 #include "composer/objects/pageTree.h"
+#include "composer/pageFonts/fontResources.h"
 #include "composer/reader/fromJSON.h"
 #include "fonts/builtinFont.h"
 #include "fonts/fontPreparer.h"
@@ -217,7 +217,7 @@ void BM_WriteFile(benchmark::State& state) {
     }
     pages.emplace_back(std::move(p));
   }
-  if (!UpdatePageTree(doc, pages, docFm).ok()) {
+  if (UpdatePageTree(doc, pages, docFm)) {
     state.SkipWithError("page tree failed");
     return;
   }

@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const platform::LocalTime now{2026, 3, 14, 15, 9, 26, 535897932, 3600};
   wendmark::test::StringReader rd(bytes);
   wendmark::test::StringSink sink;
-  const Error e = Compose(rd, sink, Settings{conf, {}, {}}, now).error;
-  if (e.failed()) {
+  const Error e = Compose(rd, sink, Settings{conf, {}, {}, {}}, now).error;
+  if (e) {
     if (e.message().empty()) {
       __builtin_trap(); // a failure always carries its message
     }

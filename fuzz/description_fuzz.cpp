@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PageResolver resolver(*d, ctx.now, ctx.fonts);
   for (const CheckedPage& p : d->pages) {
     Result<ResolvedPage> r = resolver.page(p.number);
-    if ((!r.ok() && r.error().message().empty()) || (r.ok() && r->failure.failed() &&
-                                                      r->failure.message().empty())) {
+    if ((!r.ok() && r.error().message().empty()) ||
+        (r.ok() && r->failure && r->failure.message().empty())) {
       __builtin_trap();
     }
   }

@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       body);
 
   // One answer or one failure; a request failure before any status line and any body.
-  const bool request = got.request.failed(), read = got.read.failed();
+  const bool request = static_cast<bool>(got.request), read = static_cast<bool>(got.read);
   if ((request && read) || statusCalls > 1 || (request && (statusCalls != 0 || !body.empty())) ||
       (!request && statusCalls != 1)) {
     __builtin_trap();

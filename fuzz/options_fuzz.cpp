@@ -1,4 +1,8 @@
-// The option parser on arbitrary arguments: NUL bytes separate the arguments.
+// The option parser on arbitrary arguments: NUL bytes separate the arguments. The checks of
+// the two values: an address passes exactly when the composer's reader takes it between
+// quotation marks as one string, and a code that passes holds no separator or control byte.
+#include "composer/reader/jsonTree.h"
+#include "driver/optionChecks.h"
 #include "driver/options.h"
 
 #include <cstdint>
@@ -59,5 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(found);
   }
   check(startsWith(options.usage(), "Usage of wendmark:\n"));
+
+  pagrino::json::Tree tree;
+  const bool oneString = !pagrino::json::ParseTree("\"" + address + "\"", tree) &&
+                         tree.node(tree.root).kind == pagrino::json::Kind::String;
+  check(oneString == !wendmark::AddressProblem(address).has_value());
+  if (!wendmark::CodeProblem(ods)) {
+    for (const char c : ods) {
+      const auto b = static_cast<unsigned char>(c);
+      check(c != '/' && c != '\\' && b >= 0x20 && b != 0x7f);
+    }
+  }
   return 0;
 }

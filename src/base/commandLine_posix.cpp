@@ -1,6 +1,8 @@
 // POSIX side of the command-line seam: argv is already bytes, and streams have no text mode.
 #include "base/commandLine.h"
 
+#include <csignal>
+
 namespace pagrino::platform {
 
 std::vector<std::string> CommandLineArgs(int argc, char** argv) {
@@ -12,5 +14,7 @@ std::vector<std::string> CommandLineArgs(int argc, char** argv) {
 }
 
 void SetBinaryStdStreams() {}
+
+void FailWritesToClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 } // namespace pagrino::platform

@@ -40,4 +40,6 @@ void SetBinaryStdStreams() {
   _setmode(_fileno(stderr), _O_BINARY);
 }
 
+void FailWritesToClosedPipes() {}
+
 } // namespace pagrino::platform

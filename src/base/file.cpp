@@ -148,6 +148,24 @@ ReplacementFile::~ReplacementFile() { discard(); }
 
 Error ReplacementFile::write(const char* data, size_t n) { return file_.write(data, n); }
 
+Result<File> File::createLocked(const std::string& name, std::string_view data, unsigned mode) {
+  auto file = ReplacementFile::create(name, mode);
+  if (!file.ok()) {
+    return file.error();
+  }
+  if (Error e = file->write(data.data(), data.size())) {
+    return e;
+  }
+  // On a file system that keeps no locks the file is made all the same: no one can lock it
+  // there either, so no one takes it for a file left behind.
+  Result<bool> locked = file->file().tryLock();
+  if (locked.ok() && !*locked) {
+    // Another holder of a file just made under a random name: no lock to rely on.
+    return Error::msg("lock " + name + ": held by another process");
+  }
+  return file->keepIfAbsent();
+}
+
 Error WriteFileReplacing(const std::string& name, const std::string& data, unsigned mode) {
   auto file = writtenReplacement(name, data, mode);
   return file.ok() ? file->commit() : file.error();

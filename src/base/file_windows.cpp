@@ -1,6 +1,8 @@
-// Windows side of the file-system seam: the wide-character API, so that names are UTF-8 in and
-// UTF-16 at the system whatever the ANSI code page, and whole bytes in and out (no text mode).
-// A File keeps the C runtime's number for its handle, as the POSIX side keeps its descriptor.
+// Windows side of the file seam: files opened, made, read, written, locked and removed, and the
+// removal of unfinished files on an interrupt; outputs made beside their target are in
+// fileOutput_windows.cpp. The wide-character API, so that names are UTF-8 in and UTF-16 at the
+// system whatever the ANSI code page, and whole bytes in and out (no text mode). A File keeps
+// the C runtime's number for its handle, as the POSIX side keeps its descriptor.
 //
 // Where Windows differs from POSIX:
 //  - Any reparse point (a symbolic link, a junction, a mount point) counts as a link: it is
@@ -12,12 +14,10 @@
 //  - Devices and pipes (NUL, CON, \\.\pipe\...) are what the POSIX side calls devices and FIFOs:
 //    never read as files, written in place as outputs.
 //  - The interrupts are Ctrl-C, Ctrl-Break and closing the console window.
-//
-// The file is longer than most: it is the whole seam's Windows side, kept together as its POSIX
-// side is, so that the two can be read against each other rule by rule.
 #include "base/file.h"
 #include "base/systemError.h"
 #include "base/wideText.h"
+#include "fileShared_windows.h"
 
 #include <climits>
 #include <cstdint>
@@ -33,28 +33,12 @@
 #include <bcrypt.h>
 
 namespace pagrino::platform {
+namespace detail {
 namespace {
-
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // The information class of FILE_DISPOSITION_INFO_EX (Windows 10 1607 and later). MinGW-w64's
 // headers leave it out for a version test that never holds.
 constexpr auto kDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
-
-Error lastError(const char* op, const std::string& name) {
-  return SystemError(op, name, GetLastError());
-}
-
-Error ownError(const char* op, const std::string& name, const std::string& reason) {
-  return Error::msg(std::string(op) + " " + name + ": " + reason);
-}
-
-// What Windows says when a folder is opened as a file.
-Error folderError(const char* op, const std::string& name) {
-  return SystemError(op, name, ERROR_ACCESS_DENIED);
-}
-
-HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
 // Closes a handle when it goes out of scope.
 class Handle {
@@ -80,22 +64,18 @@ private:
   HANDLE h_;
 };
 
-// A file's identity: its volume and its number on it, alike for every name and link of it.
-// Wine reports volume 0 for a handle whose file was renamed after it was opened; an unknown
-// volume then matches any.
-struct Identity {
-  DWORD volume = 0;
-  uint64_t index = 0;
-  bool operator==(const Identity& other) const {
-    return index == other.index && (volume == other.volume || volume == 0 || other.volume == 0);
-  }
-};
+} // namespace
 
-// What an open handle is.
-struct Look {
-  FileKind kind = FileKind::Other;
-  Identity id;
-};
+Error lastError(const char* op, const std::string& name) {
+  return SystemError(op, name, GetLastError());
+}
+
+// What Windows says when a folder is opened as a file.
+Error folderError(const char* op, const std::string& name) {
+  return SystemError(op, name, ERROR_ACCESS_DENIED);
+}
+
+HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
 Look lookAtHandle(HANDLE h) {
   Look look;
@@ -118,6 +98,8 @@ Look lookAtHandle(HANDLE h) {
   return look;
 }
 
+namespace {
+
 bool isMissing(DWORD err) {
   return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_DIRECTORY ||
          err == ERROR_INVALID_NAME || err == ERROR_BAD_NETPATH;
@@ -129,6 +111,8 @@ HANDLE openToLook(const std::wstring& name, bool follow, DWORD access = FILE_REA
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   return CreateFileW(name.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
 }
+
+} // namespace
 
 // What is at the name, following a link at it or not; kind Missing when nothing is.
 Look lookAt(const std::wstring& name, bool follow) {
@@ -178,6 +162,8 @@ bool renameByHandle(HANDLE h, const std::string& newName) {
   return SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) !=
          0;
 }
+
+namespace {
 
 // Removes the file open as h (with DELETE access, under name) by its handle: the name that was
 // checked is the one that goes. With POSIX semantics the name is gone at once, also while other
@@ -236,8 +222,8 @@ BOOL WINAPI removeOnInterrupt(DWORD event) {
   return FALSE;
 }
 
-// Enters the file open as fd under path; -1 when the table is full, in which case an
-// interrupt leaves the file behind.
+} // namespace
+
 int arm(const std::string& path, int fd) {
   static std::once_flag once;
   std::call_once(once, [] { SetConsoleCtrlHandler(removeOnInterrupt, TRUE); });
@@ -276,7 +262,7 @@ Result<int> runtimeNumber(HANDLE h, const char* op, const std::string& name) {
 // (also a reparse point, which is not followed) makes it fail. The failure names textName;
 // its code goes to *code as well.
 Result<int> createFresh(const std::string& name, unsigned mode, const std::string& textName,
-                        DWORD* code = nullptr) {
+                        DWORD* code) {
   // Without a write bit for the owner the file is made read-only, as the mode would on POSIX.
   const DWORD attributes = (mode & 0200) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
   HANDLE h = CreateFileW(ToWide(name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll,
@@ -289,6 +275,29 @@ Result<int> createFresh(const std::string& name, unsigned mode, const std::strin
     return SystemError("open", textName, err);
   }
   return runtimeNumber(h, "open", textName);
+}
+
+} // namespace detail
+
+namespace {
+
+using detail::arm;
+using detail::createFresh;
+using detail::deleteByHandle;
+using detail::disarmSlot;
+using detail::folderError;
+using detail::Handle;
+using detail::handleOf;
+using detail::kShareAll;
+using detail::lastError;
+using detail::Look;
+using detail::lookAt;
+using detail::lookAtHandle;
+using detail::openToLook;
+using detail::runtimeNumber;
+
+Error ownError(const char* op, const std::string& name, const std::string& reason) {
+  return Error::msg(std::string(op) + " " + name + ": " + reason);
 }
 
 } // namespace
@@ -374,6 +383,24 @@ Error File::write(const char* data, size_t n) {
   return {};
 }
 
+// A byte far past any end of file, so that the lock, which Windows enforces on what it covers,
+// keeps no one from reading or writing the file's content.
+constexpr DWORD kLockOffsetHigh = 0x40000000;
+
+Result<bool> File::tryLock() {
+  OVERLAPPED at{};
+  at.OffsetHigh = kLockOffsetHigh;
+  if (LockFileEx(handleOf(fd_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                 &at)) {
+    return true;
+  }
+  const DWORD err = GetLastError();
+  if (err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING) {
+    return false;
+  }
+  return SystemError("lock", name_, err);
+}
+
 Error File::rewind() {
   LARGE_INTEGER start{};
   if (!SetFilePointerEx(handleOf(fd_), start, nullptr, FILE_BEGIN)) {
@@ -450,133 +477,6 @@ Error File::close() {
     return SystemError("close", name_, static_cast<unsigned long>(_doserrno));
   }
   return {};
-}
-
-// ---------------------------------------------------------------------------------------------
-
-ReplacementFile::ReplacementFile(File file, std::string temp)
-    : file_(std::move(file)), temp_(std::move(temp)), pending_(true) {
-  removalSlot_ = arm(temp_, file_.fd_);
-}
-
-Result<ReplacementFile> ReplacementFile::create(const std::string& target, unsigned mode) {
-  for (int attempt = 0;; ++attempt) {
-    std::string temp = target + ".part" + randomSuffix();
-    DWORD err = ERROR_SUCCESS;
-    auto fd = createFresh(temp, mode, target, &err);
-    if (fd.ok()) {
-      return ReplacementFile(File(*fd, target), std::move(temp));
-    }
-    if ((err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) || attempt == 100) {
-      return fd.error();
-    }
-  }
-}
-
-Error ReplacementFile::finish() {
-  if (!pending_) {
-    return SystemError("rename", file_.name(), ERROR_INVALID_HANDLE);
-  }
-  Error e;
-  if (synced_ && !FlushFileBuffers(handleOf(file_.fd_))) {
-    e = lastError("write", file_.name());
-  }
-  if (Error closed = file_.close(); closed && !e) {
-    e = closed;
-  }
-  if (e) {
-    discard();
-  }
-  return e;
-}
-
-Error ReplacementFile::commit() {
-  if (Error e = finish()) {
-    return e;
-  }
-  // A read-only file is the user's to keep. Windows itself refuses to replace one; wine does
-  // not, so it is asked first.
-  const DWORD attributes = GetFileAttributesW(ToWide(file_.name()).c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
-      (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    discard();
-    return SystemError("rename", file_.name(), ERROR_ACCESS_DENIED);
-  }
-  // Renamed over whatever has the name, a reparse point included, in one step.
-  if (!MoveFileExW(ToWide(temp_).c_str(), ToWide(file_.name()).c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const Error e = lastError("rename", file_.name());
-    discard();
-    return e;
-  }
-  pending_ = false;
-  disarmSlot(removalSlot_);
-  return {};
-}
-
-Result<bool> ReplacementFile::commitIfAbsent() {
-  if (Error e = finish()) {
-    return e;
-  }
-  // Without MOVEFILE_REPLACE_EXISTING the move fails when anything has the name.
-  if (!MoveFileExW(ToWide(temp_).c_str(), ToWide(file_.name()).c_str(), MOVEFILE_WRITE_THROUGH)) {
-    const DWORD err = GetLastError();
-    discard();
-    if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) {
-      return false;
-    }
-    return SystemError("rename", file_.name(), err);
-  }
-  pending_ = false;
-  disarmSlot(removalSlot_);
-  return true;
-}
-
-void ReplacementFile::discard() {
-  // Closed first: the name then goes at once.
-  if (file_.isOpen()) {
-    (void)file_.close();
-  }
-  if (pending_) {
-    DeleteFileW(ToWide(temp_).c_str());
-    pending_ = false;
-  }
-  disarmSlot(removalSlot_);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-Result<OutputFile> OutputFile::open(const std::string& name, unsigned mode) {
-  const std::wstring wide = ToWide(name);
-  const Look look = lookAt(wide, true);
-  if (look.kind == FileKind::Folder) {
-    return folderError("open", name);
-  }
-  if (look.kind == FileKind::Other) {
-    // A device or pipe (NUL, CON, a named pipe): written as it is, neither created nor
-    // truncated. A pipe with no one at the other end fails at once.
-    HANDLE h =
-        CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-      return lastError("open", name);
-    }
-    if (lookAtHandle(h).kind == FileKind::Other) {
-      auto fd = runtimeNumber(h, "open", name);
-      if (!fd.ok()) {
-        return fd.error();
-      }
-      return OutputFile(File(*fd, name));
-    }
-    // The name was changed in between: write it as a new file after all.
-    CloseHandle(h);
-  }
-  auto replacement = ReplacementFile::create(name, mode);
-  if (!replacement.ok()) {
-    return replacement.error();
-  }
-  // A sheet is made again in a moment; waiting for the disk would add about 40% to a run.
-  replacement->commitUnsynced();
-  return OutputFile(std::move(*replacement));
 }
 
 } // namespace pagrino::platform

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -35,6 +36,8 @@ void populate(uintptr_t from, uintptr_t to) {
   }
 }
 
+std::atomic<bool> tuningAllowed{false};
+
 // How much free memory the heap keeps at its top rather than give back to the kernel: as much
 // as the preparations so far asked for, none of which shrinks it. Zero is the allocator's own
 // rule, the largest value no limit.
@@ -51,7 +54,12 @@ void keepAtTop(size_t bytes) {
 
 } // namespace
 
+void AllowHeapTuning() { tuningAllowed.store(true); }
+
 void PrepareLargeHeap(size_t bytes) {
+  if (!tuningAllowed.load()) {
+    return;
+  }
   bytes = std::min<size_t>(bytes, size_t{512} << 20);
   // Freed memory stays for the rest of the short-lived process; each growth of the heap
   // adds the whole pad.
@@ -77,7 +85,7 @@ void PrepareLargeHeap(size_t bytes) {
 }
 
 void PrepareHeap(size_t bytes) {
-  if (bytes < kPopulateFrom) {
+  if (bytes < kPopulateFrom || !tuningAllowed.load()) {
     return;
   }
   bytes = std::min<size_t>(bytes, size_t{64} << 20);

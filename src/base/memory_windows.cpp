@@ -3,6 +3,8 @@
 
 namespace pagrino::platform {
 
+void AllowHeapTuning() {}
+
 void PrepareLargeHeap(size_t) {}
 
 void PrepareHeap(size_t) {}

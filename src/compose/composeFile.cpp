@@ -1,6 +1,5 @@
 #include "base/memory.h"
 #include "base/utf8.h"
-#include "compose/bufferedWriter.h"
 #include "compose/compose.h"
 #include "composer/pageFonts/standardFonts.h"
 #include "composer/reader/fromJSON.h"
@@ -8,6 +7,8 @@
 #include "pdf/document.h"
 #include "pdf/validate.h"
 #include "pdf/writer.h"
+#include "settings/fontInstall.h"
+#include "truetype/font.h"
 
 namespace pagrino {
 namespace {
@@ -51,7 +52,8 @@ Composition ComposeFileFrom(platform::File& description, const std::string& outF
   if (!out.ok()) {
     return {out.error(), {}};
   }
-  // A large description makes a document of tens of megabytes in memory, in small pieces.
+  // A large description makes a document of tens of megabytes in memory, in small pieces:
+  // a hint, taken only by a program that allowed it.
   if (auto size = description.size(); size.ok() && *size > kLargeDescription) {
     platform::PrepareLargeHeap(static_cast<size_t>(*size) * kMemoryPerDescriptionByte);
   }
@@ -81,16 +83,16 @@ Composition Compose(platform::Reader& rd, platform::Writer& out, const Settings&
     }
   }
 
-  BufferedWriter buffered(out);
-  const Error written = pdf::Write(doc, buffered, WriteOptionsOf(conf), now);
-  // The writer cannot reach the buffer, so this flush passes on the file's last bytes; its
-  // failure matters as much as any other write's.
-  const Error flushed = buffered.flush();
-  c.error = written ? written : flushed;
+  // The writer hands the file on in pieces of 64 KB: nothing is gained by a buffer here.
+  c.error = pdf::Write(doc, out, WriteOptionsOf(conf), now);
   return c;
 }
 
 std::vector<std::string> StandardFontNames() { return CoreFontNames(); }
+
+Result<std::string> InstallFont(Settings& settings, const std::string& file) {
+  return InstallFontFile(settings, file, CoreFontNames(), truetype::CheckDrawable);
+}
 
 bool StandardFontCanShow(std::string_view font, std::string_view text) {
   if (!IsCoreFont(font)) {

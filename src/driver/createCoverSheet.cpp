@@ -1,5 +1,6 @@
 #include "compose/compose.h"
 #include "driver/application.h"
+#include "driver/logger.h"
 #include "settings/configuration.h"
 
 #include <string>
@@ -10,7 +11,14 @@ void Application::createCoverSheet() {
   if (!description.isOpen()) {
     return; // no description of this run's to compose
   }
+  // A font file the settings leave out is told of, but the sheet does not need it: the step
+  // goes on and does not fail.
   pagrino::Result<pagrino::Settings> settings = pagrino::NewDefaultConfiguration();
+  if (settings.ok()) {
+    for (const std::string& w : settings->warnings) {
+      Warn(w);
+    }
+  }
   if (!settings.ok()) {
     settingsProblem = settings.error().message();
     return;

@@ -79,4 +79,17 @@ std::string DescriptionText(std::string_view address) {
   return out;
 }
 
+bool IsOwnDescription(std::string_view text) {
+  for (const std::string_view font : {kStandardFont, pagrino::BuiltinFontName()}) {
+    const size_t head = kHead.size() + font.size() + kHeadAfterFont.size();
+    if (text.size() >= head + kTail.size() && text.starts_with(kHead) &&
+        text.substr(kHead.size(), font.size()) == font &&
+        text.substr(kHead.size() + font.size()).starts_with(kHeadAfterFont) &&
+        text.ends_with(kTail)) {
+      return DescriptionText(text.substr(head, text.size() - head - kTail.size())) == text;
+    }
+  }
+  return false;
+}
+
 } // namespace wendmark

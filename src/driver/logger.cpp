@@ -1,5 +1,7 @@
 #include "driver/logger.h"
 
+#include "base/escape.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -14,7 +16,7 @@ std::optional<std::string> outputFailure;
 std::string WarningLine(const pagrino::platform::LocalTime& t, std::string_view text) {
   std::string line = pagrino::platform::FormatTime(t, "%Y/%m/%d %H:%M:%S");
   line += " WARN: ";
-  line += text;
+  line += pagrino::EscapeControls(text);
   line += '\n';
   return line;
 }

@@ -98,13 +98,13 @@ void Application::lookupOrganisation() {
     PrintOut(std::string(statusLine) + "\n");
   };
   http::GetOutcome got = client->get(odsEndpoint + odsCode, printStatus, odsResponse);
-  if (got.request.failed()) {
+  if (got.request) {
     odsResponse.clear();
     fail(got.request.message());
     return;
   }
   // A body that broke off may hold a part of an address: nothing of it goes on a sheet.
-  if (got.read.failed()) {
+  if (got.read) {
     fail(got.read.message());
     return;
   }

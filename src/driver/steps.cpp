@@ -1,6 +1,7 @@
 #include "driver/steps.h"
 
 #include "driver/logger.h"
+#include "driver/optionChecks.h"
 #include "driver/upper.h"
 #include "settings/messages.h"
 
@@ -19,7 +20,15 @@ int RunSteps(Application& app) {
   app.odsEndpoint = kOdsEndpoint;
   app.odsCode = UpperCase(app.odsCode);
 
-  if (app.AddressOverride.empty()) {
+  // A code that would name anything but a plain file here, or a typed address that would be
+  // more than the one text of the description, ends the run before anything is asked or made.
+  if (const auto problem = CodeProblem(app.odsCode)) {
+    app.fail(*problem);
+  }
+  if (const auto problem = AddressProblem(app.AddressOverride)) {
+    app.fail(*problem);
+  }
+  if (!app.hasError && app.AddressOverride.empty()) {
     app.lookupOrganisation();
     if (!app.hasError) {
       app.parseResponse();

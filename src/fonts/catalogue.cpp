@@ -5,6 +5,7 @@
 #include "fonts/builtinFont.h"
 #include "fonts/fontPreparer.h"
 #include "fonts/preparedFont.h"
+#include "messages.h"
 
 #include <algorithm>
 
@@ -68,19 +69,27 @@ std::vector<std::string> FontCatalogue::names() const {
   return names;
 }
 
-Result<std::shared_ptr<const PreparedFont>> FontCatalogue::load(std::string_view name) const {
+Result<FontCatalogue::Loaded> FontCatalogue::load(std::string_view name) const {
   const auto it = fonts_.find(name);
   if (it == fonts_.end()) {
-    return std::shared_ptr<const PreparedFont>();
+    return Loaded{};
   }
   if (it->second.font) {
-    return it->second.font;
+    return Loaded{it->second.font, {}};
   }
-  auto font = readFont(it->second.path);
+  const std::string& path = it->second.path;
+  auto font = readFont(path);
+  std::string fallback;
+  if (!font.ok() && !path.empty() && name == kBuiltinFontName) {
+    // A damaged copy of the built-in font must not cost the documents that need it (the cover
+    // sheet of an address that Helvetica cannot show): the program carries the font itself.
+    fallback = msg::BuiltinFontFromProgram(font.error().message());
+    font = readFont({});
+  }
   if (!font.ok()) {
     return font.error();
   }
-  return std::make_shared<const PreparedFont>(std::move(*font));
+  return Loaded{std::make_shared<const PreparedFont>(std::move(*font)), std::move(fallback)};
 }
 
 } // namespace pagrino

@@ -63,6 +63,35 @@ Error checkLicence(FT_Face f) {
   return {};
 }
 
+// The kind of font file by its first four bytes. FreeType also opens WOFF files and font
+// collections, but documents embed a plain TrueType font program, which is what the subsetter
+// reads; a WOFF file handed on would draw nothing.
+Error checkFileKind(std::string_view program) {
+  const std::string_view tag = program.substr(0, 4);
+  if (tag == "wOFF" || tag == "wOF2") {
+    return Error::msg("a WOFF font; install the TrueType font (.ttf) it was made from");
+  }
+  if (tag == "ttcf") {
+    return Error::msg("a font collection; install one TrueType font (.ttf) of it");
+  }
+  if (tag == "OTTO") {
+    return Error::msg("not a TrueType font (PostScript outlines)");
+  }
+  if (tag != std::string_view("\0\1\0\0", 4) && tag != "true") {
+    return Error::msg("not a TrueType font");
+  }
+  return {};
+}
+
+// Without horizontal metrics every glyph would be drawn on the spot of the one before.
+Error checkMetrics(FT_Face f) {
+  const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(f, FT_SFNT_HHEA));
+  if (hhea == nullptr || hhea->number_Of_HMetrics == 0) {
+    return Error::msg("it has no horizontal metrics (hhea)");
+  }
+  return {};
+}
+
 } // namespace
 
 Result<PreparedFont> PrepareTrueType(std::string_view fontProgram) {
@@ -74,6 +103,9 @@ Result<PreparedFont> PrepareTrueType(std::string_view fontProgram) {
     return failed("not a font file, or a damaged one", err);
   }
   FT_Face f = face.get();
+  if (Error e = checkFileKind(fontProgram)) {
+    return e;
+  }
   if (!FT_IS_SFNT(f) || !FT_IS_SCALABLE(f)) {
     return Error::msg("not a TrueType font");
   }
@@ -84,6 +116,9 @@ Result<PreparedFont> PrepareTrueType(std::string_view fontProgram) {
     return Error::msg("not a TrueType font (PostScript outlines)");
   }
   if (Error e = checkLicence(f)) {
+    return e;
+  }
+  if (Error e = checkMetrics(f)) {
     return e;
   }
 
@@ -126,6 +161,9 @@ Result<PreparedFont> PrepareTrueType(std::string_view fontProgram) {
                                  [](const auto& a, const auto& b) { return a.first == b.first; }),
                      font.charMap.end());
 
+  if (font.charMap.empty()) {
+    return Error::msg("its Unicode char map maps no character to a glyph");
+  }
   if (f->num_glyphs <= 0 || f->num_glyphs > 65535) {
     return Error::msg("glyph count out of range");
   }
@@ -137,6 +175,10 @@ Result<PreparedFont> PrepareTrueType(std::string_view fontProgram) {
   font.advanceWidths.reserve(glyphCount);
   for (FT_Fixed a : advances) {
     font.advanceWidths.push_back(static_cast<uint16_t>(std::clamp<FT_Fixed>(a, 0, 65535)));
+  }
+  if (std::all_of(font.advanceWidths.begin(), font.advanceWidths.end(),
+                  [](uint16_t w) { return w == 0; })) {
+    return Error::msg("it has no horizontal metrics (every advance width is 0)");
   }
 
   font.fontData = SharedBytes(std::string(fontProgram));

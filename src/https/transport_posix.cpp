@@ -101,7 +101,7 @@ private:
   void trustFolderOnly();
   template <class V> void set(CURLoption option, V value) {
     CURLcode rc = curl_easy_setopt(easy_, option, value);
-    if (rc != CURLE_OK && failure_.ok()) {
+    if (rc != CURLE_OK && !failure_) {
       failure_ = Error::msg(curl_easy_strerror(rc));
     }
   }
@@ -202,7 +202,7 @@ Error CurlTransport::exchange(const Request& request, Answer& answer) {
   set(CURLOPT_REFERER, request.referer.empty() ? nullptr : request.referer.c_str());
   // The library's own limit backs up the answer's checks; 0 would mean none at all.
   set(CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(remaining.count())));
-  if (failure_.failed()) {
+  if (failure_) {
     return failure_;
   }
   ex_ = Exchange{easy_, &answer, Clock::now()};

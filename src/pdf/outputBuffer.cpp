@@ -4,7 +4,7 @@ namespace pagrino::pdf {
 
 void Output::send(const char* data, size_t n) {
   flushed_ += static_cast<int64_t>(n);
-  if (err_.failed() || n == 0) {
+  if (err_ || n == 0) {
     return;
   }
   err_ = sink_.write(data, n);

@@ -8,6 +8,7 @@
 #include "fonts/fontPreparer.h"
 #include "fonts/preparedFont.h"
 #include "settings/fontInstall.h"
+#include "settings/messages.h"
 #include "settings/settingsFile.h"
 
 #include <algorithm>
@@ -67,38 +68,47 @@ Error installBuiltinFont(const std::string& fontsDir) {
   return path.ok() ? Error{} : path.error();
 }
 
-Error loadUserFonts(const std::string& fontsDir, const std::vector<std::string>& entries,
-                    FontCatalogue& fonts) {
+// Only the header is read here; the font itself is read when a description uses it.
+Error checkPreparedFontFile(const std::string& path) {
+  auto file = platform::File::openRead(path);
+  if (!file.ok()) {
+    return file.error();
+  }
+  auto size = file->size();
+  if (!size.ok()) {
+    return size.error();
+  }
+  if (static_cast<uint64_t>(*size) > kPreparedFontLimit) {
+    return Error::msg("read " + path + ": " + platform::TooLargeReason(kPreparedFontLimit));
+  }
+  char header[kPreparedFontHeaderSize];
+  auto got = platform::ReadFully(*file, header, sizeof header);
+  if (!got.ok()) {
+    return got.error();
+  }
+  if (Error e =
+          CheckPreparedFontHeader(std::string_view(header, *got), static_cast<uint64_t>(*size))) {
+    return Error::msg(path + ": " + e.message());
+  }
+  return {};
+}
+
+// A file that cannot be a font is left out with a warning: one bad file must not keep every
+// run, most of which need no user font at all, from working.
+void loadUserFonts(const std::string& fontsDir, const std::vector<std::string>& entries,
+                   Settings& settings) {
   const std::string_view ext = kPreparedFontExt;
   for (const std::string& entry : entries) {
     if (!endsWithNoCase(entry, ext)) {
       continue;
     }
     const std::string path = platform::JoinPath(fontsDir, entry);
-    // Only the header is read here; the font itself is read when a description uses it.
-    auto file = platform::File::openRead(path);
-    if (!file.ok()) {
-      return file.error();
+    if (Error e = checkPreparedFontFile(path)) {
+      settings.warnings.push_back(msg::FontLeftOut(e.message()));
+      continue;
     }
-    auto size = file->size();
-    if (!size.ok()) {
-      return size.error();
-    }
-    if (static_cast<uint64_t>(*size) > kPreparedFontLimit) {
-      return Error::msg("read " + path + ": " + platform::TooLargeReason(kPreparedFontLimit));
-    }
-    char header[kPreparedFontHeaderSize];
-    auto got = platform::ReadFully(*file, header, sizeof header);
-    if (!got.ok()) {
-      return got.error();
-    }
-    if (Error e =
-            CheckPreparedFontHeader(std::string_view(header, *got), static_cast<uint64_t>(*size))) {
-      return Error::msg(path + ": " + e.message());
-    }
-    fonts.addFile(entry.substr(0, entry.size() - ext.size()), path);
+    settings.fonts.addFile(entry.substr(0, entry.size() - ext.size()), path);
   }
-  return {};
 }
 
 } // namespace
@@ -125,17 +135,15 @@ Result<Settings> EnsureDefaultConfigIn(const std::string& settingsDir) {
   }
   if (std::all_of(entries->begin(), entries->end(), unfinishedInstall)) {
     // A failed installation leaves the folder empty and is tried again by the next process.
-    if (installBuiltinFont(fontsDir).ok()) {
+    if (!installBuiltinFont(fontsDir)) {
       entries = platform::ListDir(fontsDir);
       if (!entries.ok()) {
         return entries.error();
       }
     }
   }
-  Settings settings{std::move(*conf), FontCatalogue(), fontsDir};
-  if (Error e = loadUserFonts(fontsDir, *entries, settings.fonts)) {
-    return e;
-  }
+  Settings settings{std::move(*conf), FontCatalogue(), fontsDir, {}};
+  loadUserFonts(fontsDir, *entries, settings);
   // Without its file (a failed installation, a folder the user has changed) the built-in font
   // is still there to draw with: the cover sheet falls back to it for addresses that the
   // standard fonts cannot show.

@@ -26,6 +26,10 @@ bool usableAsFileName(std::string_view name) {
   return name.find_first_of("\\/:*?\"<>|") == std::string_view::npos;
 }
 
+// A PDF name holds at most 127 bytes; a subset's font name is the font's name behind a tag of
+// six letters and "+".
+constexpr size_t kMaxFontNameLength = 127 - 7;
+
 } // namespace
 
 Result<std::string> WritePreparedFontFile(const std::string& fontsDir, const PreparedFont& font,
@@ -63,13 +67,15 @@ Result<std::string> WritePreparedFontFile(const std::string& fontsDir, const Pre
     return took.error();
   }
   if (!*took) {
-    return msg::NameTaken(font.postScriptName);
+    // Another installation claimed the name first: the name is the claim, made in one step.
+    return Error::msg(msg::NameTaken(font.postScriptName));
   }
   return name;
 }
 
 Result<std::string> InstallFontFile(Settings& settings, const std::string& file,
-                                    const std::vector<std::string>& reserved) {
+                                    const std::vector<std::string>& reserved,
+                                    const DrawingCheck& drawable) {
   Result<std::string> program = platform::ReadFile(file, kPreparedFontLimit);
   if (!program.ok()) {
     return program.error();
@@ -82,6 +88,12 @@ Result<std::string> InstallFontFile(Settings& settings, const std::string& file,
   if (!usableAsFileName(name)) {
     return msg::CannotInstall(file, msg::NameNotAFileName(name));
   }
+  if (name.front() == '$') {
+    return msg::CannotInstall(file, msg::NameOfNamedFont(name));
+  }
+  if (name.size() > kMaxFontNameLength) {
+    return msg::CannotInstall(file, msg::NameTooLong(name.size(), kMaxFontNameLength));
+  }
   for (const std::string& r : reserved) {
     if (sameNoCase(r, name)) {
       return msg::CannotInstall(file, msg::NameOfStandardFont(r));
@@ -91,6 +103,9 @@ Result<std::string> InstallFontFile(Settings& settings, const std::string& file,
     if (sameNoCase(installed, name)) {
       return msg::CannotInstall(file, msg::NameTaken(installed));
     }
+  }
+  if (Error e = drawable(std::make_shared<const PreparedFont>(*font))) {
+    return msg::CannotInstall(file, e.message());
   }
   // The fonts folder may hold a file the settings did not load (another extension's case).
   const std::string& fontsDir = settings.fontsFolder;

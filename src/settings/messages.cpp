@@ -1,5 +1,7 @@
 #include "settings/messages.h"
 
+#include "base/utf8.h"
+
 namespace pagrino::msg {
 
 std::string ConfigDirProblem(std::string_view reason) {
@@ -37,6 +39,42 @@ std::string NameOfStandardFont(std::string_view name) {
 
 std::string NameTaken(std::string_view name) {
   return "a font named " + std::string(name) + " is already installed";
+}
+
+std::string NameOfNamedFont(std::string_view name) {
+  return "its name " + std::string(name) +
+         " starts with \"$\", which in a description names a font of the description's own";
+}
+
+std::string NameTooLong(size_t length, size_t most) {
+  return "its name is " + std::to_string(length) + " bytes long, more than the " +
+         std::to_string(most) + " that a subset's name in a PDF file leaves it";
+}
+
+std::string FontLeftOut(std::string_view reason) {
+  return "pagrino: font left out: " + EscapeControls(reason);
+}
+
+std::string EscapeControls(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t len = 1;
+    const int32_t cp = DecodeRune(text, i, len);
+    if (cp < 0 || (cp < 0x20 && cp != '\t') || (cp >= 0x7f && cp <= 0x9f)) {
+      for (char c : text.substr(i, len)) {
+        const auto b = static_cast<unsigned char>(c);
+        out += "\\x";
+        out += kHex[b >> 4];
+        out += kHex[b & 0xf];
+      }
+    } else {
+      out.append(text.substr(i, len));
+    }
+    i += len;
+  }
+  return out;
 }
 
 } // namespace pagrino::msg

@@ -324,4 +324,41 @@ Result<std::string> Font::cut(const std::vector<uint32_t>& chars) const {
   return program;
 }
 
+Error CheckDrawable(std::shared_ptr<const PreparedFont> prepared) {
+  auto font = Font::Open(prepared);
+  if (!font.ok()) {
+    return font.error();
+  }
+  hb_face_t* face = (*font)->hb_->face;
+  hb_font_t* hbFont = (*font)->hb_->font;
+  const unsigned glyphs = hb_face_get_glyph_count(face);
+  if (glyphs != prepared->advanceWidths.size()) {
+    return Error::msg("its font program cannot be read for drawing (" + std::to_string(glyphs) +
+                      " of " + std::to_string(prepared->advanceWidths.size()) + " glyphs)");
+  }
+  // Shaping takes the glyphs from the font program's character map, the missing-character
+  // warnings and the ToUnicode map from the prepared one: they must agree.
+  std::string sample;
+  for (const auto& [code, glyph] : prepared->charMap) {
+    hb_codepoint_t mapped = 0;
+    if (!hb_font_get_nominal_glyph(hbFont, code, &mapped) || mapped != glyph) {
+      return Error::format("its character map cannot be read for drawing (U+%04X)",
+                           static_cast<unsigned>(code));
+    }
+    constexpr size_t kSampleBytes = 256;
+    if (sample.size() < kSampleBytes && code >= 0x20 && code != 0x7F) {
+      AppendRune(sample, static_cast<int32_t>(code));
+    }
+  }
+  std::vector<char32_t> missing;
+  auto line = (*font)->shape(sample, false, {}, missing);
+  if (!line.ok()) {
+    return line.error();
+  }
+  if (auto cut = (*font)->subset(); !cut.ok()) {
+    return Error::msg("its font program cannot be subset");
+  }
+  return {};
+}
+
 } // namespace pagrino::truetype

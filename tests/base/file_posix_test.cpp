@@ -54,10 +54,11 @@ TEST(Interrupt, RemovesUnfinishedFiles) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       auto made = File::createNew(d.file("made"), 0644);
+      auto locked = File::createLocked(d.file("locked"), "data", 0644);
       auto kept = File::createNew(d.file("kept"), 0644);
       auto part = ReplacementFile::create(d.file("target"), 0644);
-      if (!made.ok() || !kept.ok() || !part.ok() || part->write("half", 4).failed() ||
-          kept->close().failed()) {
+      if (!made.ok() || !locked.ok() || !kept.ok() || !part.ok() || part->write("half", 4) ||
+          kept->close()) {
         ::_exit(3);
       }
       ::raise(sig);
@@ -70,6 +71,37 @@ TEST(Interrupt, RemovesUnfinishedFiles) {
     EXPECT_EQ(entryNames(d.path()), (std::vector<std::string>{"kept", "target"}));
     EXPECT_EQ(slurp(d / "target"), "older");
   }
+}
+
+// A process killed outright removes nothing, but its lock ends with it: that is how a file it
+// left behind is told from one a live process holds.
+TEST(CreateLocked, TheLockEndsWithAKilledProcess) {
+  TempDir d;
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto held = File::createLocked(d.file("x"), "data", 0644);
+    const char word = held.ok() ? 'y' : 'n';
+    (void)!::write(ready[1], &word, 1);
+    for (;;) {
+      ::pause();
+    }
+  }
+  ::close(ready[1]);
+  char word = 0;
+  ASSERT_EQ(::read(ready[0], &word, 1), 1);
+  ::close(ready[0]);
+  ASSERT_EQ(word, 'y');
+  auto other = File::openRead(d.file("x"));
+  ASSERT_TRUE(other.ok());
+  EXPECT_FALSE(*other->tryLock()) << "held by the live process";
+  ASSERT_EQ(::kill(child, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(*other->tryLock()) << "free once the process is gone";
+  EXPECT_EQ(slurp(d / "x"), "data");
 }
 
 TEST(Interrupt, AnIgnoredSignalStaysIgnored) {
@@ -99,8 +131,8 @@ TEST(OutputFile, DevicesAndFifosAreWrittenInPlace) {
     auto out = OutputFile::open(d.file("fifo"), 0644);
     ASSERT_TRUE(out.ok()) << out.error().message();
     EXPECT_TRUE(out->inPlace());
-    ASSERT_FALSE(out->write("through", 7).failed());
-    ASSERT_FALSE(out->commit().failed());
+    ASSERT_FALSE(out->write("through", 7));
+    ASSERT_FALSE(out->commit());
   }
   char buf[16] = {};
   EXPECT_EQ(::read(reader, buf, sizeof buf), 7);

@@ -180,7 +180,7 @@ TEST(MapFile, TheBytesOutliveTheFileAndItsReplacement) {
     ASSERT_TRUE(mapped.ok()) << mapped.error().message();
     program = mapped->from(big.size());
   }
-  ASSERT_FALSE(WriteFileReplacing(d.file("font"), "another font", 0644).failed());
+  ASSERT_FALSE(WriteFileReplacing(d.file("font"), "another font", 0644));
   EXPECT_EQ(program.view(), "tail");
   auto again = MapFile(d.file("font"), 1 << 20);
   ASSERT_TRUE(again.ok());
@@ -195,31 +195,74 @@ TEST(MapFile, TheBytesOutliveTheFileAndItsReplacement) {
 }
 
 TEST(CreateNew, AnythingAtTheNameIsLeftAlone) {
-  for (const Thing& t : plantedThings()) {
-    SCOPED_TRACE(t.what);
-    TempDir d;
-    t.make(d);
-    const std::string before = describe(d);
-    auto f = File::createNew(d.file("x"), 0644);
-    ASSERT_FALSE(f.ok());
-    EXPECT_EQ(f.error().message(), "open " + d.file("x") + ": " + Reason(Failure::Exists));
-    EXPECT_EQ(describe(d), before);
+  const std::pair<const char*, std::function<Result<File>(const std::string&)>> makers[] = {
+      {"createNew", [](const std::string& name) { return File::createNew(name, 0644); }},
+      {"createLocked",
+       [](const std::string& name) { return File::createLocked(name, "new", 0644); }},
+  };
+  for (const auto& [how, make] : makers) {
+    for (const Thing& t : plantedThings()) {
+      SCOPED_TRACE(std::string(how) + ": " + t.what);
+      TempDir d;
+      t.make(d);
+      const std::string before = describe(d);
+      const std::vector<std::string> entries = entryNames(d.path());
+      auto f = make(d.file("x"));
+      ASSERT_FALSE(f.ok());
+      EXPECT_EQ(f.error().message(), "open " + d.file("x") + ": " + Reason(Failure::Exists));
+      EXPECT_EQ(describe(d), before);
+      EXPECT_EQ(entryNames(d.path()), entries) << "no temporary file left";
+    }
   }
+}
+
+// The file has its name only with the whole data and the lock; the lock lasts while the file
+// is open and keeps no one from reading it.
+TEST(CreateLocked, TheNamedFileIsWholeAndLockedUntilClosed) {
+  TempDir d;
+  auto f = File::createLocked(d.file("x"), "whole data", 0644);
+  ASSERT_TRUE(f.ok()) << f.error().message();
+  EXPECT_EQ(entryNames(d.path()), std::vector<std::string>{"x"});
+  EXPECT_TRUE(f->isNamedBy(d.file("x")));
+  ASSERT_FALSE(f->rewind());
+  EXPECT_EQ(*f->readAll(100), "whole data");
+
+  auto other = File::openRead(d.file("x"));
+  ASSERT_TRUE(other.ok()) << other.error().message();
+  Result<bool> locked = other->tryLock();
+  ASSERT_TRUE(locked.ok()) << locked.error().message();
+  EXPECT_FALSE(*locked) << "held by the file that made it";
+  EXPECT_EQ(*other->readAll(100), "whole data");
+  // Another one that closes does not end the holder's lock.
+  ASSERT_FALSE(File::openRead(d.file("x"))->close());
+  EXPECT_FALSE(*other->tryLock());
+
+  ASSERT_FALSE(f->close());
+  locked = other->tryLock();
+  ASSERT_TRUE(locked.ok()) << locked.error().message();
+  EXPECT_TRUE(*locked) << "free once its holder closed it";
+  auto third = File::openRead(d.file("x"));
+  EXPECT_FALSE(*third->tryLock()) << "now held by the other";
+  // The other can take the name away too: it is the file at the name.
+  ASSERT_FALSE(other->removeName());
+  ASSERT_FALSE(other->close());
+  ASSERT_FALSE(third->close());
+  EXPECT_EQ(entryNames(d.path()), std::vector<std::string>{});
 }
 
 TEST(CreateNew, MakesTheFileReadsItBackAndRemovesOnlyItsOwn) {
   TempDir d;
   auto f = File::createNew(d.file("x"), 0666);
   ASSERT_TRUE(f.ok()) << f.error().message();
-  ASSERT_FALSE(f->write("written", 7).failed());
-  ASSERT_FALSE(f->rewind().failed());
+  ASSERT_FALSE(f->write("written", 7));
+  ASSERT_FALSE(f->rewind());
   EXPECT_EQ(*f->readAll(100), "written");
   EXPECT_TRUE(f->isNamedBy(d.file("x")));
   EXPECT_FALSE(f->isNamedBy(d.file("missing")));
-  ASSERT_FALSE(f->removeName().failed());
+  ASSERT_FALSE(f->removeName());
   // The name is free at once; the file itself goes with its last handle.
   EXPECT_EQ(KindOf(d.file("x")), FileKind::Missing);
-  ASSERT_FALSE(f->close().failed());
+  ASSERT_FALSE(f->close());
   EXPECT_EQ(entryNames(d.path()), std::vector<std::string>{});
 
   // Another file put in its place, or a link to it, is not removed.
@@ -253,9 +296,9 @@ TEST(ReplacementFile, TheTargetShowsTheOldOrTheWholeNewContent) {
     const std::string before = describe(d);
     auto f = ReplacementFile::create(d.file("x"), 0644);
     ASSERT_TRUE(f.ok()) << f.error().message();
-    ASSERT_FALSE(f->write("new content", 11).failed());
+    ASSERT_FALSE(f->write("new content", 11));
     EXPECT_EQ(describe(d), before) << "touched before the commit";
-    ASSERT_FALSE(f->commit().failed());
+    ASSERT_FALSE(f->commit());
     // The name now holds the new file; a link there was replaced, not written through.
     EXPECT_FALSE(fs::is_symlink(d / "x"));
     EXPECT_EQ(slurp(d / "x"), "new content");
@@ -285,7 +328,7 @@ TEST(ReplacementFile, DroppedOrFailedLeavesTheTargetAsItWas) {
   for (const auto& make : makers) {
     std::unique_ptr<Writer> w = make();
     ASSERT_NE(w, nullptr);
-    ASSERT_FALSE(w->write("half", 4).failed());
+    ASSERT_FALSE(w->write("half", 4));
     EXPECT_EQ(entryNames(d.path()).size(), 2u); // the target and the temporary file
     w.reset();
     EXPECT_EQ(entryNames(d.path()), std::vector<std::string>{"x"});
@@ -310,8 +353,8 @@ TEST(ReplacementFile, CommitIfAbsentLetsAnExistingNameWin) {
   auto first = ReplacementFile::create(d.file("x"), 0644);
   auto second = ReplacementFile::create(d.file("x"), 0644);
   ASSERT_TRUE(first.ok() && second.ok());
-  ASSERT_FALSE(first->write("first", 5).failed());
-  ASSERT_FALSE(second->write("second", 6).failed());
+  ASSERT_FALSE(first->write("first", 5));
+  ASSERT_FALSE(second->write("second", 6));
   EXPECT_TRUE(*first->commitIfAbsent());
   EXPECT_FALSE(*second->commitIfAbsent());
   EXPECT_EQ(slurp(d / "x"), "first");
@@ -320,13 +363,13 @@ TEST(ReplacementFile, CommitIfAbsentLetsAnExistingNameWin) {
   // A link that leads nowhere is something at the name too: it is kept, not followed.
   if (HasLinks()) {
     MakeLink(d.file("target"), d.file("link"));
-    ASSERT_FALSE(WriteFileIfAbsent(d.file("link"), "data", 0644).failed());
+    ASSERT_FALSE(WriteFileIfAbsent(d.file("link"), "data", 0644));
     EXPECT_TRUE(fs::is_symlink(d / "link"));
     EXPECT_FALSE(fs::exists(d / "target"));
   }
-  ASSERT_FALSE(WriteFileIfAbsent(d.file("new"), "data", 0644).failed());
+  ASSERT_FALSE(WriteFileIfAbsent(d.file("new"), "data", 0644));
   EXPECT_EQ(slurp(d / "new"), "data");
-  ASSERT_FALSE(WriteFileReplacing(d.file("new"), "other", 0644).failed());
+  ASSERT_FALSE(WriteFileReplacing(d.file("new"), "other", 0644));
   EXPECT_EQ(slurp(d / "new"), "other");
 }
 
@@ -374,11 +417,11 @@ TEST(OutputFile, WhatTheNameLeadsToDecidesHowItIsWritten) {
     }
     ASSERT_TRUE(out.ok()) << out.error().message();
     EXPECT_EQ(out->inPlace(), c.inPlace);
-    ASSERT_FALSE(out->write("the PDF", 7).failed());
+    ASSERT_FALSE(out->write("the PDF", 7));
     if (!c.inPlace) {
       EXPECT_EQ(describe(d), before) << "the name changed before the output was complete";
     }
-    ASSERT_FALSE(out->commit().failed());
+    ASSERT_FALSE(out->commit());
     if (c.inPlace) {
       EXPECT_EQ(describe(d), before);
     } else {

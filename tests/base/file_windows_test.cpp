@@ -26,15 +26,15 @@ TEST(WindowsFiles, BytesGoThroughUnchanged) {
   const std::string bytes("a\nb\r\nc\rd\x1a"
                           "e\0f\n",
                           12);
-  ASSERT_FALSE(WriteFileReplacing(d.file("bytes.bin"), bytes, 0644).failed());
+  ASSERT_FALSE(WriteFileReplacing(d.file("bytes.bin"), bytes, 0644));
   EXPECT_EQ(slurp(d / "bytes.bin"), bytes);
   EXPECT_EQ(*ReadFile(d.file("bytes.bin"), 100), bytes);
 
   auto f = File::createNew(d.file("made.bin"), 0644);
   ASSERT_TRUE(f.ok()) << f.error().message();
-  ASSERT_FALSE(f->write(bytes.data(), bytes.size()).failed());
+  ASSERT_FALSE(f->write(bytes.data(), bytes.size()));
   EXPECT_EQ(*f->size(), 12);
-  ASSERT_FALSE(f->rewind().failed());
+  ASSERT_FALSE(f->rewind());
   EXPECT_EQ(*f->readAll(100), bytes);
 }
 
@@ -50,7 +50,7 @@ TEST(WindowsFiles, NamesBeyondASCIIAndBothSeparators) {
   };
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    ASSERT_FALSE(WriteFileIfAbsent(name, "cymraeg", 0644).failed());
+    ASSERT_FALSE(WriteFileIfAbsent(name, "cymraeg", 0644));
     EXPECT_EQ(KindOf(name), FileKind::Regular);
     EXPECT_EQ(*ReadFile(name, 100), "cymraeg");
     EXPECT_EQ(slurp(fs::path(ToWide(name))), "cymraeg");
@@ -65,7 +65,7 @@ TEST(WindowsFiles, ReadOnlyFilesAreKept) {
   {
     auto f = File::createNew(d.file("locked"), 0444);
     ASSERT_TRUE(f.ok()) << f.error().message();
-    ASSERT_FALSE(f->write("mine", 4).failed());
+    ASSERT_FALSE(f->write("mine", 4));
   }
   const DWORD attributes = GetFileAttributesW(ToWide(d.file("locked")).c_str());
   ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
@@ -89,8 +89,8 @@ TEST(WindowsFiles, HardLinksNameTheSameFile) {
   EXPECT_TRUE(f->isNamedBy(d.file("other")));
   spill(d / "stranger", "x");
   EXPECT_FALSE(f->isNamedBy(d.file("stranger")));
-  ASSERT_FALSE(f->removeName().failed());
-  ASSERT_FALSE(f->close().failed());
+  ASSERT_FALSE(f->removeName());
+  ASSERT_FALSE(f->close());
   EXPECT_EQ(entryNames(d.path()), (std::vector<std::string>{"other", "stranger"}));
 }
 

@@ -29,9 +29,9 @@ TEST(Folders, MakeDirAllMakesEveryMissingParent) {
       JoinPath(JoinPath(dir.path(), "T\xC5\xB7"), "Si\xC3\xA2n"),
   };
   for (const auto& p : paths) {
-    ASSERT_FALSE(MakeDirAll(p, 0777).failed()) << p;
+    ASSERT_FALSE(MakeDirAll(p, 0777)) << p;
     EXPECT_TRUE(fs::is_directory(fs::u8path(p))) << p;
-    EXPECT_FALSE(MakeDirAll(p, 0777).failed()) << "there already: " << p;
+    EXPECT_FALSE(MakeDirAll(p, 0777)) << "there already: " << p;
   }
 
   spill(dir / "file", "x");
@@ -43,7 +43,7 @@ TEST(Folders, MakeDirAllMakesEveryMissingParent) {
 TEST(Folders, ListDirGivesSortedNames) {
   wendmark::test::TempDir dir;
   for (const char* name : {"b.pgf", "A.pgf", "config.yml", "T\xC5\xB7"}) {
-    ASSERT_FALSE(WriteFileReplacing(dir.file(name), "x", 0644).failed());
+    ASSERT_FALSE(WriteFileReplacing(dir.file(name), "x", 0644));
   }
   fs::create_directory(dir / "fonts");
   const auto names = ListDir(dir.path());

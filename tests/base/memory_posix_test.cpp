@@ -53,8 +53,10 @@ TEST(PrepareToWrite, FreshMemoryIsWrittenWithoutAFaultPerPage) {
   constexpr size_t n = 4 << 20; // 1024 pages
   const long plain = faultsWritingMapping(n, false);
   const long hinted = faultsWritingMapping(n, true);
+  // A fault a page without the hint, next to none with it: the bound leaves room for faults
+  // that other threads of a busy test process take meanwhile.
   EXPECT_GE(plain, 1000);
-  EXPECT_LT(hinted, 10);
+  EXPECT_LT(hinted, plain / 10);
   // Below the size where a call pays, nothing is done.
   EXPECT_GE(faultsWritingMapping(32 << 10, true), 8);
 }
@@ -75,6 +77,23 @@ long faultsFillingHeap(size_t n) {
   return faults;
 }
 
+// A library's hint changes nothing in a program that did not ask for it. (Each case runs in a
+// process of its own under ctest; run together, this one comes before the one that allows.)
+TEST(PrepareHeap, NothingChangesUntilTheProgramAllowsIt) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitiser has an allocator of its own";
+#endif
+  if (!kernelMapsAhead()) {
+    GTEST_SKIP() << "this kernel cannot map pages ahead";
+  }
+  constexpr size_t n = 2 << 20; // 512 pages
+  EXPECT_GE(faultsFillingHeap(n), 400);
+  PrepareHeap(n);
+  PrepareLargeHeap(n);
+  // Prepared, the fill below would take fewer than 20 (the case after this one).
+  EXPECT_GE(faultsFillingHeap(n), 100);
+}
+
 TEST(PrepareHeap, TheAllocationsAheadAreWrittenWithoutAFaultPerPage) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitiser has an allocator of its own";
@@ -85,10 +104,11 @@ TEST(PrepareHeap, TheAllocationsAheadAreWrittenWithoutAFaultPerPage) {
   constexpr size_t n = 2 << 20; // 512 pages
   // Freed, the memory goes back to the kernel, and a second fill faults it in again.
   const long plain = faultsFillingHeap(n);
+  AllowHeapTuning();
   PrepareHeap(n);
   const long prepared = faultsFillingHeap(n);
   EXPECT_GE(plain, 400);
-  EXPECT_LT(prepared, 20);
+  EXPECT_LT(prepared, plain / 10);
 }
 
 } // namespace

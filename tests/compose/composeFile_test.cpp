@@ -1,7 +1,7 @@
 #include "compose/compose.h"
 
-#include "compose/bufferedWriter.h"
 #include "support/platform.h"
+#include "support/streams.h"
 #include "support/tempDir.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ protected:
     return names;
   }
   Error run(const std::string& desc, const std::string& out) {
-    return ComposeFile(desc, out, Settings{conf, {}, {}}).error;
+    return ComposeFile(desc, out, Settings{conf, {}, {}, {}}).error;
   }
 
   TempDir dir;
@@ -54,14 +54,14 @@ protected:
 
 TEST_F(ComposeFileTest, WritesThePDF) {
   spill(dir / "d.json", kDescription);
-  ASSERT_FALSE(run(path("d.json"), path("out.pdf")).failed());
+  ASSERT_FALSE(run(path("d.json"), path("out.pdf")));
   const std::string pdf = slurp(dir / "out.pdf");
   EXPECT_EQ(pdf.substr(0, 9), "%PDF-1.7\n");
   EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
   EXPECT_NE(pdf.find("/Producer"), std::string::npos);
   // An older file of the name is replaced, the description stays.
   spill(dir / "out.pdf", std::string(100000, 'x'));
-  ASSERT_FALSE(run(path("d.json"), path("out.pdf")).failed());
+  ASSERT_FALSE(run(path("d.json"), path("out.pdf")));
   EXPECT_EQ(slurp(dir / "out.pdf").substr(0, 9), "%PDF-1.7\n");
   EXPECT_LT(fs::file_size(dir / "out.pdf"), 100000u);
   EXPECT_EQ(slurp(dir / "d.json"), kDescription);
@@ -71,17 +71,17 @@ TEST_F(ComposeFileTest, SettingsShapeTheFile) {
   spill(dir / "d.json", kDescription);
   conf.Eol = "\r\n";
   conf.PostProcessValidate = false;
-  ASSERT_FALSE(run(path("d.json"), path("out.pdf")).failed());
+  ASSERT_FALSE(run(path("d.json"), path("out.pdf")));
   EXPECT_EQ(slurp(dir / "out.pdf").substr(0, 10), "%PDF-1.7\r\n");
 }
 
 TEST_F(ComposeFileTest, MissingDescription) {
   spill(dir / "old.pdf", "older");
   const Error e = run(path("none.json"), path("old.pdf"));
-  ASSERT_TRUE(e.failed());
+  ASSERT_TRUE(e);
   EXPECT_EQ(e.message(), "open " + path("none.json") + ": " + Reason(Failure::Missing));
   EXPECT_EQ(slurp(dir / "old.pdf"), "older");
-  EXPECT_FALSE(run(path("none.json"), path("new.pdf")).ok());
+  EXPECT_TRUE(run(path("none.json"), path("new.pdf")));
   EXPECT_FALSE(fs::exists(dir / "new.pdf"));
 }
 
@@ -89,12 +89,12 @@ TEST_F(ComposeFileTest, OutputThatCannotBeOpened) {
   spill(dir / "d.json", kDescription);
   fs::create_directories(dir / "folder.pdf");
   Error e = run(path("d.json"), path("folder.pdf"));
-  ASSERT_TRUE(e.failed());
+  ASSERT_TRUE(e);
   EXPECT_EQ(e.message(), "open " + path("folder.pdf") + ": " + Reason(Failure::IsFolder));
   EXPECT_TRUE(fs::is_directory(dir / "folder.pdf"));
 
   e = run(path("d.json"), path("no/such/out.pdf"));
-  ASSERT_TRUE(e.failed());
+  ASSERT_TRUE(e);
   EXPECT_EQ(e.message(), "open " + path("no/such/out.pdf") + ": " + Reason(Failure::MissingFolder));
 }
 
@@ -105,7 +105,7 @@ TEST_F(ComposeFileTest, RejectedDescriptionKeepsTheOlderOutput) {
     spill(dir / "d.json", desc);
     spill(dir / "out.pdf", "older");
     const Error e = run(path("d.json"), path("out.pdf"));
-    ASSERT_TRUE(e.failed()) << desc;
+    ASSERT_TRUE(e) << desc;
     EXPECT_EQ(e.message().rfind("pagrino: ", 0), 0u) << e.message();
     EXPECT_EQ(slurp(dir / "out.pdf"), "older") << desc;
     EXPECT_EQ(entries(), (std::vector<std::string>{"d.json", "out.pdf"}));
@@ -145,8 +145,8 @@ TEST_F(ComposeFileTest, OutputNames) {
   spill(dir / "victim", "victim");
   fs::create_symlink(dir / "victim", dir / "link.pdf");
   fs::create_symlink(dir / "nowhere", dir / "dangling.pdf");
-  ASSERT_FALSE(run(path("d.json"), path("link.pdf")).failed());
-  ASSERT_FALSE(run(path("d.json"), path("dangling.pdf")).failed());
+  ASSERT_FALSE(run(path("d.json"), path("link.pdf")));
+  ASSERT_FALSE(run(path("d.json"), path("dangling.pdf")));
   for (const char* name : {"link.pdf", "dangling.pdf"}) {
     EXPECT_FALSE(fs::is_symlink(dir / name)) << name;
     EXPECT_EQ(slurp(dir / name).substr(0, 8), "%PDF-1.7") << name;
@@ -154,7 +154,7 @@ TEST_F(ComposeFileTest, OutputNames) {
   EXPECT_EQ(slurp(dir / "victim"), "victim");
   EXPECT_FALSE(fs::exists(dir / "nowhere"));
 
-  ASSERT_FALSE(run(path("d.json"), "/dev/null").failed());
+  ASSERT_FALSE(run(path("d.json"), "/dev/null"));
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   if (fs::exists("/dev/full")) {
     EXPECT_EQ(run(path("d.json"), "/dev/full").message(),
@@ -178,7 +178,7 @@ TEST_F(ComposeFileTest, OutputNames) {
 TEST_F(ComposeFileTest, EmptyOutputName) {
   spill(dir / "d.json", kDescription);
   const Error e = run(path("d.json"), "");
-  ASSERT_TRUE(e.failed());
+  ASSERT_TRUE(e);
   EXPECT_EQ(e.message(), "pagrino: missing output file name");
 }
 
@@ -201,7 +201,7 @@ TEST_F(ComposeFileTest, WriteFailureIsReportedAndKeepsTheOlderOutput) {
       ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
       const Error e = run(path("d.json"), path("out.pdf"));
       ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
-      ASSERT_TRUE(e.failed()) << "a file cut short was reported as written";
+      ASSERT_TRUE(e) << "a file cut short was reported as written";
       EXPECT_EQ(e.message(), "write " + path("out.pdf") + ": File too large");
       EXPECT_EQ(fs::exists(dir / "out.pdf"), older);
       if (older) {
@@ -234,45 +234,39 @@ private:
   int failFrom_;
 };
 
-TEST(BufferedWriter, PassesBytesOnInLargePieces) {
-  Sink sink;
-  BufferedWriter w(sink);
-  std::string expected;
-  for (int i = 0; i < 1000; ++i) {
-    const std::string piece = std::to_string(i) + " 0 obj ";
-    expected += piece;
-    ASSERT_FALSE(w.write(piece.data(), piece.size()).failed());
+std::string manyPages(int n) {
+  std::string pages;
+  for (int i = 1; i <= n; ++i) {
+    pages += (i > 1 ? "," : "") + std::string(R"(")") + std::to_string(i) +
+             R"(": {"content": {"text": [{"value": "Page %p", "font": {"name": "$label"}}]}})";
   }
-  // Short pieces fill the buffer before it is passed on.
-  ASSERT_EQ(sink.sizes.size(), 2u);
-  EXPECT_GT(sink.sizes[0], BufferedWriter::kSize - 16);
-  EXPECT_GT(sink.sizes[1], BufferedWriter::kSize - 16);
-
-  // A large piece goes straight through, after what the buffer holds.
-  const std::string large(10000, 'L');
-  expected += large;
-  ASSERT_FALSE(w.write(large.data(), large.size()).failed());
-  ASSERT_EQ(sink.sizes.size(), 4u);
-  EXPECT_EQ(sink.sizes[3], large.size());
-
-  ASSERT_FALSE(w.write("end", 3).failed());
-  ASSERT_FALSE(w.flush().failed());
-  ASSERT_FALSE(w.flush().failed());
-  expected += "end";
-  EXPECT_EQ(sink.bytes, expected);
-  EXPECT_EQ(sink.sizes.size(), 5u);
+  return R"({"paper": "A4", "fonts": {"label": {"name": "Helvetica", "size": 14}}, "pages": {)" +
+         pages + "}}";
 }
 
-TEST(BufferedWriter, FirstFailureSticks) {
+// The file goes to the output in large pieces, the last one whatever is left, with no buffer
+// of the run's own between: every write but the last is of tens of kilobytes.
+TEST(Compose, WritesTheFileInLargePieces) {
+  wendmark::test::StringReader rd(manyPages(1500));
+  Sink sink;
+  const Settings settings;
+  ASSERT_FALSE(Compose(rd, sink, settings, platform::Now()).error);
+  ASSERT_GE(sink.sizes.size(), 3u);
+  for (size_t i = 0; i + 1 < sink.sizes.size(); ++i) {
+    EXPECT_GE(sink.sizes[i], 32u << 10) << "write " << i + 1;
+  }
+  EXPECT_EQ(sink.bytes.substr(sink.bytes.size() - 6), "%%EOF\n");
+}
+
+// The first failed write ends the run with its text; nothing more is written.
+TEST(Compose, FirstFailedWriteIsTheResult) {
+  wendmark::test::StringReader rd(manyPages(1500));
   Sink sink(1);
-  BufferedWriter w(sink);
-  const std::string block(BufferedWriter::kSize, 'a');
-  ASSERT_FALSE(w.write(block.data(), block.size()).failed()); // straight through
-  ASSERT_FALSE(w.write("b", 1).failed());                     // buffered
-  EXPECT_EQ(w.flush().message(), "write out.pdf: No space left on device");
-  EXPECT_TRUE(w.write("c", 1).failed());
-  EXPECT_TRUE(w.flush().failed());
-  EXPECT_EQ(sink.bytes, block);
+  const Settings settings;
+  const Error e = Compose(rd, sink, settings, platform::Now()).error;
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e.message(), "write out.pdf: No space left on device");
+  EXPECT_EQ(sink.calls, 1);
 }
 
 } // namespace

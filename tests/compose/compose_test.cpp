@@ -37,7 +37,7 @@ TEST(Compose, DrawsWithTheFontsOfItsSettings) {
   for (int round = 0; round < 2; ++round) {
     StringSink drawn;
     const Composition c = compose(json, withRoboto, drawn);
-    EXPECT_FALSE(c.error.failed()) << c.error.message();
+    EXPECT_FALSE(c.error) << c.error.message();
     EXPECT_TRUE(c.warnings.empty());
     EXPECT_EQ(drawn.text.rfind("%PDF-1.7", 0), 0u);
 
@@ -60,7 +60,7 @@ public:
 TEST(Compose, WarningsStandBesideAFailure) {
   StringSink sink;
   const Composition shown = compose(description("Helvetica", "\\u0141x"), Settings{}, sink);
-  EXPECT_FALSE(shown.error.failed()) << shown.error.message();
+  EXPECT_FALSE(shown.error) << shown.error.message();
   const std::vector<std::string> want{"pagrino: page 1: Helvetica cannot show U+0141"};
   EXPECT_EQ(shown.warnings, want);
 

@@ -50,8 +50,8 @@ using wendmark::test::StringReader;
 std::string ComposedCoverSheet(const Configuration& conf) {
   StringReader rd(wendmark::fixtures::CoverSheet());
   StringSink sink;
-  const Error e = Compose(rd, sink, Settings{conf, {}, {}}, FixedNow()).error;
-  EXPECT_FALSE(e.failed()) << e.message();
+  const Error e = Compose(rd, sink, Settings{conf, {}, {}, {}}, FixedNow()).error;
+  EXPECT_FALSE(e) << e.message();
   return sink.text;
 }
 
@@ -179,7 +179,7 @@ TEST_P(CoverSheetForms, WrittenAsFixed) {
 
   // The identifier digests the moment and the information dictionary's values.
   Document infoOnly = Document::skeleton();
-  ASSERT_FALSE(SetInfo(infoOnly, FixedNow()).failed());
+  ASSERT_FALSE(SetInfo(infoOnly, FixedNow()));
   EXPECT_EQ(id, FileIdDigest(infoOnly, FixedNow()).value());
   ASSERT_FALSE(recs.empty());
   EXPECT_EQ(recs[0].type, 0);

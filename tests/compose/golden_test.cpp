@@ -46,7 +46,7 @@ TEST_P(Golden, ComposesToTheExactFile) {
   StringReader rd(slurp(dir / (GetParam() + ".json")));
   StringSink sink;
   const Error e = Compose(rd, sink, Settings{}, FixedNow()).error;
-  ASSERT_FALSE(e.failed()) << e.message();
+  ASSERT_FALSE(e) << e.message();
   EXPECT_QPDF_CLEAN(sink.text, GetParam());
   EXPECT_EQ(CheckStructure(sink.text, "\n"), "");
 
@@ -81,7 +81,7 @@ TEST(Structure, EveryFormAndBrokenFiles) {
     conf.Eol = form.eol;
     StringReader rd(wendmark::fixtures::CoverSheet());
     StringSink sink;
-    ASSERT_FALSE(Compose(rd, sink, Settings{conf, {}, {}}, FixedNow()).error.failed());
+    ASSERT_FALSE(Compose(rd, sink, Settings{conf, {}, {}, {}}, FixedNow()).error);
     const std::string& f = sink.text;
     const std::string tag = std::string(form.xrefStream ? "stream " : "table ") +
                             (form.objectStream ? "with object stream " : "") +

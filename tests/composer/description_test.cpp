@@ -14,7 +14,7 @@ using testing::Parse;
 
 TEST(Description, CoverSheetResolvesAsDrawingExpectsIt) {
   auto p = Parse(CoverSheet("Leeds Teaching Hospitals\\nSt James's University Hospital"));
-  ASSERT_TRUE(p->err.ok()) << p->err.message();
+  ASSERT_FALSE(p->err) << p->err.message();
   const CheckedDescription& d = *p->description;
   EXPECT_EQ(d.mediaBox, Rect(0, 0, 595, 842));
   EXPECT_EQ(d.cropBox, Rect(10, 10, 585, 832));
@@ -270,12 +270,12 @@ TEST(Description, KeysMatchWithoutRegardToCase) {
   };
   for (const std::string& json : variants) {
     auto p = Parse(json);
-    ASSERT_TRUE(p->err.ok()) << json << ": " << p->err.message();
+    ASSERT_FALSE(p->err) << json << ": " << p->err.message();
     EXPECT_EQ(p->description->mediaBox, Rect(0, 0, 420, 595)) << json;
   }
 
   auto bg = Parse(Desc(R"("BGCOL": "red")", R"("bgcol": "blue", "ALIGN": "r")"));
-  ASSERT_TRUE(bg->err.ok()) << bg->err.message();
+  ASSERT_FALSE(bg->err) << bg->err.message();
   EXPECT_EQ(bg->description->bgCol, Red);
   const CheckedTextBox& tb = bg->description->pages[0].content.textBoxes[0];
   EXPECT_EQ(tb.bgCol, (SimpleColor{0, 0, 1}));
@@ -285,17 +285,17 @@ TEST(Description, KeysMatchWithoutRegardToCase) {
   // and LONG S both reach "size".
   auto k = Parse(Desc("", "\"font\": {\"name\": \"$label\", \"\xE2\x84\xAAize\": 3, "
                           "\"\xC5\xBFIZE\": 9}"));
-  ASSERT_TRUE(k->err.ok()) << k->err.message();
+  ASSERT_FALSE(k->err) << k->err.message();
   EXPECT_EQ(k->description->pages[0].content.textBoxes[0].Font->Size, 9);
   // Table keys are names, not members: they keep their case.
   auto names = Parse(R"({"fonts": {"Label": {"name": "Courier", "size": 9},
       "label": {"name": "Helvetica", "size": 14}}, "pages": {"1": {"content": {}}}})");
-  ASSERT_TRUE(names->err.ok()) << names->err.message();
+  ASSERT_FALSE(names->err) << names->err.message();
   EXPECT_EQ(names->description->fonts.size(), 2u);
   // A name given twice in one table: the later entry replaces the earlier one whole.
   auto twice = Parse(R"({"fonts": {"label": {"name": "Courier", "size": 9, "col": "#ff0000"},
       "label": {"name": "Helvetica", "size": 14}}, "pages": {"1": {"content": {}}}})");
-  ASSERT_TRUE(twice->err.ok()) << twice->err.message();
+  ASSERT_FALSE(twice->err) << twice->err.message();
   const CheckedFont& label = twice->description->fonts.at("label");
   EXPECT_EQ(label.Name, "Helvetica");
   EXPECT_EQ(label.Size, 14);
@@ -305,7 +305,7 @@ TEST(Description, KeysMatchWithoutRegardToCase) {
 TEST(Description, AcceptedValues) {
   // No paper, no crop: A4 for both boxes.
   auto plain = Parse(R"({"pages": {"1": {"content": {}}}})");
-  ASSERT_TRUE(plain->err.ok()) << plain->err.message();
+  ASSERT_FALSE(plain->err) << plain->err.message();
   EXPECT_EQ(plain->description->mediaBox, Rect(0, 0, 595, 842));
   EXPECT_EQ(plain->description->cropBox, Rect(0, 0, 595, 842));
   EXPECT_EQ(plain->description->origin, Corner::LowerLeft);
@@ -315,7 +315,7 @@ TEST(Description, AcceptedValues) {
       "content": {"author": [], "text": [null, {"author": {}, "value": "v", "dy": -200.5,
       "font": {"author": true, "name": "Helvetica", "size": 14}}, null]}}},
       "fonts": {"gone": null}})");
-  ASSERT_TRUE(extra->err.ok()) << extra->err.message();
+  ASSERT_FALSE(extra->err) << extra->err.message();
   EXPECT_EQ(extra->description->mediaBox, Rect(0, 0, 595, 842));
   EXPECT_TRUE(extra->description->fonts.empty());
   const auto& boxes = extra->description->pages[0].content.textBoxes;
@@ -325,13 +325,13 @@ TEST(Description, AcceptedValues) {
 
   // Missing page numbers are empty slots.
   auto gaps = Parse(R"({"pages": {"3": {"content": {}}, "+1": {"content": {}}}})");
-  ASSERT_TRUE(gaps->err.ok()) << gaps->err.message();
+  ASSERT_FALSE(gaps->err) << gaps->err.message();
   EXPECT_EQ(gaps->description->pageCount, 3);
   ASSERT_EQ(gaps->description->pages.size(), 2u);
   EXPECT_EQ(gaps->description->pages[0].number, 1);
   EXPECT_EQ(gaps->description->pages[1].number, 3);
   auto limit = Parse(R"({"pages": {"100000": {"content": {}}}})");
-  ASSERT_TRUE(limit->err.ok()) << limit->err.message();
+  ASSERT_FALSE(limit->err) << limit->err.message();
   EXPECT_EQ(limit->description->pageCount, 100000);
 
   // Colours: case of hex digits does not matter; an empty value defines nothing.
@@ -340,7 +340,7 @@ TEST(Description, AcceptedValues) {
   EXPECT_EQ(cols->err.message(), "pagrino: invalid color constant");
   cols = Parse(Desc(R"("colors": {"Lo": "#ff8c00", "Up": "#FF8C00", "none": ""})",
                     R"("font": {"name": "$label", "col": "$lo"})"));
-  ASSERT_TRUE(cols->err.ok()) << cols->err.message();
+  ASSERT_FALSE(cols->err) << cols->err.message();
   EXPECT_EQ(cols->description->colors.at("lo"), cols->description->colors.at("up"));
   EXPECT_EQ(cols->description->colors.count("none"), 0u);
   EXPECT_EQ(cols->description->pages[0].content.textBoxes[0].Font->col,
@@ -348,16 +348,16 @@ TEST(Description, AcceptedValues) {
 
   // Page paper and crop.
   auto pg = Parse(Desc(R"("crop": "10")", "", "", R"("paper": "A4L", "crop": "-5")"));
-  ASSERT_TRUE(pg->err.ok()) << pg->err.message();
+  ASSERT_FALSE(pg->err) << pg->err.message();
   EXPECT_EQ(pg->description->pages[0].mediaBox, Rect(-5, -5, 847, 600));
   EXPECT_EQ(pg->description->pages[0].cropBox, Rect(-5, -5, 847, 600));
   auto pgPaper = Parse(Desc(R"("crop": "10")", "", "", R"("paper": "A5")"));
-  ASSERT_TRUE(pgPaper->err.ok()) << pgPaper->err.message();
+  ASSERT_FALSE(pgPaper->err) << pgPaper->err.message();
   EXPECT_EQ(pgPaper->description->pages[0].cropBox, Rect(0, 0, 420, 595));
 
   // A document timestamp layout of its own is kept.
   auto ts = Parse(Desc(R"("timestamp": "%H:%M")"));
-  ASSERT_TRUE(ts->err.ok());
+  ASSERT_FALSE(ts->err);
   EXPECT_EQ(ts->description->timestampFormat, "%H:%M");
 }
 
@@ -385,13 +385,13 @@ TEST(Description, TextDecoding) {
   };
   for (const auto& c : cases) {
     auto p = Parse(CoverSheet(c.raw));
-    ASSERT_TRUE(p->err.ok()) << c.raw << ": " << p->err.message();
+    ASSERT_FALSE(p->err) << c.raw << ": " << p->err.message();
     EXPECT_EQ(p->description->pages[0].content.textBoxes[0].Value, c.want) << c.raw;
   }
   // A lone surrogate escape in a key or outside the value is handled the same way.
   auto key = Parse(R"({"fonts": {"\udc00": {"name": "Courier", "size": 9}},
       "pages": {"1": {"content": {}}}})");
-  ASSERT_TRUE(key->err.ok()) << key->err.message();
+  ASSERT_FALSE(key->err) << key->err.message();
   EXPECT_EQ(key->description->fonts.count("\xEF\xBF\xBD"), 1u);
 }
 

@@ -1,9 +1,9 @@
 #include "composer/layout/contentStreams.h"
 #include "composer/objects/pageTree.h"
 
-#include "composer/pageFonts/standardFonts.h"
 #include "composer/layout/placeholders.h"
 #include "composer/layout/textLayout.h"
+#include "composer/pageFonts/standardFonts.h"
 #include "pdf/flate.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,7 @@ TEST(PageTree, CoverSheetObjects) {
   std::vector<DrawnPage> pages;
   pages.push_back(std::move(page));
   Error e = UpdatePageTree(doc, pages, docFm);
-  ASSERT_TRUE(e.ok()) << e.message();
+  ASSERT_FALSE(e) << e.message();
 
   ASSERT_EQ(doc.size(), 6);
   EXPECT_EQ(dictAt(doc, 3), CoreFontDict("Helvetica"));
@@ -94,7 +94,7 @@ TEST(PageTree, HiddenOnlyPageHasNoResources) {
   FontMap docFm;
   std::vector<DrawnPage> pages;
   pages.emplace_back(drawnPage(docFm, {}, ""));
-  ASSERT_TRUE(UpdatePageTree(doc, pages, docFm).ok());
+  ASSERT_FALSE(UpdatePageTree(doc, pages, docFm));
   ASSERT_EQ(doc.size(), 5); // content stream 3, page 4, no font
   const pdf::Object* content = doc.find(pdf::Ref{3, 0});
   ASSERT_TRUE(content && content->is<pdf::Stream>());
@@ -112,7 +112,7 @@ TEST(PageTree, SharedFontsAndNumbering) {
   pages.emplace_back(drawnPage(docFm, {"Helvetica"}, "page one "));
   pages.emplace_back(drawnPage(docFm, {"Times-Roman", "Helvetica"}, "page two "));
   pages.emplace_back(drawnPage(docFm, {"Helvetica"}, "page three "));
-  ASSERT_TRUE(UpdatePageTree(doc, pages, docFm).ok());
+  ASSERT_FALSE(UpdatePageTree(doc, pages, docFm));
 
   // 3 Helvetica, 4 and 5 page one; 6 Times-Roman, 7 and 8 page two; 9 and 10 page three.
   ASSERT_EQ(doc.size(), 11);
@@ -141,7 +141,7 @@ TEST(PageTree, Failures) {
     std::vector<DrawnPage> pages;
     pages.emplace_back(drawnPage(other, {"Courier"}, "x "));
     Error e = UpdatePageTree(doc, pages, docFm);
-    ASSERT_TRUE(e.failed());
+    ASSERT_TRUE(e);
     EXPECT_EQ(e.message(), "pagrino: missing global font: Courier");
     EXPECT_EQ(dictAt(doc, 2).find("Count")->get<int64_t>()[0], 0);
   }
@@ -153,7 +153,7 @@ TEST(PageTree, Failures) {
     docFm["Courier"].Res.IndRef = pdf::Ref{2, 0};
     pages[0].Fm["Courier"].Res.IndRef = pdf::Ref{7, 0};
     Error e = UpdatePageTree(doc, pages, docFm);
-    ASSERT_TRUE(e.failed());
+    ASSERT_TRUE(e);
     EXPECT_EQ(e.message(), "pagrino: multiple objstreams for font: Courier detected: ");
   }
   {
@@ -162,7 +162,7 @@ TEST(PageTree, Failures) {
     std::vector<DrawnPage> pages;
     pages.emplace_back(drawnPage(docFm, {"Roboto-Regular"}, "x "));
     Error e = UpdatePageTree(doc, pages, docFm);
-    ASSERT_TRUE(e.failed());
+    ASSERT_TRUE(e);
     EXPECT_EQ(e.message(), "pagrino: user font Roboto-Regular cannot be drawn: it was not "
                            "opened for the document");
   }

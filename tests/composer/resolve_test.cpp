@@ -29,7 +29,7 @@ struct Drawn {
 Drawn Draw(const std::string& json, const FontCatalogue* fonts = nullptr) {
   Drawn d;
   d.parsed = Parse(json, fonts);
-  if (d.parsed->err.failed()) {
+  if (d.parsed->err) {
     d.pages = d.parsed->err;
     return d;
   }
@@ -386,7 +386,7 @@ TEST(Drawing, BoundedTextFailuresNameThePageAndTheBox) {
         "2": {"content": {"text": [)" +
                              c.boxes + "]}}}}";
     Drawn d = Draw(json, &fonts);
-    ASSERT_FALSE(d.parsed->err.failed()) << d.parsed->err.message();
+    ASSERT_FALSE(d.parsed->err) << d.parsed->err.message();
     ASSERT_FALSE(d.pages.ok());
     EXPECT_EQ(d.pages.error().message(), c.want);
   }
@@ -425,7 +425,7 @@ TEST(Drawing, CharactersAFontCannotShowAreNamed) {
         {"value": "Tak", "anchor": "l", "font": {"name": "$label"}},
         {"value": "\u03a9", "anchor": "bl", "font": {"name": "$label"}}]}},
       "2": {"content": {"text": [{"value": "\u03a9", "font": {"name": "$label"}}]}}}})");
-  ASSERT_FALSE(d.parsed->err.failed()) << d.parsed->err.message();
+  ASSERT_FALSE(d.parsed->err) << d.parsed->err.message();
   Result<RenderedPages> pages = RenderPages(*d.parsed->description, d.parsed->ctx);
   ASSERT_TRUE(pages.ok()) << pages.error().message();
   EXPECT_EQ(pages->warnings,
@@ -445,7 +445,7 @@ TEST(FromJSON, AddsThePagesToTheDocument) {
   pdf::Document doc = pdf::Document::skeleton();
   StringReader rd(CoverSheet("NHS England\\nQuarry House\\nLeeds\\nLS2 7UE"));
   Composed e = FromJSON(doc, ctx, rd);
-  ASSERT_TRUE(e.error.ok()) << e.error.message();
+  ASSERT_FALSE(e.error) << e.error.message();
   EXPECT_EQ(doc.pageCount, 1);
   EXPECT_EQ(doc.size(), 6); // catalog, page tree, font, content stream, page
 
@@ -470,7 +470,7 @@ TEST(FromJSON, AnInstalledFontIsEmbeddedOncePerDocument) {
       "2": {"content": {"text": [{"value": "\u0177", "font": {"name": "$r"}},
                                  {"value": "Helvetica", "font": {"name": "Helvetica", "size": 9}}]}}}})");
   Composed e = FromJSON(doc, ctx, rd);
-  ASSERT_TRUE(e.error.ok()) << e.error.message();
+  ASSERT_FALSE(e.error) << e.error.message();
   EXPECT_EQ(doc.pageCount, 2);
 
   std::vector<pdf::Ref> type0;

@@ -156,7 +156,7 @@ TEST(CropBox, OneValueForms) {
     Rectangle crop;
     Error e = ApplyCropSpec(c.spec, media, crop);
     EXPECT_EQ(e.message(), c.err) << c.spec;
-    if (e.ok()) {
+    if (!e) {
       EXPECT_NEAR(crop.LL.X, c.crop.LL.X, 1e-9) << c.spec;
       EXPECT_NEAR(crop.LL.Y, c.crop.LL.Y, 1e-9) << c.spec;
       EXPECT_NEAR(crop.UR.X, c.crop.UR.X, 1e-9) << c.spec;

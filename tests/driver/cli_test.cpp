@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,6 +34,7 @@ std::vector<std::string> entries(const std::string& dir) {
   for (const auto& e : fs::directory_iterator(dir)) {
     names.push_back(e.path().filename().string());
   }
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -132,6 +134,101 @@ TEST_F(Wendmark, AddressesBeyondTheStandardFont) {
             "@ WARN: pagrino: page 1: Roboto-Regular cannot show U+4E2D, U+6587");
   EXPECT_TRUE(fs::exists(work_ + "/QVX.pdf"));
   EXPECT_FALSE(fs::exists(work_ + "/temp__.json"));
+}
+
+// A code that names anything but a plain file in this folder is refused before the look-up
+// and before any file work: one warning, status 1, and nothing made here, in a folder named by
+// the code, beside the work folder or in the settings. Without -address the run would have
+// asked the directory (and written a second warning on a machine without it): it does not.
+// The Windows-only names are plain ones elsewhere and make their sheet there.
+TEST_F(Wendmark, CodesThatNameNoPlainFileHereAreRefusedWithNothingTouched) {
+  struct Case {
+    std::string code;
+    // The reason on each platform, after "the code "; empty where the sheet is made.
+    std::string posix;
+    std::string windows;
+    std::string shown; // the code in the warning, or the sheet's name before ".pdf"
+  };
+  const std::string slash = "holds the path separator \"/\"";
+  const std::string backslash = "holds the path separator \"\\\"";
+  const std::string colon = "holds a colon, which names a drive or a stream on Windows";
+  const auto device = [](const std::string& d) { return "names the device " + d + " on Windows"; };
+  const Case cases[] = {
+      {"../x", slash, slash, "../X"},
+      {"/", slash, slash, "/"},
+      {"a/b", slash, slash, "A/B"},
+      {"..\\x", backslash, backslash, "..\\X"},
+      {"A\x1b[31m/B", "holds the control character \\x1b", "holds the control character \\x1b",
+       "A\\x1b[31M/B"},
+      {"tab\there", "holds the control character \\x09", "holds the control character \\x09",
+       "TAB\tHERE"},
+      {"Z:\\abs", backslash, colon, "Z:\\ABS"},
+      {"C:x", "", colon, "C:X"},
+      {"NUL", "", device("NUL"), "NUL"},
+      {"aux", "", device("AUX"), "AUX"},
+      {"COM1", "", device("COM1"), "COM1"},
+      {"con.txt", "", device("CON"), "CON.TXT"},
+      {"lpt\u00b9", "", device("LPT\u00b9"), "LPT\u00b9"},
+      {"conout$", "", device("CONOUT$"), "CONOUT$"},
+      {"x.", "", "ends in a dot, which Windows drops from a file name", "X."},
+      {"x ", "", "ends in a blank, which Windows drops from a file name", "X "},
+      {"", "", "", ""},
+      {".x", "", "", ".X"},
+  };
+  fs::create_directory(work_ + "/A");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::string& why = test::HasPosixFiles() ? c.posix : c.windows;
+    const std::vector<std::vector<std::string>> runs = {{"-ods", c.code, "-address", "A"},
+                                                        {"-ods", c.code}};
+    for (const auto& args : runs) {
+      if (why.empty()) {
+        const auto r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        std::vector<std::string> made = {c.shown + ".pdf", "A"};
+        std::sort(made.begin(), made.end());
+        EXPECT_EQ(entries(work_), made);
+        fs::remove(work_ + "/" + c.shown + ".pdf");
+        break; // the look-up needs the directory
+      }
+      const auto beside = entries(home_.path());
+      const auto r = run(args);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, kBanner) << "no status line: nothing was asked";
+      EXPECT_EQ(Unstamped(r.err), "@ WARN: -ods " + c.shown + ": the code " + why +
+                                      "; it names the sheet, which must be a plain file in this "
+                                      "folder\n");
+      EXPECT_EQ(entries(work_), std::vector<std::string>{"A"});
+      EXPECT_TRUE(fs::is_empty(work_ + "/A"));
+      EXPECT_EQ(entries(home_.path()), beside) << "nothing beside the folder, no settings made";
+    }
+  }
+}
+
+// A typed address is the content of one JSON string and nothing more: a quotation mark that
+// would end it, a raw control character or a backslash that starts no escape is refused before
+// any file is made, with what to write instead.
+TEST_F(Wendmark, AddressesThatAreNotOneStringAreRefusedWithNothingTouched) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Dr \"Bob\" Smith",
+       "character 4 is a quotation mark, which would end the text; write \\\" for it"},
+      {"x\", \"hide\": true, \"value\": \"INJECTED",
+       "character 2 is a quotation mark, which would end the text; write \\\" for it"},
+      {"A\nB",
+       "character 2 is a line feed, which cannot stand in the text as it is; write \\n for it"},
+      {"C:\\x", "character 3 is a backslash that starts no escape (\"\\x\"); write \\\\ for a "
+                "backslash, or one of \\\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX"},
+  };
+  for (const auto& [address, why] : cases) {
+    SCOPED_TRACE(address);
+    const auto r = run({"-address", address});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, kBanner);
+    EXPECT_EQ(Unstamped(r.err), "@ WARN: -address: " + why + "\n");
+    EXPECT_TRUE(entries(work_).empty());
+    EXPECT_EQ(entries(home_.path()), std::vector<std::string>{"work"}) << "no settings made";
+  }
 }
 
 // A folder at the description's name is no description of this run's: it is neither written,

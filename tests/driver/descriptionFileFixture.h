@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -40,13 +41,15 @@ protected:
   }
   ~DescriptionFileSteps() override { test::UnsetEnv("PAGRINO_SETTINGS_DIR"); }
 
-  // A fresh run record for the address, and its three description steps in their order.
-  void runSteps(const std::string& address) {
+  // A fresh run record for the address, and its three description steps in their order; a
+  // description of another run is waited for as long as given.
+  void runSteps(const std::string& address,
+                std::chrono::milliseconds waitForOtherRun = kWaitForOtherRun) {
     app_ = Application();
     app_.tempFilename = kTempFilename;
     app_.odsCode = "QVX";
     app_.AddressOverride = address;
-    app_.tempFileWrite();
+    app_.tempFileWrite(waitForOtherRun);
     app_.createCoverSheet();
     app_.tempFileDelete();
   }

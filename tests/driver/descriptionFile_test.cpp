@@ -17,6 +17,9 @@ using test::Reason;
 using test::Unstamped;
 namespace fs = std::filesystem;
 
+// Long enough to see a run wait, short enough to keep the tests quick.
+constexpr std::chrono::milliseconds kShortWait{200};
+
 TEST(DescriptionText, FixedTextAroundTheAddress) {
   const std::string addresses[] = {
       "", " \\n \\n \\n", "A \\nB", "x\\\"y", "caf\xC3\xA9 100%", std::string(5000, 'z'),
@@ -84,6 +87,15 @@ TEST_F(DescriptionFileSteps, PlantedNamesAreLeftAlone) {
        }},
       // Could be another run's: waited for, then left alone all the same.
       {"regular file", [] { std::ofstream("temp__.json") << "{\"planted\": true}"; }},
+      // Close to a description of ours, but not one: no run of ours wrote it.
+      {"description with more after it",
+       [] { std::ofstream("temp__.json", std::ios::binary) << fixtures::CoverSheet("A") << "\n"; }},
+      {"description in a font of its own",
+       [] {
+         std::string text = fixtures::CoverSheet("A");
+         text.replace(text.find("Helvetica"), 9, "Courier");
+         std::ofstream("temp__.json", std::ios::binary) << text;
+       }},
   };
   if (test::HasLinks()) {
     cases.push_back({"link to a file", [] {
@@ -103,14 +115,61 @@ TEST_F(DescriptionFileSteps, PlantedNamesAreLeftAlone) {
     c.plant();
     const std::vector<std::string> before = entries();
     const std::string victim = readBytes("victim");
+    const bool file = fs::is_regular_file(fs::symlink_status("temp__.json"));
+    const std::string planted = file ? readBytes("temp__.json") : "";
     test::WarningCapture warnings;
-    runSteps("A");
+    runSteps("A", kShortWait);
     EXPECT_TRUE(app_.hasError);
     EXPECT_EQ(Unstamped(warnings.text()),
               "@ WARN: open temp__.json: " + Reason(Failure::Exists) + "\n");
     EXPECT_EQ(entries(), before) << "nothing made, nothing removed";
     EXPECT_EQ(readBytes("victim"), victim);
+    if (file) {
+      EXPECT_EQ(readBytes("temp__.json"), planted);
+    }
   }
+}
+
+// A description that no live run holds was left by a run that was killed before it could
+// remove it: it is replaced, and the sheet is this run's.
+TEST_F(DescriptionFileSteps, ADescriptionLeftByAnEndedRunIsReplaced) {
+  const std::string addresses[] = {"OLD ADDRESS", "T\u0177 Glas", ""};
+  for (const std::string& old : addresses) {
+    SCOPED_TRACE(old);
+    std::ofstream("temp__.json", std::ios::binary) << DescriptionText(old);
+    test::WarningCapture warnings;
+    runSteps("NEW ADDRESS", kShortWait);
+    EXPECT_FALSE(app_.hasError) << warnings.text();
+    EXPECT_EQ(warnings.text(), "");
+    EXPECT_EQ(entries(), std::vector<std::string>{"QVX.pdf"});
+    if (test::CanRunBuildTools()) {
+      EXPECT_EQ(pageText("QVX.pdf"), "NEW ADDRESS\n\n\f");
+    }
+  }
+}
+
+// A live run's description is waited for, however it looks, and kept; once that run has ended
+// (here: closed it without removing it) the next run replaces it.
+TEST_F(DescriptionFileSteps, ALiveRunsDescriptionIsWaitedForAndKept) {
+  auto other =
+      pagrino::platform::File::createLocked("temp__.json", DescriptionText("OTHER RUN"), 0644);
+  ASSERT_TRUE(other.ok()) << other.error().message();
+  const auto start = std::chrono::steady_clock::now();
+  runSteps("A", kShortWait);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, kShortWait) << "waited for the other run";
+  EXPECT_TRUE(app_.hasError);
+  EXPECT_EQ(Unstamped(warnings_.text()),
+            "@ WARN: open temp__.json: " + Reason(Failure::Exists) + "\n");
+  EXPECT_EQ(entries(), std::vector<std::string>{"temp__.json"});
+  // Read as the seam reads: the C runtime's own open shares no deletion, which the other
+  // run's open file (made to be removed by its name) does not allow on Windows.
+  EXPECT_EQ(*pagrino::platform::ReadFile("temp__.json", 1 << 20), DescriptionText("OTHER RUN"));
+
+  ASSERT_FALSE(other->close());
+  test::WarningCapture warnings;
+  runSteps("A", kShortWait);
+  EXPECT_FALSE(app_.hasError) << warnings.text();
+  EXPECT_EQ(entries(), std::vector<std::string>{"QVX.pdf"});
 }
 
 // The composition reads the description through the run's own open file: a file put in its

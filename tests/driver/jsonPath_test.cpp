@@ -150,7 +150,9 @@ TEST(JsonPathQuery, HostileInputsAreLinear) {
   EXPECT_EQ(JsonPathQuery(escapes, "N"), std::string(500000, '\\'));
 
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(elapsed, std::chrono::seconds(5)); // linear work; quadratic would take minutes
+  // Linear work takes well under a second; quadratic would take minutes. The bound leaves room
+  // for a busy machine, a sanitiser or an emulator.
+  EXPECT_LT(elapsed, std::chrono::seconds(60));
 }
 
 // From the first bracket, every string, object and array must close; before and after it

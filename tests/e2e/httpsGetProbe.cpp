@@ -41,11 +41,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::fclose(f);
-  if (got.request.failed()) {
+  if (got.request) {
     std::printf("request: %s\n", got.request.message().c_str());
   }
-  if (got.read.failed()) {
+  if (got.read) {
     std::printf("read: %s\n", got.read.message().c_str());
   }
-  return got.request.failed() || got.read.failed() ? 1 : 0;
+  return got.request || got.read ? 1 : 0;
 }

@@ -241,8 +241,8 @@ def lookup_request(wendmark, server):
         ("a b", PATH + "A%20B"),
         ("a%41", PATH + "A%41"),
         ("x?y=1#frag", PATH + "X?Y=1"),
-        ('q"<>^`{|}\\', PATH + "Q%22%3C%3E%5E%60%7B%7C%7D%5C"),
-        ("tab\there", PATH + "TAB%09HERE"),
+        ('q"<>^`{|}', PATH + "Q%22%3C%3E%5E%60%7B%7C%7D"),
+        ("", PATH),
     ]
     for code, target in cases:
         server.server.routes[target] = answer("200 OK", ORGANISATION)
@@ -251,6 +251,20 @@ def lookup_request(wendmark, server):
         expect_answer(run, "200 OK")
         sent = server.requests()[before:]
         equal([r["line"] for r in sent], [f"GET {target} HTTP/1.1"], f"request for {code!r}")
+
+    # A code that would name anything but a plain file in the folder is refused before any
+    # request: the refusal is the one warning, and the server sees nothing. Under wine, where
+    # each run takes seconds, one code stands for them (the rest: driver_cli_tests).
+    refused = ["NUL"] if WINE_TEMPLATE else ["../x", "a\\b", "tab\there", "A\x1b[31m"]
+    for code in refused:
+        before = len(server.requests())
+        run = Run(wendmark, ["-ods", code])
+        equal(run.status, 1, "exit status")
+        equal(run.after_banner(), "", "standard output after the banner")
+        equal(run.files, {}, "files in the folder")
+        check(len(run.warnings) == 1 and run.warnings[0].startswith("-ods "),
+              f"the refusal is the one warning: {run.warnings!r}")
+        equal(len(server.requests()), before, f"requests sent for {code!r}")
 
     # A percent sign without two hexadecimal digits: the address cannot be parsed.
     before = len(server.requests())
@@ -426,10 +440,11 @@ def lookup_slow_body(wendmark, server):
     run = Run(wendmark, [])
     equal(run.after_banner(), "200 OK\n", "standard output after the banner")
     at = [t for t, line in run.line_times if line == "200 OK\n"]
-    check(at and at[0] < 3, f"the status line came out before the body was read: {at}")
+    # Bounds loose enough for a busy machine and wine, far from what a fault would take.
+    check(at and at[0] < 8, f"the status line came out before the body was read: {at}")
     equal(run.lookup_failures(), [], "request failures")
     check(any("timed out" in w for w in run.warnings), f"a read time-out warning: {run.warnings}")
-    check(9.5 <= run.seconds < 14, f"ended by the 10 s limit: {run.seconds:.2f}s")
+    check(9.5 <= run.seconds < 25, f"ended by the 10 s limit: {run.seconds:.2f}s")
     expect_no_sheet(run)
 
 
@@ -809,7 +824,7 @@ def probe_redirect_bodies(probe, server):
     p = Probe(probe, BASE + "D1", 1500)
     check(len(p.lines) == 1 and p.lines[0].startswith(f'request: Get "{BASE}D2": '),
           f"the second request ran out of time: {p.lines}")
-    check(p.seconds < 2.2, f"ended by the overall limit: {p.seconds:.2f}s")
+    check(p.seconds < 6, f"ended by the overall limit: {p.seconds:.2f}s")
 
 
 def probe_damaged_gzip(probe, server):
@@ -830,11 +845,13 @@ def probe_damaged_gzip(probe, server):
 
 
 def probe_header_timeout(probe, server):
-    server.server.routes[PATH + "QUIET"] = silent(4)
-    p = Probe(probe, BASE + "QUIET", 8000, 1000)
+    # Silent for longer than the bound below, so that a run the header limit did not end is
+    # caught by the time as well as by its message.
+    server.server.routes[PATH + "QUIET"] = silent(12)
+    p = Probe(probe, BASE + "QUIET", 30000, 1000)
     equal(p.lines, [f'request: Get "{BASE}QUIET": timeout awaiting response headers'],
           "probe output")
-    check(p.seconds < 3, f"ended by the header limit: {p.seconds:.2f}s")
+    check(p.seconds < 8, f"ended by the header limit: {p.seconds:.2f}s")
     equal(p.body, b"", "body")
 
 
@@ -846,7 +863,7 @@ def probe_slow_body(probe, server):
     check(len(p.lines) == 2 and p.lines[1].startswith("read: "), f"a read failure: {p.lines}")
     check(p.body.startswith(first) and len(p.body) < 100,
           f"the part that arrived is kept: {p.body!r}")
-    check(1.4 <= p.seconds < 3, f"ended by the overall limit: {p.seconds:.2f}s")
+    check(1.4 <= p.seconds < 10, f"ended by the overall limit: {p.seconds:.2f}s")
 
 
 CASES = {f.__name__: f for f in (

@@ -41,15 +41,16 @@ TEST(FontCatalogue, EntriesAndLoading) {
 
   auto small = c.load("Small");
   ASSERT_TRUE(small.ok()) << small.error().message();
-  ASSERT_NE(*small, nullptr);
-  EXPECT_EQ((*small)->postScriptName, "Small-Font");
+  ASSERT_NE(small->font, nullptr);
+  EXPECT_EQ(small->font->postScriptName, "Small-Font");
+  EXPECT_EQ(small->warning, "");
   auto builtin = c.load(kBuiltinFontName);
   ASSERT_TRUE(builtin.ok()) << builtin.error().message();
-  EXPECT_EQ((*builtin)->fontData.view(), BuiltinFontProgram());
-  EXPECT_EQ(*c.load("Given"), given);
+  EXPECT_EQ(builtin->font->fontData.view(), BuiltinFontProgram());
+  EXPECT_EQ(c.load("Given")->font, given);
   auto unknown = c.load("Unknown");
   ASSERT_TRUE(unknown.ok());
-  EXPECT_EQ(*unknown, nullptr);
+  EXPECT_EQ(unknown->font, nullptr);
 
   // A copy is a value of its own: an entry added to it is not in the original.
   FontCatalogue copy = c;

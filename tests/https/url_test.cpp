@@ -121,7 +121,7 @@ TEST(CheckAddress, WhatCannotBeSent) {
   for (const Case& c : cases) {
     pagrino::Error e = CheckAddress(c.address);
     EXPECT_EQ(e.message(), c.want) << c.address;
-    EXPECT_EQ(e.failed(), *c.want != '\0') << c.address;
+    EXPECT_EQ(static_cast<bool>(e), *c.want != '\0') << c.address;
   }
 }
 

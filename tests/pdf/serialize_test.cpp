@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace pagrino::pdf {
 namespace {
@@ -16,6 +17,14 @@ std::string Written(const Object& obj) {
   EXPECT_TRUE(AppendObject(out, obj));
   return out;
 }
+
+// A text is not a value by itself: a name or a string says which it is. A pointer once became
+// the boolean true, so that {"Type", "Catalog"} was written /Type true.
+static_assert(!std::is_constructible_v<Object, const char*>);
+static_assert(!std::is_constructible_v<Object, decltype("Catalog")>);
+static_assert(
+    !std::is_constructible_v<std::pair<const std::string, Object>, const char*, const char*>);
+static_assert(std::is_constructible_v<Object, bool>);
 
 TEST(WrittenForm, Scalars) {
   struct Row {

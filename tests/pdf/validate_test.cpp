@@ -11,8 +11,8 @@ Dict& DictOf(Document& doc, int number) { return *doc.find(Ref{number, 0})->get<
 
 TEST(Validate, SampleDocumentPassesBothModes) {
   const Document doc = SampleDocument();
-  EXPECT_FALSE(Validate(doc, Validation::Strict).failed());
-  EXPECT_FALSE(Validate(doc, Validation::Relaxed).failed());
+  EXPECT_FALSE(Validate(doc, Validation::Strict));
+  EXPECT_FALSE(Validate(doc, Validation::Relaxed));
 }
 
 TEST(Validate, InheritedMediaBoxAndResourcesAreAccepted) {
@@ -22,13 +22,13 @@ TEST(Validate, InheritedMediaBoxAndResourcesAreAccepted) {
   root.set("Resources", page.find("Resources") ? *page.find("Resources") : Object());
   page.erase("MediaBox");
   page.erase("Resources");
-  EXPECT_FALSE(Validate(doc, Validation::Strict).failed());
+  EXPECT_FALSE(Validate(doc, Validation::Strict));
 }
 
 TEST(Validate, MissingResourcesOnlyFailsStrictMode) {
   Document doc = SampleDocument();
   DictOf(doc, 5).erase("Resources");
-  EXPECT_FALSE(Validate(doc, Validation::Relaxed).failed());
+  EXPECT_FALSE(Validate(doc, Validation::Relaxed));
   EXPECT_EQ(Validate(doc, Validation::Strict).message(),
             "pagrino: validate: page 1 (5 0 R): no Resources");
 }
@@ -45,7 +45,7 @@ TEST(Validate, NestedPageTreeCountsLeavesAndChecksParents) {
   DictOf(doc, page2.number).set("Parent", node);
   DictOf(doc, 2).set("Kids", Array{node});
   DictOf(doc, 2).set("Count", 2);
-  EXPECT_FALSE(Validate(doc, Validation::Strict).failed());
+  EXPECT_FALSE(Validate(doc, Validation::Strict));
 
   DictOf(doc, 2).set("Count", 3);
   EXPECT_EQ(Validate(doc, Validation::Strict).message(),
@@ -202,7 +202,7 @@ TEST(Validate, Type3FontNeedsNoBaseFont) {
   Dict& font = DictOf(doc, 3);
   font.set("Subtype", Name{"Type3"});
   font.erase("BaseFont");
-  EXPECT_FALSE(Validate(doc, Validation::Strict).failed());
+  EXPECT_FALSE(Validate(doc, Validation::Strict));
 }
 
 TEST(Validate, StreamLengthThatAgreesIsAccepted) {
@@ -210,7 +210,7 @@ TEST(Validate, StreamLengthThatAgreesIsAccepted) {
   const auto size = static_cast<int64_t>(doc.find(Ref{4, 0})->get<Stream>()->data.size());
   const Ref len = doc.add(size);
   doc.find(Ref{4, 0})->get<Stream>()->dict.set("Length", len);
-  EXPECT_FALSE(Validate(doc, Validation::Strict).failed());
+  EXPECT_FALSE(Validate(doc, Validation::Strict));
 }
 
 } // namespace

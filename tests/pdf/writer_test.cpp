@@ -113,7 +113,7 @@ TEST(Write, PageTreeKidsBeforeNodesAndEveryReferencedObject) {
   const Ref own = doc.add(Dict{{"Mine", 1}});                                   // 13
   DictOf(doc, doc.catalog()).set("Outlines", outlines);
   DictOf(doc, doc.catalog()).set("AMine", own);
-  ASSERT_FALSE(Validate(doc, Validation::Strict).failed());
+  ASSERT_FALSE(Validate(doc, Validation::Strict));
 
   const std::string f = WriteToString(doc, TableForm());
   const ParsedFile body = ParseBody(f, 15, "\n");
@@ -172,7 +172,7 @@ TEST(Write, ObjectStreamsHoldAtMostHundredObjects) {
   EXPECT_EQ(counts, (std::vector<long long>{100, 52}));
   // The full one is written as soon as it is full, among the page contents.
   EXPECT_LT(firstStream, body.objects.size() - 10);
-  EXPECT_FALSE(Validate(doc, Validation::Strict).failed());
+  EXPECT_FALSE(Validate(doc, Validation::Strict));
   EXPECT_QPDF_CLEAN(f, "hundred");
 }
 
@@ -221,7 +221,7 @@ TEST(Write, TenThousandPagesInLargePieces) {
   Document doc = SampleDocument(10000);
   StringSink sink;
   const Error e = Write(doc, sink, {}, FixedNow());
-  ASSERT_FALSE(e.failed()) << e.message();
+  ASSERT_FALSE(e) << e.message();
   EXPECT_LE(sink.writes, static_cast<int>(sink.text.size() / 32768) + 2);
 
   const ParsedFile body = ParseBody(sink.text, 15, "\n");
@@ -232,7 +232,7 @@ TEST(Write, TenThousandPagesInLargePieces) {
   EXPECT_NE(x.dict.find("/Index[0 20107]"), std::string::npos) << x.dict;
   EXPECT_EQ(x.records.size(), 20107u * 6);
   EXPECT_EQ(CheckStructure(sink.text, "\n"), "");
-  EXPECT_FALSE(Validate(doc, Validation::Strict).failed());
+  EXPECT_FALSE(Validate(doc, Validation::Strict));
   EXPECT_QPDF_CLEAN(sink.text, "10000");
 }
 

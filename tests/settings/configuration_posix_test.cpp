@@ -65,7 +65,7 @@ TEST_F(EnsureDefaultConfig, UnreadableSettingsFileIsNotRewritten) {
   }
   const Error e = load(base.str());
   fs::permissions(configFile(), fs::perms::owner_read | fs::perms::owner_write);
-  ASSERT_TRUE(e.failed());
+  ASSERT_TRUE(e);
   EXPECT_EQ(e.message(), "open " + configFile().string() + ": Permission denied");
   EXPECT_EQ(slurp(configFile()), "validationMode: ValidationRelaxed\n# the user's own file\n");
 }
@@ -80,10 +80,25 @@ TEST_F(EnsureDefaultConfig, FontInstallFailureIsNoFailure) {
   }
   const Error e = load(base.str());
   fs::permissions(fontsDir(), fs::perms::owner_all);
-  EXPECT_FALSE(e.failed()) << e.message();
+  EXPECT_FALSE(e) << e.message();
   EXPECT_TRUE(fs::is_empty(fontsDir()));
   EXPECT_EQ(settings.fonts.names(), std::vector<std::string>{"Roboto-Regular"});
   EXPECT_NE(loadedFont("Roboto-Regular"), nullptr) << "the built-in font without its file";
+}
+
+TEST_F(EnsureDefaultConfig, UnreadableFontFileIsLeftOut) {
+  prepare(NewSettingsFileText(platform::Now()));
+  const fs::path locked = fontsDir() / "Locked.pgf";
+  spill(locked, "locked");
+  fs::permissions(locked, fs::perms::owner_write);
+  if (slurp(locked) == "locked") {
+    GTEST_SKIP() << "running with rights that ignore file modes";
+  }
+  const Error e = load(base.str());
+  EXPECT_FALSE(e) << e.message();
+  EXPECT_EQ(settings.warnings, std::vector<std::string>{"pagrino: font left out: open " +
+                                                        locked.string() + ": Permission denied"});
+  EXPECT_EQ(settings.fonts.names(), std::vector<std::string>{"Roboto-Regular"});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "fonts/builtinFont.h"
 #include "fonts/catalogue.h"
 #include "fonts/preparedFont.h"
+#include "settings/messages.h"
 #include "settings/settingsFile.h"
 #include "settingsFixture.h"
 #include "support/platform.h"
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 TEST_F(EnsureDefaultConfig, FirstRunMakesFolderFileAndFont) {
   // The base itself need not exist yet: every missing parent is made.
   const std::string deeper = (base / "a" / "b").string();
-  ASSERT_FALSE(load(deeper).failed());
+  ASSERT_FALSE(load(deeper));
   const fs::path dir = base / "a" / "b" / "pagrino";
 
   const std::string text = slurp(dir / "config.yml");
@@ -73,7 +74,7 @@ TEST_F(EnsureDefaultConfig, FirstRunMakesFolderFileAndFont) {
 }
 
 TEST_F(EnsureDefaultConfig, SecondRunReadsButDoesNotRewrite) {
-  ASSERT_FALSE(load(base.str()).failed());
+  ASSERT_FALSE(load(base.str()));
   std::string text = slurp(configFile());
   text.replace(text.find("eol: EolLF"), 10, "eol: EolCRLF");
   spill(configFile(), text);
@@ -82,7 +83,7 @@ TEST_F(EnsureDefaultConfig, SecondRunReadsButDoesNotRewrite) {
   const fs::file_time_type marked = fs::last_write_time(fontFile()) - std::chrono::hours(24);
   fs::last_write_time(fontFile(), marked);
 
-  ASSERT_FALSE(load(base.str()).failed());
+  ASSERT_FALSE(load(base.str()));
   EXPECT_EQ(slurp(configFile()), text);
   EXPECT_EQ(settings.configuration.Eol, "\r\n");
   EXPECT_EQ(fs::last_write_time(fontFile()), marked) << "font written again";
@@ -90,11 +91,11 @@ TEST_F(EnsureDefaultConfig, SecondRunReadsButDoesNotRewrite) {
 }
 
 TEST_F(EnsureDefaultConfig, DeletedFontIsInstalledAgain) {
-  ASSERT_FALSE(load(base.str()).failed());
+  ASSERT_FALSE(load(base.str()));
   const std::string fontBytes = slurp(fontFile());
   fs::remove(fontFile());
 
-  ASSERT_FALSE(load(base.str()).failed());
+  ASSERT_FALSE(load(base.str()));
   EXPECT_EQ(slurp(fontFile()), fontBytes);
   EXPECT_TRUE(settings.fonts.has("Roboto-Regular"));
 }
@@ -104,7 +105,7 @@ TEST_F(EnsureDefaultConfig, DeletedFontIsInstalledAgain) {
 TEST_F(EnsureDefaultConfig, FontsFolderWithAnyEntryIsNotInstalledInto) {
   prepare(NewSettingsFileText(platform::Now()));
   spill(fontsDir() / "notes.txt", "not a font");
-  ASSERT_FALSE(load(base.str()).failed());
+  ASSERT_FALSE(load(base.str()));
   EXPECT_FALSE(fs::exists(fontFile()));
   EXPECT_EQ(settings.fonts.names(), std::vector<std::string>{"Roboto-Regular"});
   const auto builtin = loadedFont("Roboto-Regular");
@@ -123,7 +124,7 @@ TEST_F(EnsureDefaultConfig, PreparedFontsLoadUnderTheirFileNames) {
   spill(fontsDir() / "Other.PGF", EncodePreparedFont(f)); // the extension in any case
   spill(fontsDir() / "Other.pgf.bak", "ignored: not the extension");
 
-  ASSERT_FALSE(load(base.str()).failed());
+  ASSERT_FALSE(load(base.str()));
   EXPECT_EQ(settings.fonts.names(), (std::vector<std::string>{"Other", "Roboto-Regular"}));
   ASSERT_NE(loadedFont("Other"), nullptr);
   EXPECT_EQ(loadedFont("Other")->postScriptName, "Small-Font");
@@ -143,7 +144,7 @@ TEST_F(EnsureDefaultConfig, DamageBehindTheHeaderShowsWhenTheFontIsRead) {
   bytes.back() ^= 0x20; // a flipped bit in the font program
   spill(fontsDir() / "Bent.pgf", bytes);
 
-  ASSERT_FALSE(load(base.str()).failed());
+  ASSERT_FALSE(load(base.str()));
   EXPECT_TRUE(settings.fonts.has("Bent"));
   auto bent = settings.fonts.load("Bent");
   ASSERT_FALSE(bent.ok());
@@ -160,11 +161,6 @@ TEST_F(EnsureDefaultConfig, Failures) {
     std::string reason; // "@" stands for the settings folder
   };
   const std::string good = NewSettingsFileText(platform::Now());
-  PreparedFont f;
-  f.postScriptName = "F";
-  f.advanceWidths = {0};
-  f.fontData = SharedBytes(std::string("x"));
-  const std::string font = EncodePreparedFont(f);
   std::vector<Case> cases = {
       {"empty settings file", [&] { prepare(""); },
        "@/config.yml holds no settings: delete it, and the next run writes it again with the "
@@ -183,24 +179,6 @@ TEST_F(EnsureDefaultConfig, Failures) {
        "encryptKeyLength possible values: 40, 128, 256, got: 64"},
       {"wrong type", [&] { prepare(good + "optimize: [yes]\n"); },
        "yaml-cpp: error at line 67, column 11: bad conversion"},
-      {"fake prepared font",
-       [&] {
-         prepare(good);
-         spill(fontsDir() / "Fake.pgf", "hello");
-       },
-       "@/fonts/Fake.pgf: not a prepared font (bad magic)"},
-      {"truncated prepared font",
-       [&] {
-         prepare(good);
-         spill(fontsDir() / "Cut.pgf", font.substr(0, font.size() - 1));
-       },
-       "@/fonts/Cut.pgf: damaged prepared font (length: header says 52 bytes, file has 51)"},
-      {"prepared font that is a folder",
-       [&] {
-         prepare(good);
-         fs::create_directories(fontsDir() / "Dir.pgf");
-       },
-       "open @/fonts/Dir.pgf: " + Reason(Failure::IsFolder)},
       {"settings file that is a folder", [&] { fs::create_directories(configFile()); },
        "open @/config.yml: " + Reason(Failure::IsFolder)},
       {"huge settings file",
@@ -209,13 +187,6 @@ TEST_F(EnsureDefaultConfig, Failures) {
          fs::resize_file(configFile(), kSettingsFileLimit + 1);
        },
        "read @/config.yml: file too large (over 1048576 bytes)"},
-      {"huge prepared font",
-       [&] {
-         prepare(good);
-         spill(fontsDir() / "Huge.pgf", font);
-         fs::resize_file(fontsDir() / "Huge.pgf", kPreparedFontLimit + 1);
-       },
-       "read @/fonts/Huge.pgf: file too large (over 67108864 bytes)"},
       {"settings folder that is a file", [&] { spill(settingsDir(), "x"); },
        "mkdir @: " + Reason(Failure::NotFolder)},
   };
@@ -234,12 +205,6 @@ TEST_F(EnsureDefaultConfig, Failures) {
                        wendmark::test::MakeLink("/dev/zero", configFile().string());
                      },
                      "open @/config.yml: not a regular file"});
-    cases.push_back({"prepared font that is a FIFO",
-                     [&] {
-                       prepare(good);
-                       wendmark::test::MakeFifo((fontsDir() / "Pipe.pgf").string());
-                     },
-                     "open @/fonts/Pipe.pgf: not a regular file"});
   }
   if (wendmark::test::HasLinks()) {
     cases.push_back({"settings file linked to nothing",
@@ -260,17 +225,120 @@ TEST_F(EnsureDefaultConfig, Failures) {
       reason.replace(at, 1, settingsDir().string());
     }
     const Error e = load(base.str());
-    ASSERT_TRUE(e.failed()) << c.what;
+    ASSERT_TRUE(e) << c.what;
     EXPECT_EQ(e.message(), reason) << c.what;
     EXPECT_FALSE(fs::exists(base / "nowhere")) << c.what << ": written through a link";
   }
+}
+
+// A font file that cannot be read is left out with one warning naming it, and everything else
+// loads as before: most runs need no user font, and none needs every one.
+TEST_F(EnsureDefaultConfig, FontFilesThatCannotBeReadAreLeftOutWithAWarning) {
+  struct Case {
+    const char* what;
+    std::string entry; // the file's name in the fonts folder
+    std::function<void(const fs::path&)> arrange;
+    std::string reason; // "@" stands for the file's path
+  };
+  PreparedFont f;
+  f.postScriptName = "F";
+  f.advanceWidths = {0};
+  f.fontData = SharedBytes(std::string("x"));
+  const std::string font = EncodePreparedFont(f);
+  std::vector<Case> cases = {
+      {"junk", "Fake.pgf", [](const fs::path& p) { spill(p, "hello"); },
+       "@: not a prepared font (bad magic)"},
+      {"empty", "Empty.pgf", [](const fs::path& p) { spill(p, ""); },
+       "@: not a prepared font (bad magic)"},
+      {"header cut short", "Short.pgf", [&](const fs::path& p) { spill(p, font.substr(0, 20)); },
+       "@: damaged prepared font (truncated: 20 of 48 header bytes)"},
+      {"truncated", "Cut.pgf",
+       [&](const fs::path& p) { spill(p, font.substr(0, font.size() - 1)); },
+       "@: damaged prepared font (length: header says 52 bytes, file has 51)"},
+      {"a folder", "Dir.pgf", [](const fs::path& p) { fs::create_directories(p); },
+       "open @: " + Reason(Failure::IsFolder)},
+      {"too large", "Huge.pgf",
+       [&](const fs::path& p) {
+         spill(p, font);
+         fs::resize_file(p, kPreparedFontLimit + 1);
+       },
+       "read @: file too large (over 67108864 bytes)"},
+      {"the built-in font's file, junk", "Roboto-Regular.pgf",
+       [](const fs::path& p) { spill(p, "junk"); }, "@: not a prepared font (bad magic)"},
+  };
+  if (wendmark::test::HasPosixFiles()) {
+    // Windows file names hold no control characters.
+    cases.push_back({"a name with control bytes", "Bad\x1b[31m.pgf",
+                     [](const fs::path& p) { spill(p, "x"); },
+                     "@: not a prepared font (bad magic)"});
+    cases.push_back({"a FIFO", "Pipe.pgf",
+                     [](const fs::path& p) { wendmark::test::MakeFifo(p.string()); },
+                     "open @: not a regular file"});
+  }
+  if (wendmark::test::HasLinks()) {
+    cases.push_back({"a link to nothing", "Gone.pgf",
+                     [&](const fs::path& p) {
+                       wendmark::test::MakeLink((base / "nowhere").string(), p.string());
+                     },
+                     "open @: " + Reason(Failure::Missing)});
+  }
+  PreparedFont good;
+  good.postScriptName = "Good-Font";
+  good.advanceWidths = {0, 500};
+  good.fontData = SharedBytes(std::string("font program"));
+  for (const auto& c : cases) {
+    fs::remove_all(settingsDir());
+    prepare(NewSettingsFileText(platform::Now()));
+    spill(fontsDir() / "Good.pgf", EncodePreparedFont(good));
+    const fs::path bad = fontsDir() / c.entry;
+    c.arrange(bad);
+    std::string reason = c.reason;
+    reason.replace(reason.find('@'), 1, msg::EscapeControls(bad.string()));
+
+    const Error e = load(base.str());
+    ASSERT_FALSE(e) << c.what << ": " << e.message();
+    EXPECT_EQ(settings.warnings, std::vector<std::string>{"pagrino: font left out: " + reason})
+        << c.what;
+    EXPECT_EQ(settings.fonts.names(), (std::vector<std::string>{"Good", "Roboto-Regular"}))
+        << c.what;
+    ASSERT_NE(loadedFont("Good"), nullptr) << c.what;
+    // Without its file the built-in font is drawn from the program's own copy.
+    const auto builtin = loadedFont("Roboto-Regular");
+    ASSERT_NE(builtin, nullptr) << c.what;
+    EXPECT_EQ(builtin->fontData.view(), BuiltinFontProgram()) << c.what;
+    EXPECT_FALSE(fs::exists(base / "nowhere")) << c.what << ": written through a link";
+  }
+  EXPECT_EQ(msg::EscapeControls("Bad\x1b[31m.pgf\xff"), "Bad\\x1b[31m.pgf\\xff");
+}
+
+// Damage that only reading the whole file shows (a flipped bit): the built-in font is then
+// drawn from the program's own copy, and each document that uses it is told so.
+TEST_F(EnsureDefaultConfig, DamagedBuiltinFontFileFallsBackToTheProgramsCopy) {
+  ASSERT_FALSE(load(base.str()));
+  std::string bytes = slurp(fontFile());
+  bytes[bytes.size() / 2] ^= 0x08;
+  spill(fontFile(), bytes);
+
+  ASSERT_FALSE(load(base.str()));
+  EXPECT_TRUE(settings.warnings.empty()) << "the header is whole";
+  for (int use = 0; use < 2; ++use) {
+    auto font = settings.fonts.load("Roboto-Regular");
+    ASSERT_TRUE(font.ok()) << font.error().message();
+    ASSERT_NE(font->font, nullptr);
+    EXPECT_EQ(font->font->fontData.view(), BuiltinFontProgram());
+    EXPECT_EQ(font->warning, "pagrino: " + fontFile().string() +
+                                 ": damaged prepared font (checksum mismatch); the "
+                                 "program's own copy of Roboto-Regular is used instead")
+        << "use " << use;
+  }
+  EXPECT_EQ(slurp(fontFile()), bytes) << "the user's file is left as it is";
 }
 
 // Another process's unfinished installation does not count as an entry of the fonts folder.
 TEST_F(EnsureDefaultConfig, UnfinishedInstallOfAnotherProcessIsNoEntry) {
   prepare(NewSettingsFileText(platform::Now()));
   spill(fontsDir() / "Roboto-Regular.pgf.part0123456789ab", "half");
-  ASSERT_FALSE(load(base.str()).failed());
+  ASSERT_FALSE(load(base.str()));
   EXPECT_TRUE(fs::is_regular_file(fontFile()));
   EXPECT_EQ(settings.fonts.names(), std::vector<std::string>{"Roboto-Regular"});
 }

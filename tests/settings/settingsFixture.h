@@ -29,7 +29,7 @@ protected:
   // A font of the loaded settings, or null when it is not there or cannot be read.
   std::shared_ptr<const PreparedFont> loadedFont(const std::string& name) const {
     auto f = settings.fonts.load(name);
-    return f.ok() ? *f : nullptr;
+    return f.ok() ? f->font : nullptr;
   }
 
   std::filesystem::path settingsDir() const { return base / "pagrino"; }

@@ -108,7 +108,7 @@ inline std::string WriteToString(Document& doc, const WriteOptions& options = {}
                                  const platform::LocalTime& now = FixedNow()) {
   StringSink sink;
   Error e = Write(doc, sink, options, now);
-  EXPECT_FALSE(e.failed()) << e.message();
+  EXPECT_FALSE(e) << e.message();
   return sink.text;
 }
 

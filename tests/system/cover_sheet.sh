@@ -48,14 +48,21 @@ check "temp__.json removed after run" test ! -e temp__.json
 check "file named after the upper-cased code" test -s QVX1.pdf
 check "typed placeholders expanded" test "$(sheet_text QVX1.pdf | tr '\n' '|')" = "Page 1, 100%|50 off|"
 
-# 3. A typed address that breaks the JSON: the reader's message, status 1, nothing left.
+# 3. A typed address that is not the content of one JSON string: refused before any file is
+#    made, with the character and what to write for it; status 1, nothing made, not even the
+#    settings folder.
 mkdir "$work/c" && cd "$work/c"
-"$wendmark" -address 'A "quoted" B' >/dev/null 2>err.txt
-rc=$?
-check "invalid address exits 1" test "$rc" -eq 1
-check "invalid address warning" grep -Eq '^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} WARN: pagrino: invalid JSON encoding detected\.$' err.txt
-check "no PDF after a rejected description" test ! -e QVX.pdf
-check "temp__.json removed after failure" test ! -e temp__.json
+for address in 'A "quoted" B' 'x", "hide": true, "value": "INJECTED' $'A\tB' 'C:\x'; do
+  XDG_CONFIG_HOME="$work/c-cfg" "$wendmark" -address "$address" >out.txt 2>err.txt
+  rc=$?
+  check "invalid address exits 1: $address" test "$rc" -eq 1
+  check "stdout is the banner alone: $address" test "$(cat out.txt)" = "$(printf '%s' "$banner")"
+  check "one warning line: $address" bash -c "test \$(wc -l <err.txt) -eq 1 && grep -Eq '${warn_re}-address: character [0-9]+ ' err.txt"
+  check "nothing made: $address" test "$(ls -A | tr '\n' ' ')" = "err.txt out.txt "
+  check "no settings folder: $address" test ! -e "$work/c-cfg"
+done
+check "the quotation mark named, and its escape" grep -q 'WARN: -address: character 3 is a quotation mark, which would end the text; write \\" for it$' <(XDG_CONFIG_HOME="$work/c-cfg" "$wendmark" -address 'A "quoted" B' 2>&1)
+check "the tab named, and its escape" grep -q 'WARN: -address: character 2 is a tab, which cannot stand in the text as it is; write \\t for it$' <(XDG_CONFIG_HOME="$work/c-cfg" "$wendmark" -address $'A\tB' 2>&1)
 
 # 4. A read-only working folder: the description cannot be made, so there is nothing to
 #    compose or remove: one warning, status 1, no PDF.
@@ -94,7 +101,45 @@ XDG_CONFIG_HOME="$work/e/cfg" "$wendmark" -ods QVX1 -address 'X' >/dev/null 2>&1
 check "an older PDF of the same name is untouched" test "$(cat QVX1.pdf)" = older
 check "nothing of the runs left behind" test "$(ls -A | tr '\n' ' ')" = "QVX1.pdf cfg err.txt "
 
-# 6. pagrino create on the same kind of description: silent success, same checks.
+# 5b. A font file that cannot be read is left out with one WARN line; the sheet needs no user
+# font and is made, status 0.
+mkdir -p "$work/e2/cfg/pagrino/fonts" && cd "$work/e2"
+echo junk >"$work/e2/cfg/pagrino/fonts/Fake.pgf"
+XDG_CONFIG_HOME="$work/e2/cfg" "$wendmark" -address 'X' >/dev/null 2>err.txt
+rc=$?
+check "bad font file: exits 0" test "$rc" -eq 0
+check "bad font file: one WARN line naming it" bash -c "test \$(wc -l <err.txt) -eq 1 && grep -Eq '${warn_re}pagrino: font left out: $work/e2/cfg/pagrino/fonts/Fake.pgf: not a prepared font \\(bad magic\\)\$' err.txt"
+check "bad font file: the sheet is made" test -s QVX.pdf
+
+# 6. A code that names anything but a plain file in this folder: refused before the look-up
+#    and before any file work; nothing made here, beside here, in a folder the code names or in
+#    the settings. Without -address the run would ask the directory: stdout stays the banner
+#    (no status line) and the one warning is the refusal.
+mkdir -p "$work/g/work/A" && cd "$work/g/work"
+for code in '../x' '/' 'a/b' '..\x' $'A\e[31m/B'; do
+  for address in 'A' ''; do
+    set -- -ods "$code"
+    [ -n "$address" ] && set -- "$@" -address "$address"
+    XDG_CONFIG_HOME="$work/g/cfg" "$wendmark" "$@" >../out.txt 2>../err.txt
+    rc=$?
+    what="-ods $(printf '%q' "$code")${address:+ -address $address}"
+    check "$what exits 1" test "$rc" -eq 1
+    check "$what: stdout is the banner alone" test "$(cat ../out.txt)" = "$(printf '%s' "$banner")"
+    check "$what: one warning, the refusal" bash -c "test \$(wc -l <../err.txt) -eq 1 && grep -Eq '${warn_re}-ods .*: the code holds .*; it names the sheet, which must be a plain file in this folder\$' ../err.txt"
+    check "$what: no control bytes on stderr" bash -c "! LC_ALL=C grep -q \$'\\x1b' ../err.txt"
+    check "$what: nothing made" test "$(ls -A | tr '\n' ' ')|$(ls -A A)|$(ls -A .. | tr '\n' ' ')" = "A ||err.txt out.txt work "
+  done
+done
+check "the escaped code and its control character named" grep -qF 'WARN: -ods A\x1b[31M/B: the code holds the control character \x1b; ' <(XDG_CONFIG_HOME="$work/g/cfg" "$wendmark" -ods $'A\e[31m/B' 2>&1)
+# On Linux the names that Windows keeps for devices, drives and streams are plain names.
+for code in NUL com1 'c:x' 'x.'; do
+  XDG_CONFIG_HOME="$work/g/cfg" "$wendmark" -ods "$code" -address 'A' >/dev/null 2>../err.txt
+  rc=$?
+  name="$(printf '%s' "$code" | tr '[:lower:]' '[:upper:]').pdf"
+  check "-ods $code makes $name here" bash -c "test $rc -eq 0 && test ! -s ../err.txt && test -f '$name' && rm '$name'"
+done
+
+# 7. pagrino create on the same kind of description: silent success, same checks.
 mkdir "$work/f" && cd "$work/f"
 cp "$here/../fixtures/cover_sheet.json" desc.json
 "$pagrino" create desc.json out.pdf >out.txt 2>err.txt

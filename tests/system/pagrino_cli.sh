@@ -67,6 +67,30 @@ check "fonts install: not a font" test "$rc:$out:$err" = "1::pagrino: cannot ins
 run fonts install "$work/missing.ttf"
 check "fonts install: no such file" test "$rc:$out:$err" = "1::open $work/missing.ttf: No such file or directory"
 
+# Two installations of two fonts of one PostScript name at once: one wins, the other fails with
+# the name taken, every time. Both prepare and check their font before either claims the name.
+cp "$roboto_dir/Roboto-Medium.ttf" "$work/m1.ttf"
+{ cat "$roboto_dir/Roboto-Medium.ttf"; printf '\0\0\0\0'; } >"$work/m2.ttf"
+race_faults=0
+for _ in $(seq 1 12); do
+  rm -f "$XDG_CONFIG_HOME/pagrino/fonts/Roboto-Medium.pgf"
+  timeout 30 "$pagrino" fonts install "$work/m1.ttf" >"$work/o1" 2>"$work/e1" &
+  p1=$!
+  timeout 30 "$pagrino" fonts install "$work/m2.ttf" >"$work/o2" 2>"$work/e2" &
+  p2=$!
+  wait $p1; r1=$?
+  wait $p2; r2=$?
+  if [ "$r1" -eq 0 ]; then w=1 l=2 rw=$r1 rl=$r2; else w=2 l=1 rw=$r2 rl=$r1; fi
+  if [ "$rw" -ne 0 ] || [ "$rl" -ne 1 ] || [ "$(cat "$work/o$w")" != "installed Roboto-Medium" ] ||
+    [ -s "$work/o$l" ] || [ -s "$work/e$w" ] ||
+    [ "$(cat "$work/e$l")" != "pagrino: cannot install $work/m$l.ttf: a font named Roboto-Medium is already installed" ]; then
+    race_faults=$((race_faults + 1))
+  fi
+done
+check "two installs of one name at once: one installed, the other refused, every time" \
+  test "$race_faults" -eq 0
+rm -f "$XDG_CONFIG_HOME/pagrino/fonts/Roboto-Medium.pgf"
+
 # Composition: silent success, the file system's text on failure.
 cd "$work" || exit 1
 printf '%s' "$description" >d.json
@@ -130,8 +154,6 @@ check "empty settings file deleted: the next run works and writes the defaults" 
   bash -c "test $? -eq 0 && test ! -s '$work/err' && grep -q '^validationMode: ValidationRelaxed$' '$work/cfg/pagrino/config.yml'"
 settings_failure "key length 64" "encryptKeyLength possible values: 40, 128, 256, got: 64" \
   "${good/256/64}"
-settings_failure "fake prepared font" "$work/cfg/pagrino/fonts/Fake.pgf: not a prepared font (bad magic)" \
-  "$good" 'echo hello >"$work/cfg/pagrino/fonts/Fake.pgf"'
 
 # Only regular files are read, with a limit: a FIFO or a device fails at once, never hangs.
 # (A run that still waited on one would be ended by the time-out, with status 124.)
@@ -140,8 +162,46 @@ settings_failure "config.yml a FIFO" "open $work/cfg/pagrino/config.yml: not a r
 settings_failure "config.yml linked to /dev/zero" \
   "open $work/cfg/pagrino/config.yml: not a regular file" "" \
   'rm "$work/cfg/pagrino/config.yml"; ln -s /dev/zero "$work/cfg/pagrino/config.yml"'
-settings_failure "prepared font a FIFO" "open $work/cfg/pagrino/fonts/Pipe.pgf: not a regular file" \
-  "$good" 'mkfifo "$work/cfg/pagrino/fonts/Pipe.pgf"'
+
+# A font file that cannot be read is left out with one warning naming it; runs that do not need
+# it go on, and so does fonts list.
+left_out() { # what, the file's name in the fonts folder, how to make it, the reason after the path
+  local what=$1 name=$2 make=$3 reason=$4 file
+  rm -rf "$work/cfg" && mkdir -p "$work/cfg/pagrino/fonts"
+  printf '%s' "$good" >"$work/cfg/pagrino/config.yml"
+  file="$work/cfg/pagrino/fonts/$name"
+  eval "$make"
+  local line="pagrino: font left out: ${5:-$file}$reason"
+  rm -f "$work/made.pdf"
+  XDG_CONFIG_HOME="$work/cfg" run create d.json "$work/made.pdf"
+  check "$what: create goes on, one warning" test "$rc:$out:$err" = "0::$line"
+  check "$what: create makes the file" test -s "$work/made.pdf"
+  XDG_CONFIG_HOME="$work/cfg" run fonts list
+  check "$what: fonts list goes on, one warning" test "$rc:$out:$err" = "0:$core
+Roboto-Regular:$line"
+}
+left_out "junk font file" Fake.pgf 'echo hello >"$file"' ": not a prepared font (bad magic)"
+left_out "empty font file" Empty.pgf ': >"$file"' ": not a prepared font (bad magic)"
+left_out "truncated font file" Cut.pgf \
+  'head -c 30 "$XDG_CONFIG_HOME/pagrino/fonts/Roboto-Regular.pgf" >"$file"' \
+  ": damaged prepared font (truncated: 30 of 48 header bytes)"
+left_out "font file a folder" Dir.pgf 'mkdir "$file"' ": Is a directory" "open $work/cfg/pagrino/fonts/Dir.pgf"
+left_out "font file a FIFO" Pipe.pgf 'mkfifo "$file"' ": not a regular file" \
+  "open $work/cfg/pagrino/fonts/Pipe.pgf"
+left_out "font file a link to nothing" Gone.pgf 'ln -s "$work/nowhere" "$file"' \
+  ": No such file or directory" "open $work/cfg/pagrino/fonts/Gone.pgf"
+left_out "font file with control bytes in its name" $'Bad\e[31m.pgf' 'echo x >"$file"' \
+  ": not a prepared font (bad magic)" "$work/cfg/pagrino/fonts/Bad\\x1b[31m.pgf"
+
+# The built-in font's prepared file damaged behind its header: the program's own copy draws.
+rm -rf "$work/cfg" && mkdir -p "$work/cfg"
+XDG_CONFIG_HOME="$work/cfg" "$pagrino" fonts list >/dev/null 2>&1
+regular="$work/cfg/pagrino/fonts/Roboto-Regular.pgf"
+python3 -c 'import sys; p=sys.argv[1]; b=bytearray(open(p,"rb").read()); b[len(b)//2]^=8; open(p,"wb").write(b)' "$regular"
+printf '%s' '{"paper": "A4", "pages": {"1": {"content": {"text": [{"value": "Llanfair \u0175", "font": {"name": "Roboto-Regular", "size": 12}}]}}}}' >welsh.json
+XDG_CONFIG_HOME="$work/cfg" run create welsh.json welsh.pdf
+check "damaged built-in font file: the sheet is made, with one warning" test "$rc:$out:$err" = "0::pagrino: $regular: damaged prepared font (checksum mismatch); the program's own copy of Roboto-Regular is used instead"
+check "damaged built-in font file: the text is there" bash -c "pdftotext welsh.pdf - | grep -q 'Llanfair ŵ'"
 mkfifo "$work/d.fifo"
 run create d.fifo fifo.pdf
 check "description a FIFO: refused at once" test "$rc:$out:$err" = "1::open d.fifo: not a regular file"

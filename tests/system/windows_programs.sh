@@ -87,5 +87,48 @@ check "create: qpdf --check passes" bash -c 'qpdf --check out.pdf >/dev/null 2>&
 run "$pagrino" create missing.json out2.pdf
 check "create: a missing description" bash -c "test $rc -eq 1 && grep -q '^open missing.json: ' err.txt && test ! -e out2.pdf"
 
+# 6. Codes that name a device, a drive, a stream or a place outside the folder, and a typed
+#    address that is more than one string: refused before any file work, one warning, status 1,
+#    nothing made here or beside here.
+mkdir -p "$work/e/work/A" && cd "$work/e/work" || exit 1
+for args in '-ods NUL' '-ods con.txt' '-ods COM1' '-ods C:x' '-ods Z:\x' '-ods ..\x' '-ods a/b' \
+            '-ods x.' '-address A"B'; do
+  # shellcheck disable=SC2086 # each line is the option and its value
+  "$runner" "$prefix" "$wendmark" $args >../out.txt 2>../err.txt
+  rc=$?
+  check "$args: status 1" test "$rc" -eq 1
+  check "$args: one warning, the refusal" bash -c "test \$(grep -c ' WARN: -\(ods \|address: \)' ../err.txt) -eq 1 && test \$(wc -l <../err.txt) -eq 1"
+  check "$args: nothing made" test "$(ls -A | tr '\n' ' ')|$(ls -A A)|$(ls -A .. | tr '\n' ' ')" = "A ||err.txt out.txt work "
+done
+run "$wendmark" -ods NUL -address A
+check "the device named" grep -q 'WARN: -ods NUL: the code names the device NUL on Windows; it names the sheet, which must be a plain file in this folder$' err.txt
+
+# 7. Runs that end without removing their description keep no later run out.
+mkdir "$work/f" && cd "$work/f" || exit 1
+( "$runner" "$prefix" "$wendmark" -ods CLOSED -address '中文' 2>&1 >/dev/null
+  echo $? >"$work/closed.rc" ) | true
+check "closed standard error: status 1, the description removed" \
+  bash -c "test \"\$(cat '$work/closed.rc')\" = 1 && test ! -e temp__.json"
+# Each run killed as soon as its description is there; the next one replaces it.
+python3 - "$runner" "$prefix" "$wendmark" >killed.txt <<'PY'
+import os, subprocess, sys
+runner, prefix, wendmark = sys.argv[1:]
+for i in range(1, 4):
+    run = subprocess.Popen([runner, prefix, wendmark, "-ods", f"K{i}", "-address", "Killed"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    while run.poll() is None and not os.path.exists("temp__.json"):
+        pass
+    run.kill()
+    run.wait()
+    left = os.path.exists("temp__.json")
+    done = subprocess.run([runner, prefix, wendmark, "-ods", f"N{i}", "-address", f"Next {i}"],
+                          capture_output=True, text=True)
+    print(f"left={left} status={done.returncode} stderr={done.stderr!r}")
+PY
+cat killed.txt
+check "a run after a killed one makes its sheet, replacing what that one left" \
+  bash -c "grep -q '^left=True' killed.txt && ! grep -v \"status=0 stderr=''\$\" killed.txt | grep -q . &&
+           test ! -e temp__.json && test -s N3.pdf"
+
 echo "$failures failed"
 [ "$failures" -eq 0 ]

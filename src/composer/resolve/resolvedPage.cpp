@@ -62,7 +62,7 @@ struct PageScope {
 };
 
 // Reads an installed font; null for a name that is no installed font.
-using LoadFont = std::function<Result<std::shared_ptr<const PreparedFont>>(const std::string&)>;
+using LoadFont = std::function<Result<FontCatalogue::Loaded>(const std::string&)>;
 
 // A text box's font with its reference applied.
 Result<CheckedFont> namedFont(const CheckedTextBox& tb, const PageScope& scope) {
@@ -89,19 +89,20 @@ Result<ResolvedFont> resolveFont(const CheckedFont& f, const FontCatalogue* font
   if (f.Name.empty()) {
     return msg::TextBoxWithoutFont();
   }
-  ResolvedFont out{f.Name, f.Size, f.col.value_or(Black), f.Lang, nullptr};
+  ResolvedFont out{f.Name, f.Size, f.col.value_or(Black), f.Lang, nullptr, {}};
   if (!IsCoreFont(f.Name)) {
     if (Error e = CheckFontName(f.Name, fonts)) {
       return e;
     }
-    Result<std::shared_ptr<const PreparedFont>> prepared = load(f.Name);
+    Result<FontCatalogue::Loaded> prepared = load(f.Name);
     if (!prepared.ok()) {
       return prepared.error();
     }
-    if (!*prepared) {
+    if (!prepared->font) {
       return msg::UnsupportedFont(f.Name);
     }
-    out.User = std::move(*prepared);
+    out.User = std::move(prepared->font);
+    out.warning = std::move(prepared->warning);
   }
   return out;
 }
@@ -246,16 +247,17 @@ PageResolver::PageResolver(const CheckedDescription& d, const platform::LocalTim
   }
 }
 
-Result<std::shared_ptr<const PreparedFont>> PageResolver::userFont(const std::string& name) {
+Result<FontCatalogue::Loaded> PageResolver::userFont(const std::string& name) {
+  // Read once per composition; a warning of reading it comes with the first box that uses it.
   if (auto it = loaded_.find(name); it != loaded_.end()) {
-    return it->second;
+    return FontCatalogue::Loaded{it->second, {}};
   }
   if (fonts_ == nullptr) {
-    return std::shared_ptr<const PreparedFont>();
+    return FontCatalogue::Loaded{};
   }
-  Result<std::shared_ptr<const PreparedFont>> font = fonts_->load(name);
-  if (font.ok() && *font) {
-    loaded_.emplace(name, *font);
+  Result<FontCatalogue::Loaded> font = fonts_->load(name);
+  if (font.ok() && font->font) {
+    loaded_.emplace(name, font->font);
   }
   return font;
 }

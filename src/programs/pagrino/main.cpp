@@ -1,10 +1,10 @@
 // The pagrino command line: compose a PDF from a page description, list and install fonts,
 // show the version. Every piece of work is done by the libraries.
 #include "base/commandLine.h"
+#include "base/memory.h"
 #include "base/version.h"
 #include "compose/compose.h"
 #include "settings/configuration.h"
-#include "settings/fontInstall.h"
 #include "settings/messages.h"
 
 #include <cerrno>
@@ -43,12 +43,27 @@ int put(std::FILE* stream, const std::string& text, int status) {
   return status == 0 ? 1 : status;
 }
 
+std::string lines(const std::vector<std::string>& texts) {
+  std::string text;
+  for (const std::string& t : texts) {
+    text += t + "\n";
+  }
+  return text;
+}
+
+// Prints the warnings of the settings (font files left out): the command goes on without the
+// font. The status is 1 when they could not be written.
+int putWarnings(const std::vector<std::string>& warnings) {
+  return warnings.empty() ? 0 : put(stderr, lines(warnings), 0);
+}
+
 int settingsProblem(const pagrino::Error& e) {
   std::fflush(stdout);
   return put(stderr, pagrino::msg::ConfigDirProblem(e.message()), 1);
 }
 
 int listFonts(const pagrino::Settings& settings) {
+  const int warned = putWarnings(settings.warnings);
   std::string text;
   for (const std::string& name : pagrino::StandardFontNames()) {
     text += name + "\n";
@@ -56,36 +71,36 @@ int listFonts(const pagrino::Settings& settings) {
   for (const std::string& name : settings.fonts.names()) {
     text += name + "\n";
   }
-  return put(stdout, text, 0);
+  return put(stdout, text, warned);
 }
 
 int installFont(pagrino::Settings& settings, const std::string& file) {
-  auto name = pagrino::InstallFontFile(settings, file, pagrino::StandardFontNames());
+  const int warned = putWarnings(settings.warnings);
+  auto name = pagrino::InstallFont(settings, file);
   if (!name.ok()) {
     return put(stderr, name.error().message() + "\n", 1);
   }
-  return put(stdout, "installed " + *name + "\n", 0);
+  return put(stdout, "installed " + *name + "\n", warned);
 }
 
 // A file is made even when some text could not be shown as written: each warning is a line
-// on standard error, and the status stays 0. A failed run prints its failure alone.
+// on standard error, and the status stays 0. A failed run prints its failure alone, after the
+// settings' warnings.
 int create(const pagrino::Settings& settings, const std::string& description,
            const std::string& output) {
   const pagrino::Composition c = pagrino::ComposeFile(description, output, settings);
   if (c.error) {
-    return put(stderr, c.error.message() + "\n", 1);
+    return put(stderr, lines(settings.warnings) + c.error.message() + "\n", 1);
   }
-  std::string text;
-  for (const std::string& w : c.warnings) {
-    text += w + "\n";
-  }
-  return put(stderr, text, 0);
+  return put(stderr, lines(settings.warnings) + lines(c.warnings), 0);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
   pagrino::platform::SetBinaryStdStreams();
+  // A large composition readies its heap at once rather than take a page fault per page.
+  pagrino::platform::AllowHeapTuning();
   const std::vector<std::string> commandLine = pagrino::platform::CommandLineArgs(argc, argv);
   const std::vector<std::string_view> args(commandLine.begin() + (commandLine.empty() ? 0 : 1),
                                            commandLine.end());

@@ -1,5 +1,6 @@
 // The wendmark program: banner, command line, then the run's fixed steps.
 #include "base/commandLine.h"
+#include "base/memory.h"
 #include "driver/application.h"
 #include "driver/logger.h"
 #include "driver/options.h"
@@ -11,6 +12,11 @@
 
 int main(int argc, char** argv) {
   pagrino::platform::SetBinaryStdStreams();
+  // A closed standard error must not end a run between writing its description and removing
+  // it: the warning is lost, the run goes on and ends with status 1.
+  pagrino::platform::FailWritesToClosedPipes();
+  // A large composition readies its heap at once rather than take a page fault per page.
+  pagrino::platform::AllowHeapTuning();
   wendmark::PrintBanner();
 
   const std::vector<std::string> commandLine = pagrino::platform::CommandLineArgs(argc, argv);

@@ -15,4 +15,10 @@ std::vector<std::string> CommandLineArgs(int argc, char** argv);
 // carriage return and line feed.
 void SetBinaryStdStreams();
 
+// Makes a write to a closed standard stream (a pipe whose reader has gone) fail as any write
+// does, rather than end the process on the spot: the run then still removes its files and ends
+// with its own status. (POSIX systems end a process that writes to such a pipe by a signal;
+// Windows fails the write anyway.)
+void FailWritesToClosedPipes();
+
 } // namespace pagrino::platform

@@ -8,6 +8,8 @@ namespace pagrino {
 
 // A failure carries one message and nothing else; the default value means success.
 // Functions that can fail return an Error (or a Result) and callers pass it up unchanged.
+// An Error is asked in one way, as a condition that holds for a failure:
+// `if (Error e = step()) return e;`.
 class [[nodiscard]] Error {
 public:
   Error() = default;
@@ -21,8 +23,6 @@ public:
   // printf-style; the composer's own messages are built with this.
   static Error format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-  bool failed() const { return failed_; }
-  bool ok() const { return !failed_; }
   explicit operator bool() const { return failed_; }
   const std::string& message() const { return text_; }
 
@@ -31,7 +31,7 @@ private:
   std::string text_;
 };
 
-// A value or the Error that prevented it.
+// A value or the Error that prevented it, asked with ok().
 template <class T> class [[nodiscard]] Result {
 public:
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
@@ -43,6 +43,7 @@ public:
   T* operator->() { return &std::get<0>(v_); }
   const T* operator->() const { return &std::get<0>(v_); }
   T& operator*() { return std::get<0>(v_); }
+  const T& operator*() const { return std::get<0>(v_); }
   const Error& error() const { return std::get<1>(v_); }
 
 private:

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The file seam: everything the programs do with files goes through here, and each platform
 // has a source of its own behind it (file_posix.cpp, file_windows.cpp). Failure texts have the form
@@ -95,6 +96,14 @@ public:
   // interrupt or termination request removes it (see above).
   static Result<File> createNew(const std::string& name, unsigned mode);
 
+  // As createNew, but the file holds the data and this process's lock (tryLock) from the
+  // moment it has the name: it is written beside the name, locked, and given the name only
+  // when nothing has it, so that no one ever finds it at the name empty, part-written or
+  // unlocked, even after the process was killed at any point. Fails with "open <name>: File
+  // exists" as createNew does, leaving whatever has the name untouched; its position is at the
+  // end of the data.
+  static Result<File> createLocked(const std::string& name, std::string_view data, unsigned mode);
+
   Result<size_t> read(char* buf, size_t n) override;
   Error write(const char* data, size_t n) override;
   // Reads from the current position to the end. More than limit bytes fail with
@@ -107,6 +116,11 @@ public:
   // leaves a mapping as it was). On Windows, where a mapped file cannot be replaced while the
   // mapping lasts, it is read. More than limit bytes fail as readAll does.
   Result<SharedBytes> mapAll(uint64_t limit);
+  // Takes an advisory lock on the open file without waiting: true when this file now holds it,
+  // false when another open file holds it (in another process, or another File of this one).
+  // The lock keeps no one from reading or writing; it tells that its holder is alive, since it
+  // lasts until the file is closed and ends with the process however that ends, a kill included.
+  Result<bool> tryLock();
   // Goes back to the start, so that what was written can be read again.
   Error rewind();
   Result<int64_t> size() const;
@@ -169,6 +183,11 @@ public:
   // wins: the temporary file is removed and the result is false. True when this file took
   // the name.
   Result<bool> commitIfAbsent();
+  // As commitIfAbsent, but not first put on the disk, and the file stays open: it is handed
+  // back under the target's name with its lock and position, and is removed on an interrupt as
+  // a file of File::createNew is. When something has the name by then, the temporary file goes
+  // and the failure is "open <target>: File exists", as File::createNew's.
+  Result<File> keepIfAbsent();
   // Removes the temporary file now.
   void discard();
 

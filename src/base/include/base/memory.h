@@ -7,6 +7,12 @@
 // nothing.
 namespace pagrino::platform {
 
+// Lets the two hints below that change the process's heap (PrepareLargeHeap, PrepareHeap)
+// take effect; until then they do nothing. Only a program's main calls it: a library that
+// tuned the heap of whatever program it is linked into would change that program's memory
+// behind its back.
+void AllowHeapTuning();
+
 // Readies the heap for about `bytes` of small allocations that a large composition is about to
 // make: on Linux the heap grows once by that much and is backed by large pages, so that the
 // program does not take one page fault per 4 KB it touches.

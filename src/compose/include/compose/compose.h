@@ -49,6 +49,11 @@ Composition Compose(platform::Reader& rd, platform::Writer& out, const Settings&
 // The names of the 14 standard fonts, which no installed font may take.
 std::vector<std::string> StandardFontNames();
 
+// Installs the TrueType font in file into the settings' fonts folder and their catalogue
+// (settings: InstallFontFile), refusing the names of the standard fonts and a font that the
+// composer could not draw. Returns the name the font is used under.
+[[nodiscard]] Result<std::string> InstallFont(Settings& settings, const std::string& file);
+
 // Whether the standard font shows every character of the UTF-8 text as written (in its
 // one-byte encoding). The answer is given at the first character it lacks or at the first
 // byte that is no UTF-8; bytes that are no UTF-8 are not the composer's to judge, so they count

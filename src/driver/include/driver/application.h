@@ -2,11 +2,16 @@
 
 #include "base/file.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace wendmark {
+
+// Another run in the same folder holds its description from writing it to removing it, a few
+// milliseconds; this is how long a run waits for it to go.
+inline constexpr std::chrono::milliseconds kWaitForOtherRun{5000};
 
 // The run's only state, made at start and handed to each step.
 struct Application {
@@ -38,7 +43,8 @@ struct Application {
   // name is never written, composed or removed.
   void lookupOrganisation();
   void parseResponse();
-  void tempFileWrite();
+  // waitForOtherRun: how long to wait for another run's description to go.
+  void tempFileWrite(std::chrono::milliseconds waitForOtherRun = kWaitForOtherRun);
   void createCoverSheet();
   void tempFileDelete();
 

@@ -9,8 +9,9 @@
 
 namespace wendmark {
 
-// "YYYY/MM/DD HH:MM:SS WARN: <text>" and a line feed, which is added even when the text ends
-// in one.
+// "YYYY/MM/DD HH:MM:SS WARN: <text>" and a line feed. The text is escaped for the terminal
+// (pagrino::EscapeControls): whatever a file name, the user or a server put into it, the
+// warning is one line and sends the terminal no control sequence.
 std::string WarningLine(const pagrino::platform::LocalTime& t, std::string_view text);
 
 // Writes the warning line with the current local time to standard error, in one write, after

@@ -18,7 +18,8 @@ inline constexpr char kBanner[] = "Wendmark\n"
 void PrintBanner();
 
 // The run after the command line has been read: prepares the record, upper-cases the code,
-// looks the organisation up unless an address was given, writes, composes and removes the
+// refuses a code or a typed address that fails its check (optionChecks.h) with nothing asked or
+// made, looks the organisation up unless an address was given, writes, composes and removes the
 // page description. Returns the exit status: 1 when a step failed or standard output could not be
 // written, else 0.
 int RunSteps(Application& app);

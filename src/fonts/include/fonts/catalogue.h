@@ -4,6 +4,8 @@
 #include "fonts/preparedFont.h"
 
 #include <map>
+
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,8 +32,14 @@ public:
   // The names in byte order.
   std::vector<std::string> names() const;
   // The font, read from its file (each call reads it again); the failure names the file and
-  // the reason. A name that is not entered gives a null pointer.
-  Result<std::shared_ptr<const PreparedFont>> load(std::string_view name) const;
+  // the reason. A name that is not entered gives a null pointer. When the file of the built-in
+  // font cannot be read, the program's own copy of the font is given instead, with a warning
+  // saying so.
+  struct Loaded {
+    std::shared_ptr<const PreparedFont> font;
+    std::string warning; // empty when there is none
+  };
+  Result<Loaded> load(std::string_view name) const;
 
 private:
   struct Entry {

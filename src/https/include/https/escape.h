@@ -1,13 +1,10 @@
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "base/escape.h"
 
 namespace wendmark::http {
 
-// Text from the network made safe to print on a terminal: every control byte other than tab
-// (C0, DEL), every C1 control written in UTF-8, and every byte that starts no valid UTF-8
-// sequence is written as \xHH (ESC as \x1b). Other text, non-ASCII letters included, stays.
-std::string EscapeControls(std::string_view text);
+// Every text from the network is escaped for the terminal before anyone prints it.
+using pagrino::EscapeControls;
 
 } // namespace wendmark::http

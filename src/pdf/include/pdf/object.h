@@ -105,6 +105,8 @@ public:
   Object() : v_(Null{}) {}
   Object(Null n) : v_(n) {}
   Object(bool b) : v_(b) {}
+  // A pointer would otherwise become a boolean: Object("Catalog") is true, not a name.
+  template <class T> Object(T*) = delete;
   Object(int i) : v_(static_cast<int64_t>(i)) {}
   Object(int64_t i) : v_(i) {}
   Object(double d) : v_(d) {}

@@ -44,7 +44,6 @@ public:
     maybeFlush();
   }
   void flush();
-  bool failed() const { return err_.failed(); }
   const Error& error() const { return err_; }
 
 private:

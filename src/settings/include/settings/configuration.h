@@ -6,6 +6,7 @@
 #include "pdf/writer.h"
 
 #include <string>
+#include <vector>
 
 namespace pagrino {
 
@@ -28,6 +29,9 @@ struct Settings {
   Configuration configuration;
   FontCatalogue fonts;
   std::string fontsFolder; // where fonts are installed
+  // The warnings of loading (a font file left out), one line each without a line feed; the
+  // programs print them and go on.
+  std::vector<std::string> warnings;
 };
 
 // The form of the written file that the settings ask for.
@@ -51,7 +55,9 @@ Result<Settings> NewDefaultConfiguration();
 
 // Makes the settings folder dir (with every missing parent), its fonts folder and config.yml as
 // needed, reads and checks the settings, installs the built-in font into a fonts folder without
-// entries and enters every prepared font in the catalogue. config.yml is written whole under a
+// entries and enters every prepared font in the catalogue. A prepared-font file that cannot be
+// read (not a regular file, unreadable, not a prepared font, too large) is left out with a
+// warning naming it. config.yml is written whole under a
 // temporary name and then given its name, unless a config.yml appeared meanwhile (another process's
 // file wins); one that is there is never rewritten. Only regular files are read, config.yml up to
 // kSettingsFileLimit bytes and prepared fonts up to kPreparedFontLimit.

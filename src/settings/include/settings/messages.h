@@ -23,5 +23,14 @@ Error CannotInstall(std::string_view file, std::string_view reason);
 std::string NameNotAFileName(std::string_view name);
 std::string NameOfStandardFont(std::string_view name);
 std::string NameTaken(std::string_view name);
+std::string NameOfNamedFont(std::string_view name);
+std::string NameTooLong(size_t length, size_t most);
+
+// A prepared-font file that cannot be read, left out: "pagrino: font left out: <reason>".
+std::string FontLeftOut(std::string_view reason);
+
+// The text with control characters (and bytes that are no UTF-8) written as \xHH, so that a
+// file name cannot reach a terminal raw.
+std::string EscapeControls(std::string_view text);
 
 } // namespace pagrino::msg

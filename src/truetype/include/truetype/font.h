@@ -72,6 +72,7 @@ public:
   Result<std::string> subsetFromGlyphIds() const;
 
 private:
+  friend Error CheckDrawable(std::shared_ptr<const PreparedFont> prepared);
   struct Handles;
   Font(std::shared_ptr<const PreparedFont> prepared, std::unique_ptr<Handles> handles);
   bool hasChar(char32_t c) const;
@@ -94,5 +95,10 @@ private:
   // By glyph id, for the glyphs shown so far: a handful of a font's thousands.
   std::unordered_map<uint16_t, std::u32string> textOf_;
 };
+
+// Whether documents can draw with a font that is being installed: the shaper reads as many
+// glyphs and the same character map as the prepared font has, and text in it shapes and
+// subsets. The failure text is the reason alone, e.g. "its font program cannot be subset".
+Error CheckDrawable(std::shared_ptr<const PreparedFont> prepared);
 
 } // namespace pagrino::truetype

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The fonts of a run: their resource names on the pages and their font objects.
 namespace pagrino {
@@ -34,6 +35,8 @@ std::string IdForFontName(const std::string& fontName, const std::string& lang, 
                           FontMap& docFm);
 
 // Enters an installed font in the document's map, opened for shaping, unless it is there.
+// The warnings of reading the font (the built-in font drawn from the program's own copy) are
+// appended to warnings unless null.
 [[nodiscard]] Error OpenUserFont(const std::string& fontName, const std::string& lang,
                                  std::shared_ptr<const PreparedFont> prepared, FontMap& docFm);
 

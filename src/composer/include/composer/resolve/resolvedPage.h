@@ -23,6 +23,9 @@ struct ResolvedFont {
   std::string Lang;
   // An installed font's prepared data; null for the standard fonts.
   std::shared_ptr<const PreparedFont> User;
+  // A warning of reading it (the built-in font drawn from the program's own copy), given with
+  // the first text box of the composition that uses the font; empty when there is none.
+  std::string warning;
 };
 
 struct ResolvedTextBox {
@@ -80,7 +83,7 @@ public:
   [[nodiscard]] Result<ResolvedPage> page(int nr);
 
 private:
-  [[nodiscard]] Result<std::shared_ptr<const PreparedFont>> userFont(const std::string& name);
+  [[nodiscard]] Result<FontCatalogue::Loaded> userFont(const std::string& name);
 
   const CheckedDescription& doc_;
   platform::LocalTime now_;

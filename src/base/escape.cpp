@@ -1,8 +1,8 @@
-#include "https/escape.h"
+#include "base/escape.h"
 
 #include "base/utf8.h"
 
-namespace wendmark::http {
+namespace pagrino {
 namespace {
 
 void appendEscaped(std::string& out, std::string_view bytes) {
@@ -22,7 +22,7 @@ std::string EscapeControls(std::string_view text) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     size_t len = 1;
-    const int32_t cp = pagrino::DecodeRune(text, i, len);
+    const int32_t cp = DecodeRune(text, i, len);
     const bool control = cp < 0 || (cp < 0x20 && cp != '\t') || (cp >= 0x7f && cp <= 0x9f);
     if (control) {
       appendEscaped(out, text.substr(i, len));
@@ -34,4 +34,4 @@ std::string EscapeControls(std::string_view text) {
   return out;
 }
 
-} // namespace wendmark::http
+} // namespace pagrino

@@ -1,10 +1,10 @@
-#include "https/escape.h"
+#include "base/escape.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace wendmark::http {
+namespace pagrino {
 namespace {
 
 TEST(EscapeControls, TerminalControlsAndBrokenUtf8) {
@@ -34,8 +34,10 @@ TEST(EscapeControls, TerminalControlsAndBrokenUtf8) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EscapeControls(c.in), c.want) << c.in;
+    // The warning line escapes texts that the network code escaped already.
+    EXPECT_EQ(EscapeControls(c.want), c.want) << c.in;
   }
 }
 
 } // namespace
-} // namespace wendmark::http
+} // namespace pagrino
