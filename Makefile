@@ -6,29 +6,58 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test asan-test fuzz bench clean format format-check windows windows-test
+# `make deps` keeps here the prefix of our builds of HarfBuzz and libcurl (in a cache outside
+# the checkout), which every build is configured with.
+DEPS_FILE := build-deps/linux.prefix
+DEPS_SCRIPTS := scripts/install_deps.sh scripts/linux_deps.sh scripts/source_packages.sh
+CONFIGURE = cmake -S . -DWENDMARK_LINUX_DEPS="$$(cat $(DEPS_FILE))"
 
+.PHONY: deps deps-ready configure programs build run test asan-test fuzz bench clean format \
+	format-check windows windows-test install deb deb-test
+
+# The packages (scripts/install_deps.sh, with sudo unless root), then HarfBuzz and libcurl built
+# from Debian's source packages, or the cached build of the same recipe and sources.
 deps:
 	@bash scripts/install_deps.sh
+	@mkdir -p $(dir $(DEPS_FILE))
+	@bash scripts/linux_deps.sh >$(DEPS_FILE).new
+	@tail -n1 $(DEPS_FILE).new >$(DEPS_FILE) && rm $(DEPS_FILE).new
 
-# The benchmarks are built with everything else (so they keep compiling) but only run by `make bench`.
-build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DWENDMARK_BENCH=ON >/dev/null
+# `make deps` when it has not run, a recipe changed since, or its prefix has gone.
+deps-ready:
+	@if [ ! -f $(DEPS_FILE) ] || [ -n "$$(find $(DEPS_SCRIPTS) -newer $(DEPS_FILE))" ] || \
+	  [ ! -f "$$(cat $(DEPS_FILE))/.complete" ]; then $(MAKE) deps; fi
+
+# Tests and benchmarks are configured in the same build folder as the programs, so that
+# `make run` and `make test` share one configuration.
+configure: deps-ready
+	@$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DWENDMARK_BENCH=ON >/dev/null
+
+programs: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target wendmark pagrino
+
+# Everything: the programs, the tests and the benchmarks (so that they keep compiling).
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The programs only; the build says nothing unless it fails, and then its log is shown.
+run:
+	@mkdir -p $(BUILD)
+	@$(MAKE) programs >$(BUILD)/run-build.log 2>&1 || { cat $(BUILD)/run-build.log; \
+	  echo "make run: the build failed; its log is above and in $(BUILD)/run-build.log" >&2; \
+	  exit 1; }
 	@./$(BUILD)/bin/wendmark $(ARGS)
 
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@bash scripts/run_tests.sh $(BUILD) $(JOBS)
 
-asan-test: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DWENDMARK_SANITIZE=ON >/dev/null
+asan-test: deps-ready
+	@$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DWENDMARK_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	@bash scripts/run_tests.sh $(ASAN_BUILD) $(JOBS)
 
-fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+fuzz: deps-ready
+	@CC=clang CXX=clang++ $(CONFIGURE) -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DWENDMARK_FUZZ=ON -DWENDMARK_TESTS=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@bash scripts/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
@@ -44,12 +73,26 @@ windows:
 windows-test:
 	@JOBS=$(JOBS) bash scripts/windows_build.sh --tests
 
+# The programs and the manual pages under PREFIX, below DESTDIR when it is given.
+PREFIX ?= /usr/local
+install: build
+	@PREFIX='$(PREFIX)' DESTDIR='$(DESTDIR)' bash scripts/install.sh $(BUILD)
+
+# dist/wendmark_<version>_amd64.deb, checked by lintian; deb-test installs it into a clean
+# Debian 12 root (made once by debootstrap, kept under /var/cache/wendmark) and runs it there.
+deb: build
+	@bash scripts/deb_build.sh $(BUILD)
+
+deb-test: build
+	@deb=$$(bash scripts/deb_build.sh $(BUILD) | tail -n1) && bash scripts/deb_test.sh "$$deb"
+
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 # Fails on the first file that clang-format would change.
-format-check: deps
+format-check:
+	@bash scripts/install_deps.sh
 	@clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-win dist
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-win build-deps dist

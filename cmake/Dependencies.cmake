@@ -1,32 +1,124 @@
-# Libraries we build on. A static copy is preferred where Debian ships one: a short-lived
-# command-line program pays for every shared object the loader has to map at start.
+# Libraries we build on, found one way on both platforms: find_library and find_path, first in
+# the prefix of our own builds of libraries and then where the platform keeps its libraries. A
+# static copy is preferred where Debian ships one: a short-lived command-line program pays for
+# every shared object the loader has to map at start.
+#
+# The prefix is made before CMake runs, by `make deps` (scripts/linux_deps.sh: HarfBuzz and
+# libcurl, from Debian's source packages) or by scripts/windows_build.sh
+# (scripts/windows_deps.sh: yaml-cpp, FreeType, HarfBuzz and GoogleTest, cross-built), and
+# handed in as WENDMARK_LINUX_DEPS or WENDMARK_WIN_DEPS (a cache variable, else the environment
+# variable of that name). Configuring installs and builds nothing.
+#
+# Windows (cmake/toolchain_mingw64.cmake): everything is static, found only in the prefix and
+# the MinGW sysroot (zlib), RapidJSON's headers from the host; MD5 and HTTPS are the system's
+# own (BCrypt, and WinHTTP, which the HTTPS client loads at run time).
+
+find_package(Threads REQUIRED)
 
 if(WIN32)
-  # The Windows build (cmake/toolchain_mingw64.cmake): yaml-cpp, FreeType, HarfBuzz and
-  # GoogleTest from the prefix of scripts/windows_deps.sh, zlib from the MinGW sysroot,
-  # RapidJSON's headers from the host; MD5 and HTTPS are the system's own (BCrypt, and WinHTTP,
-  # which the HTTPS client loads at run time).
-  # Everything is linked statically by the toolchain's flags.
-  find_package(Threads REQUIRED)
-  find_package(yaml-cpp CONFIG REQUIRED)
-  find_package(freetype CONFIG REQUIRED)
-  find_package(harfbuzz CONFIG REQUIRED)
-  find_package(ZLIB REQUIRED)
-  find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
-  # HarfBuzz exports no target for its subsetter.
-  find_library(WM_HB_SUBSET_LIB NAMES libharfbuzz-subset.a REQUIRED)
+  set(_wm_prefix_var WENDMARK_WIN_DEPS)
+else()
+  set(_wm_prefix_var WENDMARK_LINUX_DEPS)
+endif()
+if(NOT ${_wm_prefix_var} AND DEFINED ENV{${_wm_prefix_var}})
+  set(${_wm_prefix_var} "$ENV{${_wm_prefix_var}}")
+endif()
+set(${_wm_prefix_var} "${${_wm_prefix_var}}" CACHE PATH
+    "Prefix with our static builds of libraries (made by `make deps` or scripts/windows_build.sh)")
+set(_wm_prefix "${${_wm_prefix_var}}")
+if(NOT EXISTS "${_wm_prefix}/.complete")
+  if(WIN32)
+    set(_wm_how "scripts/windows_build.sh makes it")
+  else()
+    set(_wm_how "`make deps` makes it and keeps its name in build-deps/linux.prefix")
+  endif()
+  message(FATAL_ERROR "${_wm_prefix_var}='${_wm_prefix}' is not a complete dependency prefix: "
+                      "${_wm_how}")
+endif()
+# What was found in another prefix (the recipe or the sources changed since) is looked for again.
+if(NOT "${_wm_prefix}" STREQUAL "${WM_FOUND_IN_PREFIX}")
+  get_cmake_property(_wm_vars CACHE_VARIABLES)
+  foreach(_wm_var IN LISTS _wm_vars)
+    if(_wm_var MATCHES "^WM_.*(_LIB_STATIC|_LIB_SHARED|_INCLUDE_DIR)$")
+      unset(${_wm_var} CACHE)
+    endif()
+  endforeach()
+  set(WM_FOUND_IN_PREFIX "${_wm_prefix}" CACHE INTERNAL "The prefix that the libraries were found in")
+endif()
+# The toolchain file has made the prefix a find root already.
+if(NOT WIN32)
+  list(PREPEND CMAKE_PREFIX_PATH "${_wm_prefix}")
+endif()
 
-  add_library(wm_deps_yaml INTERFACE)
-  target_link_libraries(wm_deps_yaml INTERFACE yaml-cpp)
-  add_library(wm_deps_zlib INTERFACE)
-  target_link_libraries(wm_deps_zlib INTERFACE ZLIB::ZLIB)
-  add_library(wm_deps_freetype INTERFACE)
-  target_link_libraries(wm_deps_freetype INTERFACE freetype)
-  # The subsetter first: it calls into the shaping library.
-  add_library(wm_deps_harfbuzz INTERFACE)
-  target_link_libraries(wm_deps_harfbuzz INTERFACE ${WM_HB_SUBSET_LIB} harfbuzz::harfbuzz)
-  add_library(wm_deps_rapidjson INTERFACE)
-  target_include_directories(wm_deps_rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIR})
+set(_wm_static ${WENDMARK_STATIC_DEPS})
+if(WIN32)
+  set(_wm_static ON)
+elseif(WENDMARK_SANITIZE OR WENDMARK_FUZZ)
+  set(_wm_static OFF)
+endif()
+
+# wendmark_find_lib(VAR [OURS] libNAME.a...): the static archive, or in a shared build the
+# shared object of the same name. OURS: a library of our prefix, static in every build (its
+# objects are position-independent). The cache entry names the kind, so that switching a build
+# folder between static and shared linking does not reuse the other kind's path.
+function(wendmark_find_lib var)
+  set(names ${ARGN})
+  set(kind STATIC)
+  if(ARGV1 STREQUAL OURS)
+    list(REMOVE_AT names 0)
+  elseif(NOT _wm_static)
+    set(kind SHARED)
+    list(TRANSFORM names REPLACE "^lib(.*)\\.a$" "\\1")
+  endif()
+  find_library(${var}_${kind} NAMES ${names} REQUIRED)
+  set(${var} ${${var}_${kind}} PARENT_SCOPE)
+endfunction()
+
+# One interface target per library: wendmark_dep(TARGET HEADER [PATH_SUFFIX] LIBS...).
+function(wendmark_dep target header suffix)
+  string(MAKE_C_IDENTIFIER "WM_${target}_INCLUDE_DIR" dir_var)
+  find_path(${dir_var} ${header} PATH_SUFFIXES ${suffix} REQUIRED)
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} SYSTEM INTERFACE ${${dir_var}})
+  target_link_libraries(${target} INTERFACE ${ARGN})
+endfunction()
+
+wendmark_find_lib(WM_ZLIB_LIB libz.a)
+wendmark_dep(wm_deps_zlib zlib.h "" ${WM_ZLIB_LIB})
+
+wendmark_find_lib(WM_YAML_LIB libyaml-cpp.a)
+wendmark_dep(wm_deps_yaml yaml-cpp/yaml.h "" ${WM_YAML_LIB})
+
+# FreeType and the libraries its archive calls: Debian's uses libpng, Brotli and bzip2; ours for
+# Windows uses zlib alone.
+wendmark_find_lib(WM_FREETYPE_LIB libfreetype.a)
+set(_wm_freetype_needs)
+if(_wm_static AND NOT WIN32)
+  wendmark_find_lib(WM_PNG_LIB libpng16.a)
+  wendmark_find_lib(WM_BROTLIDEC_LIB libbrotlidec.a)
+  wendmark_find_lib(WM_BROTLICOMMON_LIB libbrotlicommon.a)
+  wendmark_find_lib(WM_BZ2_LIB libbz2.a)
+  set(_wm_freetype_needs ${WM_PNG_LIB} ${WM_BROTLIDEC_LIB} ${WM_BROTLICOMMON_LIB} ${WM_BZ2_LIB}
+                         ${WM_ZLIB_LIB} m)
+elseif(WIN32)
+  set(_wm_freetype_needs ${WM_ZLIB_LIB})
+endif()
+wendmark_dep(wm_deps_freetype ft2build.h freetype2 ${WM_FREETYPE_LIB} ${_wm_freetype_needs})
+
+# HarfBuzz from our prefix on both platforms: Debian ships it as shared objects only, and they
+# pull in GLib, graphite2, FreeType and more, about 4 ms of loading for every run in an
+# installed font. Ours has its own Unicode functions and OpenType shaper only. The subsetter
+# comes first on the link line: it calls into the shaping library.
+wendmark_find_lib(WM_HB_SUBSET_LIB OURS libharfbuzz-subset.a)
+wendmark_find_lib(WM_HB_LIB OURS libharfbuzz.a)
+wendmark_dep(wm_deps_harfbuzz hb-subset.h harfbuzz ${WM_HB_SUBSET_LIB} ${WM_HB_LIB}
+             Threads::Threads)
+
+find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
+add_library(wm_deps_rapidjson INTERFACE)
+target_include_directories(wm_deps_rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIR})
+
+if(WIN32)
   add_library(wm_deps_bcrypt INTERFACE)
   target_link_libraries(wm_deps_bcrypt INTERFACE bcrypt)
 
@@ -35,112 +127,25 @@ if(WIN32)
   return()
 endif()
 
-find_package(Threads REQUIRED)
-find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
-
-set(_wm_static ${WENDMARK_STATIC_DEPS})
-if(WENDMARK_SANITIZE OR WENDMARK_FUZZ)
-  set(_wm_static OFF)
-endif()
-
-# The cache entry names the kind, so that switching a build folder between static and shared
-# linking (the sanitizer and fuzz builds are shared) does not reuse the other kind's path.
-function(wendmark_find_lib var)
-  if(_wm_static)
-    find_library(${var}_STATIC NAMES ${ARGN} REQUIRED)
-    set(${var} ${${var}_STATIC} PARENT_SCOPE)
-  else()
-    # Drop the "lib" prefix and ".a" suffix to find the shared object instead.
-    set(shared)
-    foreach(n IN LISTS ARGN)
-      string(REGEX REPLACE "^lib(.*)\\.a$" "\\1" n "${n}")
-      list(APPEND shared ${n})
-    endforeach()
-    find_library(${var}_SHARED NAMES ${shared} REQUIRED)
-    set(${var} ${${var}_SHARED} PARENT_SCOPE)
-  endif()
-endfunction()
-
-wendmark_find_lib(WM_YAML_LIB libyaml-cpp.a)
-wendmark_find_lib(WM_ZLIB_LIB libz.a)
 wendmark_find_lib(WM_SSL_LIB libssl.a)
 wendmark_find_lib(WM_CRYPTO_LIB libcrypto.a)
-wendmark_find_lib(WM_FREETYPE_LIB libfreetype.a)
-find_path(FREETYPE_INCLUDE_DIR ft2build.h PATH_SUFFIXES freetype2 REQUIRED)
-find_path(YAMLCPP_INCLUDE_DIR yaml-cpp/yaml.h REQUIRED)
-
-add_library(wm_deps_yaml INTERFACE)
-target_link_libraries(wm_deps_yaml INTERFACE ${WM_YAML_LIB})
-target_include_directories(wm_deps_yaml SYSTEM INTERFACE ${YAMLCPP_INCLUDE_DIR})
-
-add_library(wm_deps_zlib INTERFACE)
-target_link_libraries(wm_deps_zlib INTERFACE ${WM_ZLIB_LIB})
-
 add_library(wm_deps_crypto INTERFACE)
 target_link_libraries(wm_deps_crypto INTERFACE ${WM_CRYPTO_LIB} ${CMAKE_DL_LIBS} Threads::Threads)
 
-add_library(wm_deps_freetype INTERFACE)
-target_include_directories(wm_deps_freetype SYSTEM INTERFACE ${FREETYPE_INCLUDE_DIR})
-if(_wm_static)
-  find_library(WM_PNG_LIB NAMES libpng16.a REQUIRED)
-  find_library(WM_BROTLIDEC_LIB NAMES libbrotlidec.a REQUIRED)
-  find_library(WM_BROTLICOMMON_LIB NAMES libbrotlicommon.a REQUIRED)
-  find_library(WM_BZ2_LIB NAMES libbz2.a REQUIRED)
-  target_link_libraries(wm_deps_freetype INTERFACE ${WM_FREETYPE_LIB} ${WM_PNG_LIB}
-                        ${WM_BROTLIDEC_LIB} ${WM_BROTLICOMMON_LIB} ${WM_BZ2_LIB} ${WM_ZLIB_LIB} m)
-else()
-  target_link_libraries(wm_deps_freetype INTERFACE ${WM_FREETYPE_LIB})
-endif()
-
-# --- HarfBuzz (shaping) and its subsetter ----------------------------------------------------
-# wm_deps_harfbuzz: the headers hb.h and hb-subset.h and the static libraries. Debian ships
-# HarfBuzz as shared objects only, and they pull in GLib, graphite2, FreeType and more, about
-# 4 ms of loading for every run in an installed font. scripts/linux_deps.sh builds it static
-# from Debian's source package, with its own Unicode functions and OpenType shaper only, into
-# a prefix outside the checkout (reused while the sources and the compiler stay the same);
-# WENDMARK_LINUX_DEPS names that prefix, and without it the script runs here.
-if(NOT WENDMARK_LINUX_DEPS AND DEFINED ENV{WENDMARK_LINUX_DEPS})
-  set(WENDMARK_LINUX_DEPS "$ENV{WENDMARK_LINUX_DEPS}")
-endif()
-if(NOT WENDMARK_LINUX_DEPS OR NOT EXISTS "${WENDMARK_LINUX_DEPS}/.complete")
-  message(STATUS "Building or finding HarfBuzz with scripts/linux_deps.sh")
-  execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/linux_deps.sh
-                  OUTPUT_VARIABLE _wm_linux_deps RESULT_VARIABLE _wm_linux_deps_status
-                  OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT _wm_linux_deps_status EQUAL 0)
-    message(FATAL_ERROR "scripts/linux_deps.sh failed (${_wm_linux_deps_status})")
-  endif()
-  string(REGEX REPLACE "^.*\n" "" _wm_linux_deps "${_wm_linux_deps}")
-  set(WENDMARK_LINUX_DEPS "${_wm_linux_deps}" CACHE PATH
-      "Prefix with our static builds of libraries (printed by scripts/linux_deps.sh)" FORCE)
-endif()
-if(NOT EXISTS "${WENDMARK_LINUX_DEPS}/.complete")
-  message(FATAL_ERROR "WENDMARK_LINUX_DEPS=${WENDMARK_LINUX_DEPS} is not a complete prefix")
-endif()
-add_library(wm_deps_harfbuzz INTERFACE)
-target_include_directories(wm_deps_harfbuzz SYSTEM INTERFACE
-                           ${WENDMARK_LINUX_DEPS}/include/harfbuzz)
-# The subsetter first: it calls into the shaping library.
-target_link_libraries(wm_deps_harfbuzz INTERFACE ${WENDMARK_LINUX_DEPS}/lib/libharfbuzz-subset.a
-                      ${WENDMARK_LINUX_DEPS}/lib/libharfbuzz.a Threads::Threads)
-# ----------------------------------------------------------------------------------------------
-
-add_library(wm_deps_rapidjson INTERFACE)
-target_include_directories(wm_deps_rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIR})
-
-# --- libcurl (the HTTPS client) ------------------------------------------------------------
-# Our static build from the same prefix (HTTP and HTTPS on OpenSSL only), linked into the
-# programs: the whole programs are static, and a look-up loads nothing.
-add_library(wm_deps_curl INTERFACE)
-target_include_directories(wm_deps_curl SYSTEM INTERFACE ${WENDMARK_LINUX_DEPS}/include)
-target_link_libraries(wm_deps_curl INTERFACE ${WENDMARK_LINUX_DEPS}/lib/libcurl.a ${WM_SSL_LIB}
-                      ${WM_CRYPTO_LIB} ${CMAKE_DL_LIBS} Threads::Threads)
-# ----------------------------------------------------------------------------------------------
+# libcurl (the HTTPS client), our build from the prefix: HTTP and HTTPS on OpenSSL only, linked
+# into the programs, which are wholly static; a look-up loads nothing.
+wendmark_find_lib(WM_CURL_LIB OURS libcurl.a)
+wendmark_dep(wm_deps_curl curl/curl.h "" ${WM_CURL_LIB} ${WM_SSL_LIB} ${WM_CRYPTO_LIB}
+             ${CMAKE_DL_LIBS} Threads::Threads)
 
 # Executables are linked wholly static: a run maps no shared object and the loader has nothing
 # to do, which is about a sixth of a cover sheet's time (a millisecond where starting a process
-# is slow). A program at a fixed address has none of its thousands of pointers relocated (each
-# relocated page is a page fault at start); sections nothing refers to are left out. With
+# is slow). They are position-independent (static-pie), so that the programs, which parse what
+# a server sends, are loaded at a random address. That has a price: at start the C library
+# relocates every pointer in the program's data, which writes (copies) about 110 pages, most of
+# them OpenSSL's tables, whether the run uses them or not: about 120 more page faults than at a
+# fixed address. The relocations are packed (RELR: 8 KB against 600 KB). Sections nothing refers
+# to are left out. With
 # LLVM's linker the functions that the common runs execute are placed side by side, in the
 # order of src/programs/startup_order.txt (scripts/gen_startup_order.py), so that a run touches
 # a few pages of code instead of dozens spread over megabytes: about 5% of a cover sheet's time.
@@ -157,14 +162,14 @@ if(_wm_static)
 endif()
 function(wendmark_executable target)
   if(_wm_static)
-    target_link_options(${target} PRIVATE -static -Wl,--gc-sections -Wl,-O1)
+    target_link_options(${target} PRIVATE -static-pie -Wl,--gc-sections -Wl,-O1)
     if(EXISTS "${WM_LIBC_ARCHIVE}")
       set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${WM_LIBC_ARCHIVE})
     endif()
     if(WM_HAVE_LLD)
       set(order ${PROJECT_SOURCE_DIR}/src/programs/startup_order.txt)
       target_link_options(${target} PRIVATE -fuse-ld=lld -Wl,--symbol-ordering-file=${order}
-                          -Wl,--no-warn-symbol-ordering)
+                          -Wl,--no-warn-symbol-ordering -Wl,--pack-dyn-relocs=relr)
       set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${order})
     endif()
   endif()

@@ -9,8 +9,8 @@
 # library or header from /usr is picked up by mistake. Header-only libraries from the host are
 # let in one folder at a time through WENDMARK_WIN_HOST_HEADERS (RapidJSON by default).
 #
-# scripts/windows_deps.sh builds its libraries with this file too: bump its RECIPE_VERSION when
-# a change here alters what those libraries compile to.
+# scripts/windows_deps.sh builds its libraries with this file too, and its cache key hashes
+# this file: any change here rebuilds them.
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

@@ -2,15 +2,17 @@
 """Generates src/composer/pageFonts/standardFontTables.cpp from the Adobe Font Metrics files in
 src/composer/pageFonts/afm/ (the metrics of the 14 standard Type 1 fonts, with Adobe's notices).
 
-Run from the repository root:  python3 scripts/gen_font_tables.py
-The output is committed; rerun only when the AFM files or this script change."""
+  scripts/gen_font_tables.py           # writes the file
+  scripts/gen_font_tables.py --check   # fails when the committed file differs (CI)
+
+The output is committed; rerun when the AFM files or this script change."""
 
 import os
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-AFM_DIR = os.path.join(ROOT, "src", "composer", "fonts", "afm")
-OUT = os.path.join(ROOT, "src", "composer", "fonts", "standardFontTables.cpp")
+AFM_DIR = os.path.join(ROOT, "src", "composer", "pageFonts", "afm")
+OUT = os.path.join(ROOT, "src", "composer", "pageFonts", "standardFontTables.cpp")
 
 FONTS = [
     "Courier", "Courier-Bold", "Courier-BoldOblique", "Courier-Oblique",
@@ -205,9 +207,21 @@ def main():
         "} // namespace pagrino::corefont",
         "",
     ]
+    text = "\n".join(text)
+    if "--check" in sys.argv[1:]:
+        sys.exit(check_fresh(OUT, text))
     with open(OUT, "w", encoding="ascii") as f:
-        f.write("\n".join(text))
+        f.write(text)
     print("wrote %s: %d width tables" % (OUT, len(width_tables)))
+
+
+def check_fresh(path, text):
+    with open(path, encoding="ascii") as f:
+        if f.read() == text:
+            return 0
+    print("%s differs from what %s makes: run it again and commit the file"
+          % (os.path.relpath(path, ROOT), os.path.relpath(__file__, ROOT)), file=sys.stderr)
+    return 1
 
 
 if __name__ == "__main__":

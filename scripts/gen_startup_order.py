@@ -10,7 +10,14 @@ pages. The list only steers the layout: a name that is gone is skipped, and a fu
 from it still links, just elsewhere. Run this again after larger changes to what a run calls
 (it needs valgrind):
 
-  scripts/gen_startup_order.py BUILD_DIR
+  scripts/gen_startup_order.py BUILD_DIR           # writes the list
+  scripts/gen_startup_order.py BUILD_DIR --check   # fails when the committed list is stale
+
+Each run's functions that an earlier run did not execute follow in the order of their names:
+which functions a run executes is the same from one profile to the next, the order in which
+callgrind lists them is not, and within the run's group the order costs nothing. The check
+(CTest `generated.startup_order`) allows a few names to differ: some depend on the processor
+(the C++ library's random device) or on the clock (padding in a date).
 """
 
 import os
@@ -46,8 +53,13 @@ def executed(program, args, cwd, env):
         return names
 
 
+# How many names the committed list and a fresh profile may differ by before it is stale.
+TOLERANCE = 12
+
+
 def main():
-    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+    args = [a for a in sys.argv[1:] if a != "--check"]
+    build = os.path.abspath(args[0] if args else "build")
     wendmark = os.path.join(build, "bin", "wendmark")
     pagrino = os.path.join(build, "bin", "pagrino")
     known = defined_functions(wendmark) | defined_functions(pagrino)
@@ -65,15 +77,31 @@ def main():
                        "order.pdf"]),
         ]
         order, seen = [], set()
-        for program, args in runs:
-            for name in executed(program, args, work, env):
-                if name in known and name not in seen:
-                    seen.add(name)
-                    order.append(name)
+        for program, run_args in runs:
+            new = set(executed(program, run_args, work, env)) & known - seen
+            seen |= new
+            order.extend(sorted(new))
+    if "--check" in sys.argv[1:]:
+        with open(OUTPUT) as f:
+            committed = set(f.read().split())
+        gone, missing = sorted(committed - seen), sorted(seen - committed)
+        if len(gone) + len(missing) <= TOLERANCE:
+            print(f"{os.path.relpath(OUTPUT, ROOT)} is current "
+                  f"({len(gone) + len(missing)} names differ)")
+            return 0
+        print(f"{os.path.relpath(OUTPUT, ROOT)} is stale: {len(gone)} of its functions are not "
+              f"executed (or gone), {len(missing)} executed ones are not in it; run "
+              f"scripts/gen_startup_order.py {build} and commit the list")
+        for name in gone[:20]:
+            print(f"  - {name}")
+        for name in missing[:20]:
+            print(f"  + {name}")
+        return 1
     with open(OUTPUT, "w") as f:
         f.write("\n".join(order) + "\n")
     print(f"{OUTPUT}: {len(order)} functions")
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

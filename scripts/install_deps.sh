@@ -5,9 +5,11 @@
 #
 #   scripts/install_deps.sh            # the Linux build, its tests and benchmarks
 #   scripts/install_deps.sh windows    # also the Windows cross build and wine
+#   scripts/install_deps.sh deb        # also the Debian package's checks and test root
 set -euo pipefail
 
-# dpkg-dev and xz-utils unpack Debian's source packages (scripts/source_packages.sh).
+# dpkg-dev and xz-utils unpack Debian's source packages (scripts/source_packages.sh); groff-base
+# checks the manual pages.
 packages=(
   build-essential cmake make pkg-config git lld dpkg-dev xz-utils
   clang clang-format libclang-rt-14-dev
@@ -17,7 +19,8 @@ packages=(
   fonts-roboto-unhinted fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils openssl python3 iproute2 util-linux
-  libhpdf-dev hyperfine
+  libhpdf-dev hyperfine valgrind
+  groff-base
 )
 
 # The MinGW-w64 compilers (posix threads) and zlib for Windows, and wine to run the programs
@@ -25,11 +28,16 @@ packages=(
 windows_packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev
   wine wine64
+  wixl msitools
 )
+
+# The Debian package: lintian checks it, debootstrap makes the clean root it is installed into.
+deb_packages=(lintian debootstrap)
 
 for group in "$@"; do
   case $group in
   windows) packages+=("${windows_packages[@]}") ;;
+  deb) packages+=("${deb_packages[@]}") ;;
   *)
     echo "install_deps.sh: unknown group $group" >&2
     exit 2
@@ -48,14 +56,15 @@ if [ "${#missing[@]}" -eq 0 ]; then
   exit 0
 fi
 
+# sudo starts apt-get with a clean environment: the front end is set on its command line.
 if [ "$(id -u)" -ne 0 ]; then
-  SUDO=sudo
+  as_root=(sudo)
 else
-  SUDO=
+  as_root=(env)
 fi
 echo "installing: ${missing[*]}" >&2
 # Another install may hold apt's lock for a while: wait for it rather than fail.
 lock_wait=(-o DPkg::Lock::Timeout=600)
-$SUDO apt-get "${lock_wait[@]}" update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get "${lock_wait[@]}" install -y -qq \
+"${as_root[@]}" apt-get "${lock_wait[@]}" update -qq
+"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}" install -y -qq \
   --no-install-recommends "${missing[@]}" >/dev/null

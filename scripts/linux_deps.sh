@@ -14,20 +14,21 @@
 #   prefix=$(scripts/linux_deps.sh)
 #   cmake -DWENDMARK_LINUX_DEPS="$prefix" ...
 #
+# `make deps` runs it and keeps the prefix in build-deps/linux.prefix for the builds.
+#
 # Environment: WENDMARK_LINUX_DEPS_CACHE (default /var/cache/wendmark/linux-deps),
-# WENDMARK_LINUX_DEPS_JOBS (default 2).
+# WENDMARK_LINUX_DEPS_JOBS (default: every core).
 set -euo pipefail
 
 SCRIPT_NAME=linux_deps
-# Bump when anything below changes what gets built.
-RECIPE_VERSION=2
 SOURCE_PACKAGES=(harfbuzz curl)
 
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+RECIPE_FILES=("$root_dir/scripts/linux_deps.sh" "$root_dir/scripts/source_packages.sh")
 # shellcheck source=source_packages.sh
 source "$root_dir/scripts/source_packages.sh"
 cache_root=${WENDMARK_LINUX_DEPS_CACHE:-/var/cache/wendmark/linux-deps}
-jobs=${WENDMARK_LINUX_DEPS_JOBS:-2}
+jobs=${WENDMARK_LINUX_DEPS_JOBS:-$(nproc)}
 
 bash "$root_dir/scripts/install_deps.sh" >&2
 
@@ -40,8 +41,8 @@ reuse_or_start "$(
 )"
 fetch_sources
 
-# Position-independent, so that the test programs (position-independent executables) can
-# link it as well as the programs (at a fixed address).
+# Position-independent, as every program that links it is: the static-pie programs, the test
+# programs and the sanitizer and fuzz builds.
 BUILD_ARGS=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_POSITION_INDEPENDENT_CODE=ON)
 build harfbuzz -- "${HARFBUZZ_ARGS[@]}"
 dedupe_harfbuzz_subset ar ranlib

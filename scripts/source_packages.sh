@@ -1,17 +1,20 @@
 # Sourced by the scripts that build libraries from Debian's own source packages (Debian's
 # patches applied) into a prefix outside the checkout: windows_deps.sh and linux_deps.sh. The
-# caller sets SCRIPT_NAME, RECIPE_VERSION, SOURCE_PACKAGES (in build order), cache_root and
-# jobs, and BUILD_ARGS (CMake arguments that every package gets), then calls, in turn:
+# caller sets SCRIPT_NAME, RECIPE_FILES (the files that decide what gets built: the caller
+# itself, this file, a toolchain file), SOURCE_PACKAGES (in build order), cache_root and jobs,
+# and BUILD_ARGS (CMake arguments that every package gets), then calls, in turn:
 #
-#   start_cache                 # the cache folder, and one run at a time per cache
+#   start_cache                 # the cache folder and the source package lists
 #   find_versions               # version[PACKAGE]: what apt-get source would fetch
 #   reuse_or_start "$inputs"    # prints the prefix and exits when it is complete for the key
 #   fetch_sources               # srcdir[PACKAGE], and versions.txt in the prefix
 #   build PACKAGE [SUBDIR] -- CMAKE-ARGS...
 #   finish                      # the stamp, then the prefix as the last line on stdout
 #
-# The prefix is keyed by the source versions, RECIPE_VERSION and what the caller adds to the
-# key's inputs; a complete prefix for the key is reused as it is. Progress goes to stderr.
+# The prefix is keyed by the contents of RECIPE_FILES, the source versions and what the caller
+# adds to the key's inputs; a complete prefix for the key is reused as it is. Any edit of a
+# recipe file, even of a comment, makes a new key: the cost of a rebuild is minutes, the cost
+# of a stale prefix a build that differs from its recipe. Progress goes to stderr.
 
 # Only the prefix goes to stdout, at the very end.
 exec 3>&1 1>&2
@@ -30,10 +33,11 @@ start_cache() {
     $SUDO mkdir -p "$cache_root"
     [ -z "$SUDO" ] || $SUDO chown "$(id -u):$(id -g)" "$cache_root"
   fi
-  # One run at a time per cache: a second caller waits and then finds the prefix built.
-  exec 9>"$cache_root/.lock"
-  flock 9
+  # One refresh of the lists at a time; builds of other keys are not held up by it.
+  exec 8>"$cache_root/.lists.lock"
+  flock 8
   start_source_lists
+  exec 8>&-
 }
 
 # Private apt state for the source packages: the system's lists and cache stay untouched;
@@ -86,17 +90,23 @@ find_versions() {
 
 pkg_version() { dpkg-query -W -f='${Version}' "$1"; }
 
-# The key's inputs: the recipe and the source versions, then what the caller gives.
+# The key's inputs: the recipe files and the source versions, then what the caller gives.
 reuse_or_start() {
-  local p
+  local p f
   key_inputs=$(
-    echo "recipe $RECIPE_VERSION"
+    for f in "${RECIPE_FILES[@]}"; do
+      [ -f "$f" ] || die "missing recipe file $f"
+      echo "recipe ${f#"$root_dir"/} $(sha256sum <"$f" | cut -c1-64)"
+    done
     for p in "${SOURCE_PACKAGES[@]}"; do echo "source $p ${version[$p]}"; done
     printf '%s\n' "$1"
   )
-  key=r$RECIPE_VERSION-$(printf '%s\n' "$key_inputs" | sha256sum | cut -c1-16)
+  key=$(printf '%s\n' "$key_inputs" | sha256sum | cut -c1-16)
   prefix=$cache_root/$key
   stamp=$prefix/.complete
+  # One run at a time per key: a second caller waits and then finds the prefix built.
+  exec 9>"$cache_root/$key.lock"
+  flock 9
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
     log "up to date: $prefix"
     echo "$prefix" >&3

@@ -3,7 +3,7 @@
 # builds (or reuses) the prefix of Windows libraries, cross-builds wendmark.exe and
 # pagrino.exe, checks that they need Windows' own DLLs only, and packs
 # dist/wendmark-<version>-win64.zip with the programs, the README and the licences of what
-# is linked into them.
+# is linked into them, and dist/wendmark-<version>-x64.msi, an installer of the same files.
 #
 #   scripts/windows_build.sh           # the programs and the zip (make windows)
 #   scripts/windows_build.sh --tests   # also every test, run under wine (make windows-test)
@@ -89,7 +89,9 @@ with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
             z.write(path, os.path.relpath(path, base))
 PY
 log "made dist/$name.zip ($(stat -c %s "dist/$name.zip") bytes)"
+# The installer of the same files (the packaging tests install it under wine).
+bash scripts/msi_build.sh "$stage" "$version" "dist/wendmark-$version-x64.msi"
 
 if [ "$tests" = ON ]; then
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+  bash scripts/run_tests.sh "$build" "$jobs" --timeout 300
 fi

@@ -11,20 +11,20 @@
 #   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain_mingw64.cmake -DWENDMARK_WIN_DEPS="$prefix" ...
 #
 # Environment: WENDMARK_WIN_DEPS_CACHE (default /var/cache/wendmark/win64-deps),
-# WENDMARK_WIN_DEPS_JOBS (default 2).
+# WENDMARK_WIN_DEPS_JOBS (default: every core).
 set -euo pipefail
 
 SCRIPT_NAME=windows_deps
-# Bump when anything below (or in cmake/toolchain_mingw64.cmake) changes what gets built.
-RECIPE_VERSION=1
 SOURCE_PACKAGES=(yaml-cpp freetype harfbuzz googletest)
 
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+toolchain=$root_dir/cmake/toolchain_mingw64.cmake
+RECIPE_FILES=("$root_dir/scripts/windows_deps.sh" "$root_dir/scripts/source_packages.sh"
+              "$toolchain")
 # shellcheck source=source_packages.sh
 source "$root_dir/scripts/source_packages.sh"
-toolchain=$root_dir/cmake/toolchain_mingw64.cmake
 cache_root=${WENDMARK_WIN_DEPS_CACHE:-/var/cache/wendmark/win64-deps}
-jobs=${WENDMARK_WIN_DEPS_JOBS:-2}
+jobs=${WENDMARK_WIN_DEPS_JOBS:-$(nproc)}
 [ -f "$toolchain" ] || die "missing $toolchain"
 
 # The cross compilers, wine and the source tools come from the one install script.

@@ -9,6 +9,8 @@ set -euo pipefail
 prefix=$1
 shift
 export WINEPREFIX=$prefix WINEDEBUG=-all
+# Without a UTF-8 locale wine cannot make files with non-ASCII names.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # No dialogs offering to fetch wine's Mono and Gecko add-ons.
 export WINEDLLOVERRIDES='mscoree,mshtml='
 if [ ! -f "$prefix/.wendmark-ready" ]; then

@@ -27,10 +27,15 @@ def enter_private_network():
     the loopback interface. Skips when that is not possible here."""
     if os.environ.get("WM_E2E_INSIDE") != "1":
         if os.geteuid() != 0:
-            skip("needs root to make a private network and mount namespace")
-        check = subprocess.run(["unshare", "-mn", "true"], capture_output=True, text=True)
+            skip("not run as root, so no private network and mount namespace (unshare -mn)")
+        # What the case does first inside: a chroot or container may allow the namespaces and
+        # still refuse the mounts.
+        check = subprocess.run(["unshare", "-mn", "sh", "-c",
+                                "mount --make-rprivate / && ip link set lo up"],
+                               capture_output=True, text=True)
         if check.returncode != 0:
-            skip(f"unshare -mn is not possible here: {check.stderr.strip()}")
+            skip("this machine refuses a private network and mount namespace (unshare -mn): "
+                 + (check.stderr.strip().splitlines() or ["no reason given"])[-1])
         env = dict(os.environ, WM_E2E_INSIDE="1")
         done = subprocess.run(["unshare", "-mn", "--", sys.executable] + sys.argv, env=env)
         sys.exit(done.returncode)

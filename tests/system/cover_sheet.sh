@@ -65,16 +65,18 @@ check "the quotation mark named, and its escape" grep -q 'WARN: -address: charac
 check "the tab named, and its escape" grep -q 'WARN: -address: character 2 is a tab, which cannot stand in the text as it is; write \\t for it$' <(XDG_CONFIG_HOME="$work/c-cfg" "$wendmark" -address $'A\tB' 2>&1)
 
 # 4. A read-only working folder: the description cannot be made, so there is nothing to
-#    compose or remove: one warning, status 1, no PDF.
+#    compose or remove: one warning, status 1, no PDF. What the run prints goes outside the
+#    folder, which takes no new file.
 if [ "$(id -u)" -ne 0 ]; then
   mkdir "$work/d" && cd "$work/d" && chmod a-w .
-  "$wendmark" -address 'X' >/dev/null 2>err.txt
+  "$wendmark" -address 'X' >/dev/null 2>"$work/d.err"
   rc=$?
   chmod u+w .
   check "read-only folder exits 1" test "$rc" -eq 1
   check "one warning line, the open failure" \
-    bash -c "test \$(wc -l <err.txt) -eq 1 && grep -q 'WARN: open temp__.json: Permission denied' err.txt"
+    bash -c "test \$(wc -l <'$work/d.err') -eq 1 && grep -q 'WARN: open temp__.json: Permission denied' '$work/d.err'"
   check "no PDF" test ! -e QVX.pdf
+  check "the folder is left empty" test -z "$(ls -A)"
 else
   # Root ignores write bits: a folder named temp__.json stands in for the failure to create.
   mkdir -p "$work/d/temp__.json/x" && cd "$work/d"
