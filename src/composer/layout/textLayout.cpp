@@ -1,8 +1,8 @@
 #include "composer/layout/textLayout.h"
 
-#include "composer/pageFonts/standardFonts.h"
 #include "composer/layout/glyphRun.h"
 #include "composer/messages.h"
+#include "composer/pageFonts/standardFonts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "composer/pageFonts/fontResources.h"
 
-#include "composer/pageFonts/standardFonts.h"
 #include "composer/messages.h"
+#include "composer/pageFonts/standardFonts.h"
 #include "truetype/embedding.h"
 
 namespace pagrino {
