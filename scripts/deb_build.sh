@@ -22,7 +22,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 deps_prefix=$(sed -n 's/^WENDMARK_LINUX_DEPS:PATH=//p' "$build/CMakeCache.txt")
 [ -f "$deps_prefix/versions.txt" ] || die "no dependency prefix in $build/CMakeCache.txt"
 for program in wendmark pagrino; do
-  file -b "$build/bin/$program" | grep -q 'statically linked' ||
+  file -b "$build/bin/$program" | grep -Eq 'statically linked|static-pie linked' ||
     die "$build/bin/$program is not linked static: the package would need libraries"
 done
 bash scripts/install_deps.sh deb
@@ -158,5 +158,5 @@ sed 's/^/lintian: /' "$lintian_out" >&2
 if grep -Eq '^[EW]: ' "$lintian_out"; then
   die "lintian found faults in $deb"
 fi
-grep -q "^O: $package: statically-linked-binary" "$lintian_out" || die "lintian did not run"
+grep -q "^O: $package: embedded-library" "$lintian_out" || die "lintian did not run"
 echo "$deb"
