@@ -100,7 +100,7 @@ EOF
     cat "$deps_prefix/licenses/$name/copyright"
   done <"$deps_prefix/versions.txt"
   printf '\n\n==== the Adobe Font Metrics ====\n\n'
-  cat src/composer/fonts/afm/README.md
+  cat src/composer/pageFonts/afm/README.md
 } >"$doc/copyright"
 for entry in "${linked[@]}"; do
   built_using+=("$(dpkg-query -W -f='${source:Package} (= ${source:Version})' "${entry%%:*}")")

@@ -76,7 +76,7 @@ for pkg in rapidjson-dev fonts-roboto-unhinted unicode-data; do
   cp "/usr/share/doc/$pkg/copyright" "$stage/licenses/${pkg%-dev}/copyright"
 done
 mkdir -p "$stage/licenses/adobe-font-metrics"
-cp src/composer/fonts/afm/README.md "$stage/licenses/adobe-font-metrics/README.md"
+cp src/composer/pageFonts/afm/README.md "$stage/licenses/adobe-font-metrics/README.md"
 cp "$prefix/versions.txt" "$stage/licenses/versions.txt"
 
 rm -f "dist/$name.zip"

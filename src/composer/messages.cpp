@@ -1,7 +1,6 @@
 #include "composer/messages.h"
 
 #include "base/utf8.h"
-#include "composer/values/geometry.h"
 
 #include <cstdio>
 #include <string>
@@ -111,17 +110,18 @@ Error PageNumberTwice(int number, std::string_view key, std::string_view other) 
                     ", " + s(other));
 }
 
-Error PageBoxOutOfRange(std::string_view which, double width, double height) {
+Error PageBoxOutOfRange(std::string_view which, double width, double height, double minSide,
+                        double maxSide) {
   return Error::format("pagrino: %.*s box of %g x %g points is out of range: each side from %g "
                        "to %g points",
-                       static_cast<int>(which.size()), which.data(), width, height, MinPageSide,
-                       MaxPageSide);
+                       static_cast<int>(which.size()), which.data(), width, height, minSide,
+                       maxSide);
 }
 
-Error LengthOutOfRange(std::string_view key, std::string_view number) {
+Error LengthOutOfRange(std::string_view key, std::string_view number, double limit) {
   return Error::format("pagrino: json: cannot read \"%s\": number %.*s out of range %g to %g",
                        ToValidUTF8(key).c_str(), static_cast<int>(number.size()), number.data(),
-                       -MaxPageSide, MaxPageSide);
+                       -limit, limit);
 }
 
 Error BorderAndBorders() {

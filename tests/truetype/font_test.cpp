@@ -1,8 +1,8 @@
 #include "truetype/font.h"
 
 #include "base/utf8.h"
-#include "settings/builtinFont.h"
-#include "settings/fontPreparer.h"
+#include "fonts/builtinFont.h"
+#include "fonts/fontPreparer.h"
 #include "support/tempDir.h"
 
 #include <gtest/gtest.h>

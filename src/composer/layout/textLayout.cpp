@@ -1,11 +1,11 @@
 #include "composer/layout/textLayout.h"
 
 #include "base/utf8.h"
-#include "composer/fonts/standardFonts.h"
 #include "composer/layout/bidi.h"
 #include "composer/layout/glyphRun.h"
 #include "composer/layout/lineBreak.h"
 #include "composer/messages.h"
+#include "composer/pageFonts/standardFonts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -42,8 +42,11 @@ Error PagesMissing();
 Error InvalidPageNumber(std::string_view key);
 Error PageNumberOverLimit(std::string_view key, int limit);
 Error PageNumberTwice(int number, std::string_view key, std::string_view other);
-Error PageBoxOutOfRange(std::string_view which, double width, double height);
-Error LengthOutOfRange(std::string_view key, std::string_view number);
+// The page limits come from the caller: the messages stand below every other part of the
+// composer.
+Error PageBoxOutOfRange(std::string_view which, double width, double height, double minSide,
+                        double maxSide);
+Error LengthOutOfRange(std::string_view key, std::string_view number, double limit);
 Error BorderAndBorders();
 Error PageBorderAndBorders();
 Error ContentBorderAndBorders();

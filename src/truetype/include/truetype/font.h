@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/error.h"
-#include "settings/userFonts.h"
+#include "fonts/preparedFont.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,7 +46,7 @@ public:
   // with a longer run is not shaped.
   static constexpr size_t kMaxMarksPerCharacter = 32;
 
-  // Loads the shaping library on first use; its failure is returned here.
+  // Fails only when memory runs out.
   static Result<std::unique_ptr<Font>> Open(std::shared_ptr<const PreparedFont> prepared);
   ~Font();
   Font(const Font&) = delete;
