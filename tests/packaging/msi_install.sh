@@ -76,7 +76,7 @@ wineserver -w
 # Install, quietly.
 wine_do msiexec /i "Z:$msi" /qn
 check "msiexec /i /qn: status 0 (got $rc)" test "$rc" -eq 0
-for f in wendmark.exe pagrino.exe README.md licenses/freetype/copyright; do
+for f in wendmark.exe pagrino.exe README.md description.schema.json licenses/freetype/copyright; do
   check "installed $f" cmp -s "$stage/$f" "$folder/$f"
 done
 path_installed=$(system_path)

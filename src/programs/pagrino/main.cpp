@@ -1,9 +1,10 @@
 // The pagrino command line: compose a PDF from a page description, list and install fonts,
-// show the version. Every piece of work is done by the libraries.
+// print the description schema, show the version. Every piece of work is done by the libraries.
 #include "base/commandLine.h"
 #include "base/memory.h"
 #include "base/version.h"
 #include "composer/fonts/standardFonts.h"
+#include "descriptionSchema.h"
 #include "run/createFile.h"
 #include "settings/configuration.h"
 #include "settings/fontInstall.h"
@@ -27,6 +28,7 @@ constexpr const char* kUsage =
     "  create DESCRIPTION.json OUTPUT.pdf   compose a PDF from a page description\n"
     "  fonts list                           list the standard fonts and the installed user fonts\n"
     "  fonts install FONT.ttf               install a TrueType font for use in descriptions\n"
+    "  schema                               print the JSON Schema of page descriptions\n"
     "  version                              print the version\n"
     "  help                                 print this text\n";
 
@@ -133,6 +135,9 @@ int main(int argc, char** argv) {
   }
   if (command == "version" && args.size() == 1) {
     return put(stdout, std::string("pagrino ") + pagrino::kVersionLabel + "\n", 0);
+  }
+  if (command == "schema" && args.size() == 1) {
+    return put(stdout, std::string(pagrino::cli::DescriptionSchema()), 0);
   }
   if (command == "create" && args.size() == 3) {
     return create(std::string(args[1]), std::string(args[2]));
