@@ -1,9 +1,10 @@
 // The pagrino command line: compose a PDF from a page description, list and install fonts,
-// show the version. Every piece of work is done by the libraries.
+// print the description schema, show the version. Every piece of work is done by the libraries.
 #include "base/commandLine.h"
 #include "base/memory.h"
 #include "base/version.h"
 #include "compose/compose.h"
+#include "descriptionSchema.h"
 #include "settings/configuration.h"
 #include "settings/messages.h"
 
@@ -23,6 +24,7 @@ constexpr const char* kUsage =
     "  create DESCRIPTION.json OUTPUT.pdf   compose a PDF from a page description\n"
     "  fonts list                           list the standard fonts and the installed user fonts\n"
     "  fonts install FONT.ttf               install a TrueType font for use in descriptions\n"
+    "  schema                               print the JSON Schema of page descriptions\n"
     "  version                              print the version\n"
     "  help                                 print this text\n";
 
@@ -111,6 +113,9 @@ int main(int argc, char** argv) {
   }
   if (command == "version" && args.size() == 1) {
     return put(stdout, std::string("pagrino ") + pagrino::kVersionLabel + "\n", 0);
+  }
+  if (command == "schema" && args.size() == 1) {
+    return put(stdout, std::string(pagrino::cli::DescriptionSchema()), 0);
   }
   const bool creating = command == "create" && args.size() == 3;
   const bool listing = command == "fonts" && args.size() == 2 && args[1] == "list";
