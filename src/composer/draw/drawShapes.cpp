@@ -35,11 +35,11 @@ void DrawBar(std::string& buf, const ResolvedBar& bar) {
   if (bar.style == BarStyle::Dashed) {
     buf += '[';
     num(buf, 3 * unit);
-    num(buf, 2 * unit);
+    AppendFixed(buf, 2 * unit, 2);
     buf += "] 0 d ";
   } else if (bar.style == BarStyle::Dotted) {
     buf += "1 J [0.00 ";
-    num(buf, 2 * unit);
+    AppendFixed(buf, 2 * unit, 2);
     buf += "] 0 d ";
   }
   num(buf, bar.from.X);
