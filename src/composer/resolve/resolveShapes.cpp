@@ -77,8 +77,8 @@ Result<ResolvedBox> ResolveBox(const CheckedBox& own, const ShapeLookups& named,
   double x = 0, y = 0; // the lower-left corner
   if (b.anchored) {
     const int a = static_cast<int>(b.anchor);
-    const double fx = (a % 3) / 2.0;       // left, centre, right
-    const double fy = 1 - (a / 3) / 2.0;   // top, middle, bottom
+    const double fx = (a % 3) / 2.0;     // left, centre, right
+    const double fy = 1 - (a / 3) / 2.0; // top, middle, bottom
     x = area.LL.X + fx * (area.Width() - b.Width);
     y = area.LL.Y + fy * (area.Height() - b.Height);
   } else {

@@ -41,7 +41,7 @@ struct CheckedBorder {
 };
 
 struct CheckedBox {
-  std::string Name; // "$" and a named box
+  std::string Name;    // "$" and a named box
   double x = 0, y = 0; // from "pos"
   pagrino::Anchor anchor = pagrino::Anchor::TopLeft;
   bool anchored = false;

@@ -41,8 +41,8 @@ template <class T> using NamedLookup = std::function<const T*(std::string_view)>
 [[nodiscard]] Result<std::optional<ResolvedBorder>>
 ResolveBorder(const std::optional<CheckedBorder>& b, const NamedLookup<CheckedBorder>& named);
 // A padding's four sides with its reference applied; 0 when there is none.
-[[nodiscard]] Result<CheckedMargin::Sides>
-ResolvePadding(const std::optional<CheckedMargin>& p, const NamedLookup<CheckedMargin>& named);
+[[nodiscard]] Result<CheckedMargin::Sides> ResolvePadding(const std::optional<CheckedMargin>& p,
+                                                          const NamedLookup<CheckedMargin>& named);
 
 struct ShapeLookups {
   NamedLookup<CheckedBox> boxes;
