@@ -22,7 +22,7 @@ ALLOWED = {
     "programs": {"base", "pdf", "settings", "truetype", "composer", "run", "https", "driver"},
 }
 # The composer's folders, lowest first; a folder includes only its own and lower ones.
-COMPOSER_ORDER = ["values", "fonts", "layout", "model", "objects", "reader"]
+COMPOSER_ORDER = ["values", "fonts", "layout", "forms", "model", "objects", "reader"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
