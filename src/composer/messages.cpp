@@ -320,4 +320,10 @@ Error DateFormatNotDeclarable(std::string_view layout, std::string_view reason) 
                     " cannot be declared to viewers: " + s(reason));
 }
 
+Error CorruptAnnots(int pageNumber) {
+  return Error::format("pagrino: the annotations of page object %d are not an array", pageNumber);
+}
+
+Error CorruptCatalog() { return Error::msg("pagrino: corrupt catalog"); }
+
 } // namespace pagrino::msg

@@ -365,9 +365,45 @@ TEST(FormFields, SharesFontsAndJoinsAnExistingForm) {
   EXPECT_EQ(catalogForm(doc),
             "<</DA(/Helv 0 Tf 0 g)/DR<</Font<</Helv 4 0 R/ZaDb 7 0 R>>>>/Fields[6 0 R 10 0 R]>>");
   EXPECT_EQ(written(doc, 3), "<</Annots[99 0 R 6 0 R 10 0 R]/Parent 2 0 R/Type/Page>>");
+  // Annotations in an array object of their own are kept there.
+  const pdf::Ref list = doc.add(pdf::Array{pdf::Ref{98, 0}});
+  const pdf::Ref second = doc.add(pdf::Dict{{"Type", pdf::Name{"Page"}}, {"Annots", list}});
+  FormField c = field(FieldKind::Text, "c");
+  c.Page = second;
+  ASSERT_FALSE(AddFormFields(doc, {c}, docFm));
+  EXPECT_EQ(written(doc, second.number), "<</Annots 11 0 R/Type/Page>>");
+  EXPECT_EQ(written(doc, list.number), "[98 0 R 14 0 R]");
+  // Annotations that are no array fail before anything is added.
+  const pdf::Ref third = doc.add(pdf::Dict{{"Type", pdf::Name{"Page"}}, {"Annots", 5}});
+  FormField d = field(FieldKind::Text, "d");
+  d.Page = third;
+  const int before = doc.size();
+  EXPECT_EQ(AddFormFields(doc, {field(FieldKind::Text, "e"), d}, docFm).message(),
+            "pagrino: form field d: the annotations of page object 15 are not an array");
+  EXPECT_EQ(doc.size(), before);
   // A name already in the form fails as within one list.
   EXPECT_EQ(AddFormFields(doc, {field(FieldKind::Text, "a")}, docFm).message(),
             "pagrino: duplicate form field id a");
+}
+
+TEST(FormFields, MultilineText) {
+  pdf::Document doc = onePage();
+  FormField f = field(FieldKind::Text, "notes");
+  f.Multiline = true;
+  f.Rect = Rect(0, 0, 66, 60);
+  f.BorderCol.reset();
+  // 62 points for the text between the paddings: "aaaa aaaa" is 22.24 + 2.78 + 22.24 = 47.26
+  // points at 10 (a 556, space 278); a third word would need 72.28. A word wider than the line
+  // stands alone.
+  f.FontSize = 10;
+  f.Value = "aaaa aaaa aaaa\n\nbbbbbbbbbbbbbbbbbb end";
+  ASSERT_FALSE(AddFormFields(doc, {f}, FontMap{}));
+  // Lines from the top by the font box (931 units above the baseline, 11.56 points a line).
+  EXPECT_EQ(inflated(doc, 5),
+            "/Tx BMC q 0.00 0.00 66.00 60.00 re W n BT /Helv 10.00 Tf 0.00 0.00 0.00 rg "
+            "1 0 0 1 2.00 48.69 Tm (aaaa aaaa) Tj 1 0 0 1 2.00 37.13 Tm (aaaa) Tj "
+            "1 0 0 1 2.00 25.57 Tm () Tj 1 0 0 1 2.00 14.01 Tm (bbbbbbbbbbbbbbbbbb) Tj "
+            "1 0 0 1 2.00 2.45 Tm (end) Tj ET Q EMC ");
 }
 
 } // namespace

@@ -40,31 +40,39 @@ double widthOf(const FormField& f, std::string_view bytes) {
 // would run over; a word wider than the line stands on a line of its own and is clipped.
 std::vector<std::string> wrap(const FormField& f, std::string_view bytes, double width) {
   std::vector<std::string> lines;
+  const double space = widthOf(f, " ");
   size_t start = 0;
   while (start <= bytes.size()) {
     size_t end = bytes.find('\n', start);
     if (end == std::string_view::npos) {
       end = bytes.size();
     }
-    std::string_view para = bytes.substr(start, end - start);
+    const std::string_view para = bytes.substr(start, end - start);
     std::string line;
+    double lineWidth = 0;
     size_t at = 0;
     while (at <= para.size()) {
-      size_t space = para.find(' ', at);
-      if (space == std::string_view::npos) {
-        space = para.size();
+      size_t next = para.find(' ', at);
+      if (next == std::string_view::npos) {
+        next = para.size();
       }
-      const std::string_view word = para.substr(at, space - at);
-      std::string tried = line.empty() ? std::string(word) : line + " " + std::string(word);
-      if (!line.empty() && widthOf(f, tried) > width) {
-        lines.push_back(line);
-        line = std::string(word);
+      const std::string_view word = para.substr(at, next - at);
+      const double wordWidth = widthOf(f, word);
+      if (at > 0 && lineWidth + space + wordWidth > width && !line.empty()) {
+        lines.push_back(std::move(line));
+        line.assign(word);
+        lineWidth = wordWidth;
       } else {
-        line = std::move(tried);
+        if (at > 0) {
+          line += ' ';
+          lineWidth += space;
+        }
+        line += word;
+        lineWidth += wordWidth;
       }
-      at = space + 1;
+      at = next + 1;
     }
-    lines.push_back(line);
+    lines.push_back(std::move(line));
     start = end + 1;
   }
   return lines;

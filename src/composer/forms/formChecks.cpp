@@ -40,6 +40,13 @@ Error checkField(const pdf::Document& doc, const FormField& f) {
   if (!isPage(doc, f.Page)) {
     return msg::FieldNoPage(f.Page.number);
   }
+  // The widgets join the page's annotations, direct or in an array object of their own.
+  if (const pdf::Object* annots = doc.find(f.Page)->get<pdf::Dict>()->find("Annots")) {
+    const pdf::Object* list = doc.resolve(*annots);
+    if (list == nullptr || !list->is<pdf::Array>()) {
+      return msg::CorruptAnnots(f.Page.number);
+    }
+  }
   if (!IsCoreFont(f.FontName)) {
     return msg::FieldNotStandardFont(f.FontName);
   }

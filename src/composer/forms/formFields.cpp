@@ -360,7 +360,14 @@ Error Builder::finish() {
   for (const auto& [page, ref] : annots_) {
     pdf::Dict& pageDict = *doc_.find(page)->get<pdf::Dict>();
     pdf::Object* annots = pageDict.find("Annots");
+    // A page's annotations may stand in an array object of their own.
+    if (annots != nullptr && annots->is<pdf::Ref>()) {
+      annots = doc_.find(*annots->get<pdf::Ref>());
+    }
     if (annots == nullptr || !annots->is<pdf::Array>()) {
+      if (pageDict.find("Annots") != nullptr) {
+        return msg::CorruptAnnots(page.number);
+      }
       pageDict.set("Annots", pdf::Array{});
       annots = pageDict.find("Annots");
     }
@@ -376,7 +383,7 @@ Error Builder::finish() {
   pdf::Object* catalog = doc_.find(doc_.catalog());
   pdf::Dict* cat = catalog ? catalog->get<pdf::Dict>() : nullptr;
   if (cat == nullptr) {
-    return msg::CorruptPageTreeRoot();
+    return msg::CorruptCatalog();
   }
   // A document that has a form already keeps it and gains the new fields.
   if (pdf::Object* old = cat->find("AcroForm"); old && old->is<pdf::Dict>()) {

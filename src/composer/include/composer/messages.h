@@ -101,5 +101,7 @@ Error FieldSeveralValuesNotMulti();
 Error FieldValueOverMaxLen(int maxLen);
 Error FieldDateNotMatching(std::string_view value, std::string_view layout);
 Error DateFormatNotDeclarable(std::string_view layout, std::string_view reason);
+Error CorruptAnnots(int pageNumber);
+Error CorruptCatalog();
 
 } // namespace pagrino::msg
