@@ -60,7 +60,8 @@ struct FormField {
 // Checks the fields, then adds them: field dictionaries, widgets in their pages' Annots,
 // appearance streams, and the AcroForm entry of the catalog. The font objects of standard
 // fonts that docFm already binds are shared. Nothing is added when a check fails; an empty
-// list adds nothing.
+// list adds nothing. A failure after the checks (compression) leaves a document to drop, as
+// every failure of making page objects does.
 [[nodiscard]] Error AddFormFields(pdf::Document& doc, const std::vector<FormField>& fields,
                                   const FontMap& docFm);
 
