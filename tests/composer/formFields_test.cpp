@@ -406,5 +406,18 @@ TEST(FormFields, MultilineText) {
             "1 0 0 1 2.00 2.45 Tm (end) Tj ET Q EMC ");
 }
 
+TEST(FormFields, JoinsAFormOfReferencedFields) {
+  pdf::Document doc = onePage();
+  const pdf::Ref oldField =
+      doc.add(pdf::Dict{{"FT", pdf::Name{"Tx"}}, {"T", pdf::LiteralString{"old"}}});
+  const pdf::Ref fields = doc.add(pdf::Array{oldField});
+  doc.find(doc.catalog())->get<pdf::Dict>()->set("AcroForm", pdf::Dict{{"Fields", fields}});
+  EXPECT_EQ(AddFormFields(doc, {field(FieldKind::Text, "old")}, FontMap{}).message(),
+            "pagrino: duplicate form field id old");
+  ASSERT_FALSE(AddFormFields(doc, {field(FieldKind::Text, "new")}, FontMap{}));
+  EXPECT_EQ(written(doc, fields.number), "[4 0 R 8 0 R]");
+  EXPECT_EQ(catalogForm(doc), "<</DA(/Helv 0 Tf 0 g)/DR<</Font<</Helv 6 0 R>>>>/Fields 5 0 R>>");
+}
+
 } // namespace
 } // namespace pagrino

@@ -132,7 +132,8 @@ Error CheckFormFields(const pdf::Document& doc, const std::vector<FormField>& fi
   const pdf::Dict* cat = catalog ? catalog->get<pdf::Dict>() : nullptr;
   const pdf::Object* form = cat ? cat->find("AcroForm") : nullptr;
   const pdf::Dict* formDict = form ? form->get<pdf::Dict>() : nullptr;
-  const pdf::Object* old = formDict ? formDict->find("Fields") : nullptr;
+  const pdf::Object* old =
+      formDict && formDict->find("Fields") ? doc.resolve(*formDict->find("Fields")) : nullptr;
   if (old && old->is<pdf::Array>()) {
     for (const pdf::Object& ref : *old->get<pdf::Array>()) {
       const pdf::Object* o = doc.resolve(ref);

@@ -355,60 +355,63 @@ Error Builder::add(const FormField& f) {
   return {};
 }
 
+// The value of a dictionary's entry, direct or referenced, when it is of the kind; made empty
+// in place when the entry is missing; nullptr when the entry holds something else.
+template <class T> T* entryOf(pdf::Document& doc, pdf::Dict& d, std::string_view key) {
+  pdf::Object* o = d.find(key);
+  if (o == nullptr) {
+    d.set(std::string(key), T{});
+    o = d.find(key);
+  } else if (const pdf::Ref* r = o->get<pdf::Ref>()) {
+    o = doc.find(*r);
+  }
+  return o ? o->get<T>() : nullptr;
+}
+
+// The same, where an entry of another kind is replaced: it could not be read as this one.
+template <class T> T* entryOfKind(pdf::Document& doc, pdf::Dict& d, std::string_view key) {
+  if (T* v = entryOf<T>(doc, d, key)) {
+    return v;
+  }
+  d.set(std::string(key), T{});
+  return d.find(key)->get<T>();
+}
+
 // Puts the widgets into their pages' Annots and the form into the catalog.
 Error Builder::finish() {
   for (const auto& [page, ref] : annots_) {
     pdf::Dict& pageDict = *doc_.find(page)->get<pdf::Dict>();
-    pdf::Object* annots = pageDict.find("Annots");
     // A page's annotations may stand in an array object of their own.
-    if (annots != nullptr && annots->is<pdf::Ref>()) {
-      annots = doc_.find(*annots->get<pdf::Ref>());
+    pdf::Array* annots = entryOf<pdf::Array>(doc_, pageDict, "Annots");
+    if (annots == nullptr) {
+      return msg::CorruptAnnots(page.number);
     }
-    if (annots == nullptr || !annots->is<pdf::Array>()) {
-      if (pageDict.find("Annots") != nullptr) {
-        return msg::CorruptAnnots(page.number);
-      }
-      pageDict.set("Annots", pdf::Array{});
-      annots = pageDict.find("Annots");
-    }
-    annots->get<pdf::Array>()->emplace_back(ref);
+    annots->emplace_back(ref);
   }
   if (formFont_.empty()) {
     formFont_ = "ZaDb";
-  }
-  pdf::Dict fonts;
-  for (const auto& [res, ref] : fonts_) {
-    fonts.set(res, ref);
   }
   pdf::Object* catalog = doc_.find(doc_.catalog());
   pdf::Dict* cat = catalog ? catalog->get<pdf::Dict>() : nullptr;
   if (cat == nullptr) {
     return msg::CorruptCatalog();
   }
-  // A document that has a form already keeps it and gains the new fields.
-  if (pdf::Object* old = cat->find("AcroForm"); old && old->is<pdf::Dict>()) {
-    pdf::Dict& form = *old->get<pdf::Dict>();
-    pdf::Object* oldFields = form.find("Fields");
-    if (oldFields && oldFields->is<pdf::Array>()) {
-      for (pdf::Object& ref : fields_) {
-        oldFields->get<pdf::Array>()->push_back(std::move(ref));
-      }
-      pdf::Object* dr = form.find("DR");
-      pdf::Dict* drDict = dr ? dr->get<pdf::Dict>() : nullptr;
-      pdf::Object* drFonts = drDict ? drDict->find("Font") : nullptr;
-      if (drFonts && drFonts->is<pdf::Dict>()) {
-        for (const auto& [res, ref] : fonts) {
-          if (drFonts->get<pdf::Dict>()->find(res) == nullptr) {
-            drFonts->get<pdf::Dict>()->set(res, ref);
-          }
-        }
-        return {};
-      }
+  // A form the document has already keeps its entries and gains the new fields and fonts.
+  pdf::Dict& form = *entryOfKind<pdf::Dict>(doc_, *cat, "AcroForm");
+  pdf::Array& fields = *entryOfKind<pdf::Array>(doc_, form, "Fields");
+  for (pdf::Object& ref : fields_) {
+    fields.push_back(std::move(ref));
+  }
+  if (form.find("DA") == nullptr) {
+    form.set("DA", pdf::LiteralString{"/" + formFont_ + " 0 Tf 0 g"});
+  }
+  pdf::Dict& drFonts =
+      *entryOfKind<pdf::Dict>(doc_, *entryOfKind<pdf::Dict>(doc_, form, "DR"), "Font");
+  for (const auto& [res, ref] : fonts_) {
+    if (drFonts.find(res) == nullptr) {
+      drFonts.set(res, ref);
     }
   }
-  cat->set("AcroForm", pdf::Dict{{"Fields", std::move(fields_)},
-                                 {"DA", pdf::LiteralString{"/" + formFont_ + " 0 Tf 0 g"}},
-                                 {"DR", pdf::Dict{{"Font", std::move(fonts)}}}});
   return {};
 }
 
