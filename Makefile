@@ -13,7 +13,7 @@ DEPS_SCRIPTS := scripts/install_deps.sh scripts/linux_deps.sh scripts/source_pac
 CONFIGURE = cmake -S . -DWENDMARK_LINUX_DEPS="$$(cat $(DEPS_FILE))"
 
 .PHONY: deps deps-ready configure programs build run test asan-test fuzz bench clean format \
-	format-check windows windows-test install deb deb-test
+	format-check windows windows-test install deb deb-test examples
 
 # The packages (scripts/install_deps.sh, with sudo unless root), then HarfBuzz and libcurl built
 # from Debian's source packages, or the cached build of the same recipe and sources.
@@ -85,6 +85,11 @@ deb: build
 
 deb-test: build
 	@deb=$$(bash scripts/deb_build.sh $(BUILD) | tail -n1) && bash scripts/deb_test.sh "$$deb"
+
+# examples/NAME.png, the picture of each example description's first page, made afresh (the
+# test examples.pictures checks that they are).
+examples: programs
+	@bash scripts/examples.sh $(BUILD)/bin/pagrino
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

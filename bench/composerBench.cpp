@@ -2,16 +2,16 @@
 // checking the description, laying out the cover sheet's four-line text box (in Helvetica and,
 // shaped, in the built-in Roboto), turning the drawn pages into page objects, embedding a font
 // subset, and writing the file.
-#include "composer/fonts/fontResources.h"
 #include "composer/layout/placeholders.h"
 #include "composer/layout/textLayout.h"
 #include "composer/model/description.h"
 #include "composer/objects/pageTree.h"
+#include "composer/pageFonts/fontResources.h"
 #include "composer/reader/fromJSON.h"
+#include "fonts/builtinFont.h"
+#include "fonts/fontPreparer.h"
 #include "pdf/flate.h"
 #include "pdf/writer.h"
-#include "settings/builtinFont.h"
-#include "settings/fontPreparer.h"
 #include "truetype/embedding.h"
 
 #include <benchmark/benchmark.h>
@@ -182,14 +182,13 @@ std::string manyPagesDescription() {
 void BM_ReadAndCheck(benchmark::State& state) {
   const std::string text = manyPagesDescription();
   for (auto _ : state) {
-    pdf::Document doc = pdf::Document::skeleton();
     const ComposeContext ctx{"%Y-%m-%d %H:%M", platform::Now()};
-    auto d = ParseFromJSON(doc, ctx, text);
+    auto d = ParseFromJSON(ctx, text);
     if (!d.ok()) {
       state.SkipWithError(d.error().message().c_str());
       return;
     }
-    benchmark::DoNotOptimize(d->get());
+    benchmark::DoNotOptimize(d->pages.data());
   }
   state.SetItemsProcessed(state.iterations() * kPages);
 }

@@ -11,7 +11,9 @@
 #     test CA trusted beside this machine's roots and then alone; as root only, since it needs a
 #     private network namespace;
 #  3. `pagrino create` on 10,000- and 20,000-page descriptions (time, peak memory, file size)
-#     against libharu writing the same pages, and on 10,000 pages in Roboto.
+#     against libharu writing the same pages, and on 10,000 pages in Roboto;
+#  4. `pagrino create` on 100 pages of justified paragraphs against ReportLab and pdfmake
+#     (bench/flow.sh).
 # Usage: bench/run.sh BUILD_DIR   (BUILD_DIR holds bin/wendmark and bin/pagrino)
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -125,3 +127,6 @@ if [ -x "$build/bench/composer_bench" ]; then
   echo "== composer micro-benchmarks"
   "$build/bench/composer_bench" --benchmark_min_time=0.2
 fi
+
+# 4. Justified paragraphs against ReportLab and pdfmake.
+bash "$here/flow.sh" "$build"

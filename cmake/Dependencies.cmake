@@ -5,9 +5,9 @@
 #
 # The prefix is made before CMake runs, by `make deps` (scripts/linux_deps.sh: HarfBuzz and
 # libcurl, from Debian's source packages) or by scripts/windows_build.sh
-# (scripts/windows_deps.sh: yaml-cpp, FreeType, HarfBuzz and GoogleTest, cross-built), and
-# handed in as WENDMARK_LINUX_DEPS or WENDMARK_WIN_DEPS (a cache variable, else the environment
-# variable of that name). Configuring installs and builds nothing.
+# (scripts/windows_deps.sh: yaml-cpp, FreeType, HarfBuzz, FriBidi, libpng and GoogleTest,
+# cross-built), and handed in as WENDMARK_LINUX_DEPS or WENDMARK_WIN_DEPS (a cache variable, else
+# the environment variable of that name). Configuring installs and builds nothing.
 #
 # Windows (cmake/toolchain_mingw64.cmake): everything is static, found only in the prefix and
 # the MinGW sysroot (zlib), RapidJSON's headers from the host; MD5 and HTTPS are the system's
@@ -105,6 +105,15 @@ elseif(WIN32)
 endif()
 wendmark_dep(wm_deps_freetype ft2build.h freetype2 ${WM_FREETYPE_LIB} ${_wm_freetype_needs})
 
+# libpng (image files): Debian's on Linux, ours for Windows; it calls into zlib (and on Linux
+# the maths library).
+wendmark_find_lib(WM_PNG_LIB libpng16.a)
+set(_wm_png_needs ${WM_ZLIB_LIB})
+if(NOT WIN32)
+  list(APPEND _wm_png_needs m)
+endif()
+wendmark_dep(wm_deps_png png.h "" ${WM_PNG_LIB} ${_wm_png_needs})
+
 # HarfBuzz from our prefix on both platforms: Debian ships it as shared objects only, and they
 # pull in GLib, graphite2, FreeType and more, about 4 ms of loading for every run in an
 # installed font. Ours has its own Unicode functions and OpenType shaper only. The subsetter
@@ -113,6 +122,11 @@ wendmark_find_lib(WM_HB_SUBSET_LIB OURS libharfbuzz-subset.a)
 wendmark_find_lib(WM_HB_LIB OURS libharfbuzz.a)
 wendmark_dep(wm_deps_harfbuzz hb-subset.h harfbuzz ${WM_HB_SUBSET_LIB} ${WM_HB_LIB}
              Threads::Threads)
+
+# FriBidi (the bidirectional algorithm): Debian's static archive on Linux, ours for Windows.
+wendmark_find_lib(WM_FRIBIDI_LIB libfribidi.a)
+wendmark_dep(wm_deps_fribidi fribidi.h fribidi ${WM_FRIBIDI_LIB})
+target_compile_definitions(wm_deps_fribidi INTERFACE FRIBIDI_LIB_STATIC)
 
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
 add_library(wm_deps_rapidjson INTERFACE)

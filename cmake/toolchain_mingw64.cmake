@@ -4,7 +4,8 @@
 #         -DWENDMARK_WIN_DEPS=$(scripts/windows_deps.sh)
 #
 # WENDMARK_WIN_DEPS (cache variable, else the environment variable of that name) is the prefix
-# that scripts/windows_deps.sh builds: yaml-cpp, FreeType, HarfBuzz and GoogleTest, static.
+# that scripts/windows_deps.sh builds: yaml-cpp, FreeType, HarfBuzz, libpng and GoogleTest,
+# static.
 # find_package/find_library/find_path look there and in the MinGW sysroot only, so no Linux
 # library or header from /usr is picked up by mistake. Header-only libraries from the host are
 # let in one folder at a time through WENDMARK_WIN_HOST_HEADERS (RapidJSON by default).

@@ -1,7 +1,7 @@
 // The whole composition, from description bytes to PDF bytes: every byte sequence ends in one
 // message or in a file whose structure holds (header, objects, every cross-reference entry at
 // its object, trailer or cross-reference stream, startxref), never in a crash or a hang.
-#include "run/createFile.h"
+#include "compose/compose.h"
 #include "support/pdfStructure.h"
 #include "support/streams.h"
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const platform::LocalTime now{2026, 3, 14, 15, 9, 26, 535897932, 3600};
   wendmark::test::StringReader rd(bytes);
   wendmark::test::StringSink sink;
-  const Error e = Create(rd, sink, conf, now);
+  const Error e = Compose(rd, sink, Settings{conf, {}, {}, {}}, now).error;
   if (e) {
     if (e.message().empty()) {
       __builtin_trap(); // a failure always carries its message

@@ -4,9 +4,9 @@
 // runaway allocation. The seeds are subsets of Roboto Regular (a few glyphs each, with their
 // kerning, ligatures and marks), cut with HarfBuzz's subsetter.
 #include "composer/layout/glyphRun.h"
+#include "fonts/fontPreparer.h"
+#include "fonts/preparedFont.h"
 #include "pdf/document.h"
-#include "settings/fontPreparer.h"
-#include "settings/preparedFont.h"
 #include "truetype/embedding.h"
 #include "truetype/font.h"
 

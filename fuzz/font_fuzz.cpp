@@ -3,9 +3,9 @@
 // crash, a hang or a runaway allocation. The first byte picks the direction and the language,
 // the rest is the text, one line per line feed, shaped in the built-in font.
 #include "composer/layout/glyphRun.h"
+#include "fonts/builtinFont.h"
+#include "fonts/fontPreparer.h"
 #include "pdf/document.h"
-#include "settings/builtinFont.h"
-#include "settings/fontPreparer.h"
 #include "truetype/embedding.h"
 #include "truetype/font.h"
 

@@ -1,6 +1,6 @@
 // Any bytes in a prepared-font file give a font or a reason, never a crash or a huge
 // allocation; a font that is accepted is written back to the same bytes.
-#include "settings/preparedFont.h"
+#include "fonts/preparedFont.h"
 
 #include <zlib.h>
 

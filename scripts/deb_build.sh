@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package (make deb): dist/wendmark_<version>_amd64.deb with the static programs,
-# their manual pages, the copyright and licences of everything linked into the programs, and
+# their manual pages, the description schema, the copyright and licences of everything linked into the programs, and
 # the changelog; then lintian's verdict on it. Prints the package's path as its last line.
 #
 #   scripts/deb_build.sh [BUILD]        # BUILD: a Release build folder, default build
@@ -58,6 +58,8 @@ linked=(
   "libfreetype-dev:FreeType"
   "libpng-dev:libpng"
   "libbrotli-dev:Brotli"
+  "libfribidi-dev:FriBidi"
+  "unicode-data:the Unicode Character Database (line breaking classes)"
   "rapidjson-dev:RapidJSON (headers)"
   "fonts-roboto-unhinted:the Roboto font (Roboto Regular, built in)"
 )
@@ -98,7 +100,7 @@ EOF
     cat "$deps_prefix/licenses/$name/copyright"
   done <"$deps_prefix/versions.txt"
   printf '\n\n==== the Adobe Font Metrics ====\n\n'
-  cat src/composer/fonts/afm/README.md
+  cat src/composer/pageFonts/afm/README.md
 } >"$doc/copyright"
 for entry in "${linked[@]}"; do
   built_using+=("$(dpkg-query -W -f='${source:Package} (= ${source:Version})' "${entry%%:*}")")
@@ -111,8 +113,8 @@ built_using_field=$(printf '%s\n' "${built_using[@]}" | sort -u | paste -sd, | s
 # Wendmark is its own upstream, so the package is native and its changelog is changelog.gz.
 {
   printf '%s (%s) unstable; urgency=medium\n\n' "$package" "$version"
-  printf '  * Wendmark %s: wendmark and pagrino, linked static, and their manual\n' "$version"
-  printf '    pages.\n\n'
+  printf '  * Wendmark %s: wendmark and pagrino, linked static, their manual\n' "$version"
+  printf '    pages and the JSON Schema of page descriptions.\n\n'
   printf ' -- %s  %s\n' "$maintainer" "$(LC_ALL=C date -u -R -d "@$epoch")"
 } | gzip -9n >"$doc/changelog.gz"
 
@@ -135,7 +137,8 @@ Description: PDF cover sheets with the postal address of an NHS organisation
  .
  pagrino, its page composer, turns a JSON page description into a PDF file,
  with the standard PDF fonts or installed TrueType fonts (shaped and
- embedded as subsets).
+ embedded as subsets). The JSON Schema of page descriptions is in
+ /usr/share/wendmark, for editors to check descriptions with.
  .
  Both programs are linked statically and need no other package; the look-up
  trusts the certificate authorities of ca-certificates.

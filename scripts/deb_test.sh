@@ -112,7 +112,7 @@ in_root "dpkg-query -W -f='\${Version} [\${Depends}\${Pre-Depends}]' wendmark"
 check "no run-time dependencies ($(cat "$work/out"))" grep -qx '[^ ]* \[\]' "$work/out"
 for f in /usr/bin/wendmark /usr/bin/pagrino /usr/share/man/man1/wendmark.1.gz \
   /usr/share/man/man1/pagrino.1.gz /usr/share/doc/wendmark/copyright \
-  /usr/share/doc/wendmark/changelog.gz; do
+  /usr/share/doc/wendmark/changelog.gz /usr/share/wendmark/description.schema.json; do
   check "installed $f" test -s "$root$f"
 done
 
@@ -135,6 +135,8 @@ check "pagrino create: the text" \
   bash -c "pdftotext '$root/home/user/page.pdf' - | grep -q 'Siân ŵ ŷ, page 1 of 1'"
 in_root "pagrino version"
 check "pagrino version" grep -q '^pagrino v' "$work/out"
+in_root "pagrino schema"
+check "pagrino schema: the installed schema" cmp -s "$work/out" "$root/usr/share/wendmark/description.schema.json"
 
 # Without a network, a look-up fails as it should: one WARN line, status 1, no sheet.
 rc=0

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the built programs and their manual pages (make install):
+# Installs the built programs, their manual pages and the description schema (make install):
 #
 #   scripts/install.sh [BUILD]          # BUILD: the build folder, default build
 #
@@ -24,9 +24,11 @@ bindir=$destdir$prefix/bin
 mandir=$destdir$prefix/share/man/man1
 datadir=$destdir$prefix/share/wendmark
 
-# The JSON Schema of page descriptions, once the repository has one: installed beside the
-# programs' other data, so that editors can be pointed at it.
+# The JSON Schema of page descriptions: installed beside the programs' other data, so that
+# editors can be pointed at it.
 schema=$root_dir/docs/description.schema.json
+[ -f "$schema" ] || die "no $schema"
+
 
 put() { # mode source target
   install -D -m "$1" "$2" "$3"
@@ -49,6 +51,4 @@ done
 for page in wendmark.1 pagrino.1; do
   put 0644 "$root_dir/docs/man/$page" "$mandir/$page"
 done
-if [ -f "$schema" ]; then
-  put 0644 "$schema" "$datadir/$(basename "$schema")"
-fi
+put 0644 "$schema" "$datadir/$(basename "$schema")"

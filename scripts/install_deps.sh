@@ -9,7 +9,7 @@
 set -euo pipefail
 
 # dpkg-dev and xz-utils unpack Debian's source packages (scripts/source_packages.sh); groff-base
-# checks the manual pages.
+# checks the manual pages; python3-jsonschema checks descriptions against their schema.
 packages=(
   build-essential cmake make pkg-config git lld dpkg-dev xz-utils
   clang clang-format libclang-rt-14-dev
@@ -18,9 +18,10 @@ packages=(
   libfreetype-dev libpng-dev libbrotli-dev libbz2-dev
   fonts-roboto-unhinted fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  qpdf poppler-utils openssl python3 iproute2 util-linux
+  qpdf poppler-utils openssl python3 python3-jsonschema iproute2 util-linux
   libhpdf-dev hyperfine valgrind
   groff-base
+  libfribidi-dev unicode-data
 )
 # Form fields read, filled and flattened by other programs (tests/composer/forms/readers.py).
 packages+=(python3-pypdf pdftk-java)

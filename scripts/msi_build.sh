@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows installer (part of make windows): an MSI package, made with msitools' wixl,
-# that installs the folder of the Windows zip (the two programs, the README, the licences)
+# that installs the folder of the Windows zip (the two programs, the README, the description
+# schema, the licences)
 # into Program Files\Wendmark for all users and adds that folder to the system's PATH.
 #
 #   scripts/msi_build.sh STAGE VERSION OUTPUT.msi
@@ -21,7 +22,7 @@ out=$(realpath -m "$out")
 stage=$(realpath "$stage")
 wxs=$root_dir/packaging/windows/wendmark.wxs
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || die "version $version is not three numbers"
-for f in wendmark.exe pagrino.exe README.md licenses; do
+for f in wendmark.exe pagrino.exe README.md description.schema.json licenses; do
   [ -e "$stage/$f" ] || die "no $f in $stage"
 done
 if ! command -v wixl >/dev/null || ! command -v msibuild >/dev/null; then
@@ -44,7 +45,7 @@ def code(name):
     return "{" + str(uuid.uuid5(ns, name)).upper() + "}"
 with open(os.path.join(work, "codes.txt"), "w") as f:
     f.write(f"ProductCode={code('product ' + version)}\n")
-    for c in ("wendmark.exe", "pagrino.exe", "README.md"):
+    for c in ("wendmark.exe", "pagrino.exe", "README.md", "description.schema.json"):
         f.write(f"{c}={code('component ' + c)}\n")
 # One component per licence file, in folders as in the zip; ids are short and unique.
 lines = ['<?xml version="1.0" encoding="utf-8"?>',
@@ -81,7 +82,7 @@ rm -f "$out"
 (cd "$stage" && wixl -a x64 -o "$out" \
   -D Version="$version" -D ProductCode="$(code_of ProductCode)" -D Stage=. \
   -D WendmarkExeGuid="$(code_of wendmark.exe)" -D PagrinoExeGuid="$(code_of pagrino.exe)" \
-  -D ReadmeGuid="$(code_of README.md)" \
+  -D ReadmeGuid="$(code_of README.md)" -D SchemaGuid="$(code_of description.schema.json)" \
   "$wxs" "$work/licenses.wxs") || die "wixl failed"
 
 # The PATH entry: "=" sets it at install, "-" takes it away at uninstall, "*" makes it the

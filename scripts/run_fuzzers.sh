@@ -26,6 +26,12 @@ for f in "$build"/fuzz/fuzz_*; do
     fi
     dirs+=("$shared")
   fi
+  if [ "$unit" = image ]; then
+    shared="$build/seeds/$unit"
+    mkdir -p "$shared"
+    cp tests/fixtures/images/*.jpg "$shared"/
+    dirs+=("$shared")
+  fi
   echo "== $name (${seconds}s)"
   "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${dirs[@]}" 2>&1 | tail -n 4
 done

@@ -2,7 +2,8 @@
 # The Windows build, from a fresh Debian 12 machine: installs the cross compilers and wine,
 # builds (or reuses) the prefix of Windows libraries, cross-builds wendmark.exe and
 # pagrino.exe, checks that they need Windows' own DLLs only, and packs
-# dist/wendmark-<version>-win64.zip with the programs, the README and the licences of what
+# dist/wendmark-<version>-win64.zip with the programs, the README, the description schema and
+# the licences of what
 # is linked into them, and dist/wendmark-<version>-x64.msi, an installer of the same files.
 #
 #   scripts/windows_build.sh           # the programs and the zip (make windows)
@@ -52,7 +53,8 @@ for exe in wendmark pagrino; do
   log "$exe.exe imports $(echo $dlls)"
 done
 
-# The zip: the programs without their symbol tables, the README, and the licences.
+# The zip: the programs without their symbol tables, the README, the schema of page
+# descriptions, and the licences.
 version=$(sed -nE 's/^project\(wendmark VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || die "no version in CMakeLists.txt"
 name=wendmark-$version-win64
@@ -63,19 +65,21 @@ for exe in wendmark pagrino; do
   x86_64-w64-mingw32-strip -o "$stage/$exe.exe" "$build/bin/$exe.exe"
 done
 cp README.md "$stage/README.md"
-# Linked into the programs: yaml-cpp, FreeType, HarfBuzz, zlib, the MinGW-w64 runtime and
-# GCC's runtime libraries (from the prefix); RapidJSON's headers; the built-in Roboto font;
-# the width tables made from Adobe's font metrics.
-for pkg in yaml-cpp freetype harfbuzz libz-mingw-w64 mingw-w64 gcc-mingw-w64; do
+cp docs/description.schema.json "$stage/description.schema.json"
+# Linked into the programs: yaml-cpp, FreeType, HarfBuzz, FriBidi, libpng, zlib, the MinGW-w64
+# runtime and GCC's runtime libraries (from the prefix); RapidJSON's headers; the built-in Roboto
+# font; the line breaking classes made from the Unicode Character Database; the width tables made
+# from Adobe's font metrics.
+for pkg in yaml-cpp freetype harfbuzz fribidi libpng1.6 libz-mingw-w64 mingw-w64 gcc-mingw-w64; do
   [ -d "$prefix/licenses/$pkg" ] || die "no licence files for $pkg in $prefix"
   cp -r "$prefix/licenses/$pkg" "$stage/licenses/$pkg"
 done
-for pkg in rapidjson-dev fonts-roboto-unhinted; do
+for pkg in rapidjson-dev fonts-roboto-unhinted unicode-data; do
   mkdir -p "$stage/licenses/${pkg%-dev}"
   cp "/usr/share/doc/$pkg/copyright" "$stage/licenses/${pkg%-dev}/copyright"
 done
 mkdir -p "$stage/licenses/adobe-font-metrics"
-cp src/composer/fonts/afm/README.md "$stage/licenses/adobe-font-metrics/README.md"
+cp src/composer/pageFonts/afm/README.md "$stage/licenses/adobe-font-metrics/README.md"
 cp "$prefix/versions.txt" "$stage/licenses/versions.txt"
 
 rm -f "dist/$name.zip"

@@ -1,7 +1,6 @@
 #include "composer/messages.h"
 
 #include "base/utf8.h"
-#include "composer/values/geometry.h"
 
 #include <cstdio>
 #include <string>
@@ -111,17 +110,18 @@ Error PageNumberTwice(int number, std::string_view key, std::string_view other) 
                     ", " + s(other));
 }
 
-Error PageBoxOutOfRange(std::string_view which, double width, double height) {
+Error PageBoxOutOfRange(std::string_view which, double width, double height, double minSide,
+                        double maxSide) {
   return Error::format("pagrino: %.*s box of %g x %g points is out of range: each side from %g "
                        "to %g points",
-                       static_cast<int>(which.size()), which.data(), width, height, MinPageSide,
-                       MaxPageSide);
+                       static_cast<int>(which.size()), which.data(), width, height, minSide,
+                       maxSide);
 }
 
-Error LengthOutOfRange(std::string_view key, std::string_view number) {
+Error LengthOutOfRange(std::string_view key, std::string_view number, double limit) {
   return Error::format("pagrino: json: cannot read \"%s\": number %.*s out of range %g to %g",
                        ToValidUTF8(key).c_str(), static_cast<int>(number.size()), number.data(),
-                       -MaxPageSide, MaxPageSide);
+                       -limit, limit);
 }
 
 Error BorderAndBorders() {
@@ -246,6 +246,42 @@ Error MultipleFontObjects(std::string_view name) {
 }
 
 Error CorruptPageTreeRoot() { return Error::msg("pagrino: corrupt page tree root"); }
+
+namespace {
+Error imageMessage(std::string_view file, std::string_view reason) {
+  return Error::msg("pagrino: image " + s(file) + ": " + s(reason));
+}
+} // namespace
+
+// The file seam's own text ("open logo.png: No such file or directory") says what went wrong.
+Error ImageFileProblem(std::string_view file, const Error& platform) {
+  return imageMessage(file, platform.message());
+}
+
+Error ImageNotPngOrJpeg(std::string_view file) {
+  return imageMessage(file, "not a PNG or JPEG file");
+}
+
+Error ImageOutOfMemory(std::string_view file) { return imageMessage(file, "out of memory"); }
+
+Error ImageTruncated(std::string_view file, std::string_view format) {
+  return imageMessage(file, s(format) + " file ends early");
+}
+
+Error ImageCorrupt(std::string_view file, std::string_view format, std::string_view detail) {
+  return imageMessage(file, "corrupt " + s(format) + " file (" + s(detail) + ")");
+}
+
+Error ImageUnsupported(std::string_view file, std::string_view what) {
+  return imageMessage(file, s(what) + " is not supported");
+}
+
+Error ImageTooManyPixels(std::string_view file, uint64_t width, uint64_t height, uint64_t limit) {
+  return imageMessage(file, std::to_string(width) + " x " + std::to_string(height) +
+                                " pixels, more than the " + std::to_string(limit) +
+                                " an image may have");
+}
+
 
 Error InFormField(std::string_view id, const Error& e) {
   std::string rest = e.message();

@@ -4,17 +4,14 @@
 #include "base/environment.h"
 #include "base/file.h"
 #include "base/folders.h"
-#include "settings/builtinFont.h"
+#include "fonts/builtinFont.h"
+#include "fonts/fontPreparer.h"
+#include "fonts/preparedFont.h"
 #include "settings/fontInstall.h"
-#include "settings/fontPreparer.h"
 #include "settings/messages.h"
-#include "settings/preparedFont.h"
 #include "settings/settingsFile.h"
-#include "settings/userFonts.h"
 
 #include <algorithm>
-#include <mutex>
-#include <optional>
 
 namespace pagrino {
 namespace {
@@ -22,10 +19,6 @@ namespace {
 constexpr unsigned kDirMode = 0777;
 // Data files: read and write for all, less the umask.
 constexpr unsigned kSettingsFileMode = 0666;
-
-// The record of this process, once loaded.
-std::mutex recordLock;
-std::optional<Configuration> record;
 
 bool endsWithNoCase(const std::string& s, std::string_view suffix) {
   if (s.size() < suffix.size()) {
@@ -103,7 +96,7 @@ Error checkPreparedFontFile(const std::string& path) {
 // A file that cannot be a font is left out with a warning: one bad file must not keep every
 // run, most of which need no user font at all, from working.
 void loadUserFonts(const std::string& fontsDir, const std::vector<std::string>& entries,
-                   std::vector<std::string>* warnings) {
+                   Settings& settings) {
   const std::string_view ext = kPreparedFontExt;
   for (const std::string& entry : entries) {
     if (!endsWithNoCase(entry, ext)) {
@@ -111,20 +104,17 @@ void loadUserFonts(const std::string& fontsDir, const std::vector<std::string>& 
     }
     const std::string path = platform::JoinPath(fontsDir, entry);
     if (Error e = checkPreparedFontFile(path)) {
-      if (warnings != nullptr) {
-        warnings->push_back(msg::FontLeftOut(e.message()));
-      }
+      settings.warnings.push_back(msg::FontLeftOut(e.message()));
       continue;
     }
-    userfonts::RegisterFile(entry.substr(0, entry.size() - ext.size()), path);
+    settings.fonts.addFile(entry.substr(0, entry.size() - ext.size()), path);
   }
 }
 
 } // namespace
 
-Error EnsureDefaultConfigIn(const std::string& settingsDir, std::vector<std::string>* warnings) {
+Result<Settings> EnsureDefaultConfigIn(const std::string& settingsDir) {
   const std::string fontsDir = platform::JoinPath(settingsDir, "fonts");
-  userfonts::SetFolder(fontsDir);
   if (Error e = platform::MakeDirAll(fontsDir, kDirMode)) {
     return e;
   }
@@ -152,21 +142,19 @@ Error EnsureDefaultConfigIn(const std::string& settingsDir, std::vector<std::str
       }
     }
   }
-  loadUserFonts(fontsDir, *entries, warnings);
+  Settings settings{std::move(*conf), FontCatalogue(), fontsDir, {}};
+  loadUserFonts(fontsDir, *entries, settings);
   // Without its file (a failed installation, a folder the user has changed) the built-in font
   // is still there to draw with: the cover sheet falls back to it for addresses that the
   // standard fonts cannot show.
-  if (!userfonts::Has(kBuiltinFontName)) {
-    userfonts::RegisterBuiltin(kBuiltinFontName);
+  if (!settings.fonts.has(kBuiltinFontName)) {
+    settings.fonts.addBuiltin(kBuiltinFontName);
   }
-
-  std::lock_guard guard(recordLock);
-  record = std::move(*conf);
-  return {};
+  return settings;
 }
 
-Error EnsureDefaultConfigAt(const std::string& base, std::vector<std::string>* warnings) {
-  return EnsureDefaultConfigIn(platform::JoinPath(base, "pagrino"), warnings);
+Result<Settings> EnsureDefaultConfigAt(const std::string& base) {
+  return EnsureDefaultConfigIn(platform::JoinPath(base, "pagrino"));
 }
 
 Result<std::string> SettingsFolder() {
@@ -179,25 +167,12 @@ Result<std::string> SettingsFolder() {
   return platform::PrivateTempDir("pagrino");
 }
 
-Result<Configuration> NewDefaultConfiguration(std::vector<std::string>* warnings) {
-  // Held through the first load, so that concurrent first calls prepare the folder once.
-  static std::mutex firstLoad;
-  std::lock_guard loading(firstLoad);
-  {
-    std::lock_guard guard(recordLock);
-    if (record) {
-      return *record;
-    }
-  }
+Result<Settings> NewDefaultConfiguration() {
   auto dir = SettingsFolder();
   if (!dir.ok()) {
     return dir.error();
   }
-  if (Error e = EnsureDefaultConfigIn(*dir, warnings)) {
-    return e;
-  }
-  std::lock_guard guard(recordLock);
-  return *record;
+  return EnsureDefaultConfigIn(*dir);
 }
 
 } // namespace pagrino

@@ -2,9 +2,9 @@
 
 #include "base/file.h"
 #include "base/folders.h"
-#include "settings/fontPreparer.h"
+#include "fonts/fontPreparer.h"
+#include "fonts/preparedFont.h"
 #include "settings/messages.h"
-#include "settings/preparedFont.h"
 
 #include <algorithm>
 
@@ -73,7 +73,7 @@ Result<std::string> WritePreparedFontFile(const std::string& fontsDir, const Pre
   return name;
 }
 
-Result<std::string> InstallFontFile(const std::string& file,
+Result<std::string> InstallFontFile(Settings& settings, const std::string& file,
                                     const std::vector<std::string>& reserved,
                                     const DrawingCheck& drawable) {
   Result<std::string> program = platform::ReadFile(file, kPreparedFontLimit);
@@ -99,7 +99,7 @@ Result<std::string> InstallFontFile(const std::string& file,
       return msg::CannotInstall(file, msg::NameOfStandardFont(r));
     }
   }
-  for (const std::string& installed : userfonts::Names()) {
+  for (const std::string& installed : settings.fonts.names()) {
     if (sameNoCase(installed, name)) {
       return msg::CannotInstall(file, msg::NameTaken(installed));
     }
@@ -108,7 +108,7 @@ Result<std::string> InstallFontFile(const std::string& file,
     return msg::CannotInstall(file, e.message());
   }
   // The fonts folder may hold a file the settings did not load (another extension's case).
-  const std::string fontsDir = userfonts::Folder();
+  const std::string& fontsDir = settings.fontsFolder;
   Result<std::vector<std::string>> entries = platform::ListDir(fontsDir);
   if (!entries.ok()) {
     return entries.error();
@@ -123,7 +123,7 @@ Result<std::string> InstallFontFile(const std::string& file,
   if (!path.ok()) {
     return msg::CannotInstall(file, path.error().message());
   }
-  userfonts::RegisterFile(name, *path);
+  settings.fonts.addFile(name, *path);
   return name;
 }
 

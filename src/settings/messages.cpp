@@ -1,7 +1,6 @@
 #include "settings/messages.h"
 
 #include "base/utf8.h"
-#include "settings/builtinFont.h"
 
 namespace pagrino::msg {
 
@@ -54,11 +53,6 @@ std::string NameTooLong(size_t length, size_t most) {
 
 std::string FontLeftOut(std::string_view reason) {
   return "pagrino: font left out: " + EscapeControls(reason);
-}
-
-std::string BuiltinFontFromProgram(std::string_view reason) {
-  return "pagrino: " + EscapeControls(reason) + "; the program's own copy of " + kBuiltinFontName +
-         " is used instead";
 }
 
 std::string EscapeControls(std::string_view text) {

@@ -56,6 +56,40 @@ bool isDefaultIgnorable(char32_t c) {
          (c >= 0xE0000 && c <= 0xE0FFF);
 }
 
+// A cluster's text in its composed form: a letter typed as a base and combining marks, drawn as
+// one glyph, is copied out as the one precomposed letter (NFC) that the glyph shows. Marks that
+// compose with nothing before them stay as they are.
+std::u32string composed(std::u32string t) {
+  if (t.size() < 2) {
+    return t;
+  }
+  hb_unicode_funcs_t* funcs = hb_unicode_funcs_get_default();
+  std::u32string out;
+  out.reserve(t.size());
+  out += t[0];
+  // Canonical composition: a mark joins the last starter unless a mark of the same class came
+  // between them.
+  size_t starter = 0;
+  unsigned lastClass = 0;
+  for (size_t i = 1; i < t.size(); ++i) {
+    const char32_t c = t[i];
+    const unsigned cls = hb_unicode_combining_class(funcs, c);
+    hb_codepoint_t ab = 0;
+    if ((lastClass == 0 && out.size() == starter + 1) || (lastClass != 0 && lastClass < cls)) {
+      if (hb_unicode_compose(funcs, out[starter], c, &ab)) {
+        out[starter] = static_cast<char32_t>(ab);
+        continue;
+      }
+    }
+    if (cls == 0) {
+      starter = out.size();
+    }
+    lastClass = cls;
+    out += c;
+  }
+  return out;
+}
+
 } // namespace
 
 Result<std::unique_ptr<Font>> Font::Open(std::shared_ptr<const PreparedFont> prepared) {
@@ -106,7 +140,7 @@ bool Font::attaches(char32_t c) const {
          hb_ot_layout_get_glyph_class(hb_->face, glyph) == HB_OT_LAYOUT_GLYPH_CLASS_MARK;
 }
 
-Error Font::checkMarkRuns(const std::u32string& chars) const {
+Error Font::checkMarkRuns(std::u32string_view chars) const {
   // Each mark that the shaper attaches looks back over the marks before it for its base, so a
   // long run of them costs the square of its length: 40,000 take seconds, millions take hours.
   // Scripts stack a few marks on one character; a longer run is refused rather than shaped.
@@ -128,12 +162,7 @@ Error Font::checkMarkRuns(const std::u32string& chars) const {
   return {};
 }
 
-Result<ShapedLine> Font::shape(std::string_view text, bool rtl, std::string_view lang,
-                               std::vector<char32_t>& missing) {
-  const std::u32string chars = ToUTF32(text);
-  if (Error e = checkMarkRuns(chars)) {
-    return e;
-  }
+bool Font::shapeBuffer(std::u32string_view chars, bool rtl, std::string_view lang) {
   hb_buffer_t* buf = hb_->buffer;
   hb_buffer_reset(buf);
   static_assert(sizeof(char32_t) == sizeof(uint32_t));
@@ -154,7 +183,52 @@ Result<ShapedLine> Font::shape(std::string_view text, bool rtl, std::string_view
   // its counted operations per character (never fewer than 16384), fixed when it is built. Its
   // look back for a mark's base is not counted among those operations; checkMarkRuns bounds it.
   hb_shape(hb_->font, buf, nullptr, 0);
+  return hb_buffer_allocation_successful(buf) != 0;
+}
 
+Result<std::vector<int32_t>> Font::measure(std::u32string_view text, bool rtl,
+                                           std::string_view lang) {
+  if (Error e = checkMarkRuns(text)) {
+    return e;
+  }
+  if (!shapeBuffer(text, rtl, lang)) {
+    return msg::OutOfMemory();
+  }
+  unsigned n = 0;
+  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(hb_->buffer, &n);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(hb_->buffer, nullptr);
+  if (n > 0 && (infos == nullptr || pos == nullptr)) {
+    return msg::OutOfMemory();
+  }
+  std::vector<int32_t> advances(text.size());
+  for (unsigned i = 0; i < n; ++i) {
+    if (infos[i].cluster < advances.size()) {
+      advances[infos[i].cluster] += pos[i].x_advance;
+    }
+  }
+  return advances;
+}
+
+int32_t Font::nominalAdvance(char32_t c) const {
+  const auto& map = prepared_->charMap;
+  auto it = std::lower_bound(map.begin(), map.end(), c,
+                             [](const auto& entry, char32_t cp) { return entry.first < cp; });
+  if (it == map.end() || it->first != c || it->second >= prepared_->advanceWidths.size()) {
+    return 0;
+  }
+  return prepared_->advanceWidths[it->second];
+}
+
+Result<ShapedLine> Font::shape(std::string_view text, bool rtl, std::string_view lang,
+                               std::vector<char32_t>& missing) {
+  const std::u32string chars = ToUTF32(text);
+  if (Error e = checkMarkRuns(chars)) {
+    return e;
+  }
+  if (!shapeBuffer(chars, rtl, lang)) {
+    return msg::OutOfMemory();
+  }
+  hb_buffer_t* buf = hb_->buffer;
   ShapedLine line;
   unsigned n = 0;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buf, &n);
@@ -172,6 +246,7 @@ Result<ShapedLine> Font::shape(std::string_view text, bool rtl, std::string_view
     g.advance = pos[i].x_advance;
     g.xOffset = pos[i].x_offset;
     g.yOffset = pos[i].y_offset;
+    g.space = infos[i].cluster < chars.size() && chars[infos[i].cluster] == U' ';
     line.advance += g.advance;
     line.glyphs.push_back(g);
     clusters.push_back(std::min<uint32_t>(infos[i].cluster, static_cast<uint32_t>(chars.size())));
@@ -199,7 +274,7 @@ void Font::record(ShapedLine& line, const std::u32string& text,
       ++j;
     }
     const uint32_t start = clusters[i];
-    const std::u32string t = text.substr(start, textEnd(start) - start);
+    const std::u32string t = composed(text.substr(start, textEnd(start) - start));
     for (size_t k = i; k < j; ++k) {
       used_[line.glyphs[k].id] = true;
       if (line.glyphs[k].id == 0) {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "composer/model/description.h"
 #include "composer/reader/fromJSON.h"
+#include "composer/resolve/checked.h"
 #include "fixtures/coverSheet.h"
-#include "pdf/document.h"
 
 #include <memory>
 #include <string>
@@ -33,17 +32,19 @@ inline platform::LocalTime FixedNow() {
 }
 
 struct Parsed {
-  pdf::Document doc = pdf::Document::skeleton();
   ComposeContext ctx{"%Y-%m-%d %H:%M", FixedNow()};
-  std::unique_ptr<Description> description;
+  std::unique_ptr<CheckedDescription> description;
   Error err;
 };
 
-inline std::unique_ptr<Parsed> Parse(const std::string& json) {
+// Reads and checks json; a description may name the installed fonts of fonts.
+inline std::unique_ptr<Parsed> Parse(const std::string& json,
+                                     const FontCatalogue* fonts = nullptr) {
   auto p = std::make_unique<Parsed>();
-  Result<std::unique_ptr<Description>> r = ParseFromJSON(p->doc, p->ctx, json);
+  p->ctx.fonts = fonts;
+  Result<CheckedDescription> r = ParseFromJSON(p->ctx, json);
   if (r.ok()) {
-    p->description = std::move(*r);
+    p->description = std::make_unique<CheckedDescription>(std::move(*r));
   } else {
     p->err = r.error();
   }

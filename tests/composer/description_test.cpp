@@ -15,47 +15,47 @@ using testing::Parse;
 TEST(Description, CoverSheetResolvesAsDrawingExpectsIt) {
   auto p = Parse(CoverSheet("Leeds Teaching Hospitals\\nSt James's University Hospital"));
   ASSERT_FALSE(p->err) << p->err.message();
-  const Description& d = *p->description;
-  EXPECT_EQ(d.derived.mediaBox, Rect(0, 0, 595, 842));
-  EXPECT_EQ(d.derived.cropBox, Rect(10, 10, 585, 832));
-  EXPECT_EQ(d.derived.origin, Corner::UpperLeft);
-  EXPECT_FALSE(d.Debug);
-  EXPECT_FALSE(d.ContentBox);
-  EXPECT_TRUE(d.Guides);
-  ASSERT_EQ(d.derived.colors.count("darkorange"), 1u);
-  EXPECT_EQ(d.derived.colors.at("darkorange"), (SimpleColor{1.0f, 0.549019635f, 0.0f}));
-  const FontDescription& label = d.Fonts.at("label");
+  const CheckedDescription& d = *p->description;
+  EXPECT_EQ(d.mediaBox, Rect(0, 0, 595, 842));
+  EXPECT_EQ(d.cropBox, Rect(10, 10, 585, 832));
+  EXPECT_EQ(d.origin, Corner::UpperLeft);
+  EXPECT_FALSE(d.debug);
+  EXPECT_FALSE(d.contentBox);
+  EXPECT_TRUE(d.guides);
+  ASSERT_EQ(d.colors.count("darkorange"), 1u);
+  EXPECT_EQ(d.colors.at("darkorange"), (SimpleColor{1.0f, 0.549019635f, 0.0f}));
+  const CheckedFont& label = d.fonts.at("label");
   EXPECT_EQ(label.Name, "Helvetica");
   EXPECT_EQ(label.Size, 14);
-  EXPECT_EQ(label.derived.col, Black);
-  const Margin& m = d.Margins.at("margin");
+  EXPECT_EQ(label.col, Black);
+  const Margin& m = d.margins.at("margin");
   EXPECT_EQ(m.Width, 60);
   EXPECT_EQ(m.Top, 60);
   EXPECT_EQ(m.Right, 60);
   EXPECT_EQ(m.Bottom, 60);
   EXPECT_EQ(m.Left, 60);
-  EXPECT_EQ(d.TimestampFormat, "%Y-%m-%d %H:%M"); // the settings' layout
-  ASSERT_EQ(d.derived.pages.size(), 1u);
-  const PageDescription& pg = *d.derived.pages[0];
-  EXPECT_EQ(pg.derived.number, 1);
-  EXPECT_EQ(pg.derived.mediaBox, d.derived.mediaBox);
-  EXPECT_EQ(pg.derived.cropBox, d.derived.cropBox);
-  ASSERT_EQ(pg.Content->TextBoxes.size(), 1u);
-  const TextBox& tb = pg.Content->TextBoxes[0];
+  EXPECT_EQ(d.timestampFormat, "%Y-%m-%d %H:%M"); // the settings' layout
+  ASSERT_EQ(d.pageCount, 1);
+  ASSERT_EQ(d.pages.size(), 1u);
+  const CheckedPage& pg = d.pages[0];
+  EXPECT_EQ(pg.number, 1);
+  EXPECT_EQ(pg.mediaBox, d.mediaBox);
+  EXPECT_EQ(pg.cropBox, d.cropBox);
+  ASSERT_EQ(pg.content.textBoxes.size(), 1u);
+  const CheckedTextBox& tb = pg.content.textBoxes[0];
   EXPECT_EQ(tb.Value, "Leeds Teaching Hospitals\nSt James's University Hospital");
   EXPECT_FALSE(tb.Hide);
-  EXPECT_EQ(tb.derived.anchor, Anchor::Left);
-  EXPECT_TRUE(tb.derived.anchored);
-  EXPECT_EQ(tb.derived.x, 0);
-  EXPECT_EQ(tb.derived.y, 0);
+  EXPECT_EQ(tb.anchor, Anchor::Left);
+  EXPECT_TRUE(tb.anchored);
+  EXPECT_EQ(tb.x, 0);
+  EXPECT_EQ(tb.y, 0);
   EXPECT_EQ(tb.Dx, 0);
   EXPECT_EQ(tb.Dy, -200);
-  EXPECT_EQ(tb.derived.horAlign, HAlignment::AlignLeft);
+  EXPECT_EQ(tb.horAlign, HAlignment::AlignLeft);
   EXPECT_FALSE(tb.Margin.has_value());
-  EXPECT_FALSE(tb.derived.bgCol.has_value());
+  EXPECT_FALSE(tb.bgCol.has_value());
   ASSERT_TRUE(tb.Font.has_value());
   EXPECT_EQ(tb.Font->Name, "$label");
-  EXPECT_EQ(tb.content, pg.Content.operator->());
 }
 
 TEST(Description, RejectedWithMessage) {
@@ -271,44 +271,44 @@ TEST(Description, KeysMatchWithoutRegardToCase) {
   for (const std::string& json : variants) {
     auto p = Parse(json);
     ASSERT_FALSE(p->err) << json << ": " << p->err.message();
-    EXPECT_EQ(p->description->derived.mediaBox, Rect(0, 0, 420, 595)) << json;
+    EXPECT_EQ(p->description->mediaBox, Rect(0, 0, 420, 595)) << json;
   }
 
   auto bg = Parse(Desc(R"("BGCOL": "red")", R"("bgcol": "blue", "ALIGN": "r")"));
   ASSERT_FALSE(bg->err) << bg->err.message();
-  EXPECT_EQ(bg->description->derived.bgCol, Red);
-  const TextBox& tb = bg->description->derived.pages[0]->Content->TextBoxes[0];
-  EXPECT_EQ(tb.derived.bgCol, (SimpleColor{0, 0, 1}));
-  EXPECT_EQ(tb.derived.horAlign, HAlignment::AlignRight);
+  EXPECT_EQ(bg->description->bgCol, Red);
+  const CheckedTextBox& tb = bg->description->pages[0].content.textBoxes[0];
+  EXPECT_EQ(tb.bgCol, (SimpleColor{0, 0, 1}));
+  EXPECT_EQ(tb.horAlign, HAlignment::AlignRight);
 
   // KELVIN SIGN folds to "k", which no member of a font has: the key is ignored. A plain "S"
   // and LONG S both reach "size".
   auto k = Parse(Desc("", "\"font\": {\"name\": \"$label\", \"\xE2\x84\xAAize\": 3, "
                           "\"\xC5\xBFIZE\": 9}"));
   ASSERT_FALSE(k->err) << k->err.message();
-  EXPECT_EQ(k->description->derived.pages[0]->Content->TextBoxes[0].Font->Size, 9);
+  EXPECT_EQ(k->description->pages[0].content.textBoxes[0].Font->Size, 9);
   // Table keys are names, not members: they keep their case.
   auto names = Parse(R"({"fonts": {"Label": {"name": "Courier", "size": 9},
       "label": {"name": "Helvetica", "size": 14}}, "pages": {"1": {"content": {}}}})");
   ASSERT_FALSE(names->err) << names->err.message();
-  EXPECT_EQ(names->description->Fonts.size(), 2u);
+  EXPECT_EQ(names->description->fonts.size(), 2u);
   // A name given twice in one table: the later entry replaces the earlier one whole.
   auto twice = Parse(R"({"fonts": {"label": {"name": "Courier", "size": 9, "col": "#ff0000"},
       "label": {"name": "Helvetica", "size": 14}}, "pages": {"1": {"content": {}}}})");
   ASSERT_FALSE(twice->err) << twice->err.message();
-  const FontDescription& label = twice->description->Fonts.at("label");
+  const CheckedFont& label = twice->description->fonts.at("label");
   EXPECT_EQ(label.Name, "Helvetica");
   EXPECT_EQ(label.Size, 14);
-  EXPECT_EQ(label.Color, "");
+  EXPECT_FALSE(label.col.has_value());
 }
 
 TEST(Description, AcceptedValues) {
   // No paper, no crop: A4 for both boxes.
   auto plain = Parse(R"({"pages": {"1": {"content": {}}}})");
   ASSERT_FALSE(plain->err) << plain->err.message();
-  EXPECT_EQ(plain->description->derived.mediaBox, Rect(0, 0, 595, 842));
-  EXPECT_EQ(plain->description->derived.cropBox, Rect(0, 0, 595, 842));
-  EXPECT_EQ(plain->description->derived.origin, Corner::LowerLeft);
+  EXPECT_EQ(plain->description->mediaBox, Rect(0, 0, 595, 842));
+  EXPECT_EQ(plain->description->cropBox, Rect(0, 0, 595, 842));
+  EXPECT_EQ(plain->description->origin, Corner::LowerLeft);
 
   // Unknown keys at every level and nulls read as absent.
   auto extra = Parse(R"({"author": "x", "paper": null, "pages": {"1": {"author": 1,
@@ -316,9 +316,9 @@ TEST(Description, AcceptedValues) {
       "font": {"author": true, "name": "Helvetica", "size": 14}}, null]}}},
       "fonts": {"gone": null}})");
   ASSERT_FALSE(extra->err) << extra->err.message();
-  EXPECT_EQ(extra->description->derived.mediaBox, Rect(0, 0, 595, 842));
-  EXPECT_TRUE(extra->description->Fonts.empty());
-  const auto& boxes = extra->description->derived.pages[0]->Content->TextBoxes;
+  EXPECT_EQ(extra->description->mediaBox, Rect(0, 0, 595, 842));
+  EXPECT_TRUE(extra->description->fonts.empty());
+  const auto& boxes = extra->description->pages[0].content.textBoxes;
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].Dy, -200.5);
   EXPECT_EQ(boxes[0].Font->Size, 14);
@@ -326,13 +326,13 @@ TEST(Description, AcceptedValues) {
   // Missing page numbers are empty slots.
   auto gaps = Parse(R"({"pages": {"3": {"content": {}}, "+1": {"content": {}}}})");
   ASSERT_FALSE(gaps->err) << gaps->err.message();
-  ASSERT_EQ(gaps->description->derived.pages.size(), 3u);
-  EXPECT_NE(gaps->description->derived.pages[0], nullptr);
-  EXPECT_EQ(gaps->description->derived.pages[1], nullptr);
-  EXPECT_EQ(gaps->description->derived.pages[2]->derived.number, 3);
+  EXPECT_EQ(gaps->description->pageCount, 3);
+  ASSERT_EQ(gaps->description->pages.size(), 2u);
+  EXPECT_EQ(gaps->description->pages[0].number, 1);
+  EXPECT_EQ(gaps->description->pages[1].number, 3);
   auto limit = Parse(R"({"pages": {"100000": {"content": {}}}})");
   ASSERT_FALSE(limit->err) << limit->err.message();
-  EXPECT_EQ(limit->description->derived.pages.size(), 100000u);
+  EXPECT_EQ(limit->description->pageCount, 100000);
 
   // Colours: case of hex digits does not matter; an empty value defines nothing.
   auto cols = Parse(Desc(R"("colors": {"Lo": "#ff8c00", "Up": "#FF8C00", "none": ""})",
@@ -341,24 +341,24 @@ TEST(Description, AcceptedValues) {
   cols = Parse(Desc(R"("colors": {"Lo": "#ff8c00", "Up": "#FF8C00", "none": ""})",
                     R"("font": {"name": "$label", "col": "$lo"})"));
   ASSERT_FALSE(cols->err) << cols->err.message();
-  EXPECT_EQ(cols->description->derived.colors.at("lo"), cols->description->derived.colors.at("up"));
-  EXPECT_EQ(cols->description->derived.colors.count("none"), 0u);
-  EXPECT_EQ(cols->description->derived.pages[0]->Content->TextBoxes[0].Font->derived.col,
+  EXPECT_EQ(cols->description->colors.at("lo"), cols->description->colors.at("up"));
+  EXPECT_EQ(cols->description->colors.count("none"), 0u);
+  EXPECT_EQ(cols->description->pages[0].content.textBoxes[0].Font->col,
             (SimpleColor{1.0f, 0.549019635f, 0.0f}));
 
   // Page paper and crop.
   auto pg = Parse(Desc(R"("crop": "10")", "", "", R"("paper": "A4L", "crop": "-5")"));
   ASSERT_FALSE(pg->err) << pg->err.message();
-  EXPECT_EQ(pg->description->derived.pages[0]->derived.mediaBox, Rect(-5, -5, 847, 600));
-  EXPECT_EQ(pg->description->derived.pages[0]->derived.cropBox, Rect(-5, -5, 847, 600));
+  EXPECT_EQ(pg->description->pages[0].mediaBox, Rect(-5, -5, 847, 600));
+  EXPECT_EQ(pg->description->pages[0].cropBox, Rect(-5, -5, 847, 600));
   auto pgPaper = Parse(Desc(R"("crop": "10")", "", "", R"("paper": "A5")"));
   ASSERT_FALSE(pgPaper->err) << pgPaper->err.message();
-  EXPECT_EQ(pgPaper->description->derived.pages[0]->derived.cropBox, Rect(0, 0, 420, 595));
+  EXPECT_EQ(pgPaper->description->pages[0].cropBox, Rect(0, 0, 420, 595));
 
   // A document timestamp layout of its own is kept.
   auto ts = Parse(Desc(R"("timestamp": "%H:%M")"));
   ASSERT_FALSE(ts->err);
-  EXPECT_EQ(ts->description->TimestampFormat, "%H:%M");
+  EXPECT_EQ(ts->description->timestampFormat, "%H:%M");
 }
 
 TEST(Description, TextDecoding) {
@@ -386,13 +386,13 @@ TEST(Description, TextDecoding) {
   for (const auto& c : cases) {
     auto p = Parse(CoverSheet(c.raw));
     ASSERT_FALSE(p->err) << c.raw << ": " << p->err.message();
-    EXPECT_EQ(p->description->derived.pages[0]->Content->TextBoxes[0].Value, c.want) << c.raw;
+    EXPECT_EQ(p->description->pages[0].content.textBoxes[0].Value, c.want) << c.raw;
   }
   // A lone surrogate escape in a key or outside the value is handled the same way.
   auto key = Parse(R"({"fonts": {"\udc00": {"name": "Courier", "size": 9}},
       "pages": {"1": {"content": {}}}})");
   ASSERT_FALSE(key->err) << key->err.message();
-  EXPECT_EQ(key->description->Fonts.count("\xEF\xBF\xBD"), 1u);
+  EXPECT_EQ(key->description->fonts.count("\xEF\xBF\xBD"), 1u);
 }
 
 TEST(Description, DeepNestingIsNoCrash) {

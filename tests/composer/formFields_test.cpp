@@ -1,6 +1,6 @@
 #include "composer/forms/formFields.h"
 
-#include "composer/fonts/fontResources.h"
+#include "composer/pageFonts/fontResources.h"
 #include "pdf/flate.h"
 #include "pdf/serialize.h"
 

@@ -1,9 +1,9 @@
 #include "composer/layout/contentStreams.h"
 #include "composer/objects/pageTree.h"
 
-#include "composer/fonts/standardFonts.h"
 #include "composer/layout/placeholders.h"
 #include "composer/layout/textLayout.h"
+#include "composer/pageFonts/standardFonts.h"
 #include "pdf/flate.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,11 @@
 #include "support/platform.h"
 #include "support/streams.h"
 
+#include "composer/draw/renderPages.h"
 #include "composer/reader/fromJSON.h"
+#include "composer/resolve/resolvedPage.h"
+#include "fonts/catalogue.h"
 #include "pdf/flate.h"
-#include "settings/userFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -24,20 +26,20 @@ struct Drawn {
   Result<RenderedPages> pages = Error::msg("not drawn");
 };
 
-Drawn Draw(const std::string& json) {
+Drawn Draw(const std::string& json, const FontCatalogue* fonts = nullptr) {
   Drawn d;
-  d.parsed = Parse(json);
+  d.parsed = Parse(json, fonts);
   if (d.parsed->err) {
     d.pages = d.parsed->err;
     return d;
   }
-  d.pages = d.parsed->description->renderPages();
+  d.pages = RenderPages(*d.parsed->description, d.parsed->ctx);
   return d;
 }
 
 // The content stream of page i, or the message of the failure.
-std::string Stream(const std::string& json, size_t i = 0) {
-  Drawn d = Draw(json);
+std::string Stream(const std::string& json, size_t i = 0, const FontCatalogue* fonts = nullptr) {
+  Drawn d = Draw(json, fonts);
   if (!d.pages.ok()) {
     return d.pages.error().message();
   }
@@ -137,18 +139,26 @@ TEST(Drawing, ResolvingLeavesNamedRecordsAlone) {
   ASSERT_TRUE(d.pages.ok()) << d.pages.error().message();
   EXPECT_EQ(FontOp(d.pages->pages[0].Buf), "/F0 20.00");
   EXPECT_EQ(FontOp(d.pages->pages[1].Buf), "/F0 14.00");
-  const Description& pdf = *d.parsed->description;
-  EXPECT_EQ(pdf.Fonts.at("label").Size, 14);
-  EXPECT_EQ(pdf.Fonts.at("label").Name, "Helvetica");
-  // After drawing, the box's font holds the real name.
-  EXPECT_EQ(pdf.derived.pages[1]->Content->TextBoxes[0].Font->Name, "Helvetica");
+  const CheckedDescription& pdf = *d.parsed->description;
+  EXPECT_EQ(pdf.fonts.at("label").Size, 14);
+  EXPECT_EQ(pdf.fonts.at("label").Name, "Helvetica");
+  // The resolved box's font holds the real name; the box as checked keeps its reference.
+  PageResolver resolver(pdf, d.parsed->ctx.now, nullptr);
+  ASSERT_TRUE(resolver.page(1).ok());
+  Result<ResolvedPage> second = resolver.page(2);
+  ASSERT_TRUE(second.ok()) << second.error().message();
+  EXPECT_EQ(second->textBoxes[0].Font.Name, "Helvetica");
+  EXPECT_EQ(pdf.pages[1].content.textBoxes[0].Font->Name, "$label");
 }
 
 TEST(Drawing, FrameMargins) {
   const auto box = [](const std::string& json, size_t page = 0) -> Rectangle {
     Drawn d = Draw(json);
     EXPECT_TRUE(d.pages.ok()) << d.pages.error().message();
-    return d.parsed->description->derived.pages[page]->Content->box();
+    PageResolver resolver(*d.parsed->description, d.parsed->ctx.now, nullptr);
+    Result<ResolvedPage> p = resolver.page(static_cast<int>(page) + 1);
+    EXPECT_TRUE(p.ok()) << p.error().message();
+    return p.ok() ? p->box : Rectangle{};
   };
   // The document margin with no crop.
   EXPECT_EQ(box(Desc()), Rect(60, 60, 535, 782));
@@ -304,12 +314,11 @@ TEST(Drawing, PageLoop) {
 }
 
 TEST(Drawing, FontsThatCannotBeDrawn) {
-  userfonts::ClearForTesting();
-  userfonts::RegisterFile("Gone", "/nonexistent/Gone.pgf");
-  EXPECT_EQ(Stream(Desc(R"("fonts": {"label": {"name": "Gone", "size": 12}})")),
+  FontCatalogue gone;
+  gone.addFile("Gone", "/nonexistent/Gone.pgf");
+  EXPECT_EQ(Stream(Desc(R"("fonts": {"label": {"name": "Gone", "size": 12}})"), 0, &gone),
             "open /nonexistent/Gone.pgf: " +
                 wendmark::test::Reason(wendmark::test::Failure::MissingFolder));
-  userfonts::ClearForTesting();
   // A reference that resolves to another reference, or to an empty name.
   EXPECT_EQ(Stream(Desc("", "", "", R"("fonts": {"label": {"name": "$x"}})")),
             "pagrino: font $x is unsupported, please refer to \"pagrino fonts list\".\n");
@@ -318,11 +327,11 @@ TEST(Drawing, FontsThatCannotBeDrawn) {
 }
 
 TEST(Drawing, InstalledFontsAreShapedIntoGlyphIds) {
-  userfonts::ClearForTesting();
-  userfonts::RegisterBuiltin("Roboto-Regular");
-  const std::string buf = Stream(Desc(
-      R"("fonts": {"label": {"name": "Roboto-Regular", "size": 12}})", R"("value": "office")"));
-  userfonts::ClearForTesting();
+  FontCatalogue fonts;
+  fonts.addBuiltin("Roboto-Regular");
+  const std::string buf = Stream(
+      Desc(R"("fonts": {"label": {"name": "Roboto-Regular", "size": 12}})", R"("value": "office")"),
+      0, &fonts);
   EXPECT_EQ(FontOp(buf), "/F0 12.00") << buf;
   // Four glyphs, "ffi" among them as one, shown by their ids.
   EXPECT_TRUE(std::regex_search(buf, std::regex(" Td 0 Tr <[0-9A-F]{16}> Tj ET "))) << buf;
@@ -367,8 +376,8 @@ TEST(Drawing, BoundedTextFailuresNameThePageAndTheBox) {
        R"({"value": ")" + repeated("%t", 1000) + R"(", "font": {"name": "Helvetica", "size": 9}})",
        "pagrino: page 2, text box 1: the text's placeholders expand it past 1048576 bytes"},
   };
-  userfonts::ClearForTesting();
-  userfonts::RegisterBuiltin("Roboto-Regular");
+  FontCatalogue fonts;
+  fonts.addBuiltin("Roboto-Regular");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string json = R"({"fonts": {"r": {"name": "Roboto-Regular", "size": 12}},)" +
@@ -376,12 +385,35 @@ TEST(Drawing, BoundedTextFailuresNameThePageAndTheBox) {
         "1": {"content": {"text": [{"value": "ok %p", "font": {"name": "$r"}}]}},
         "2": {"content": {"text": [)" +
                              c.boxes + "]}}}}";
-    Drawn d = Draw(json);
+    Drawn d = Draw(json, &fonts);
     ASSERT_FALSE(d.parsed->err) << d.parsed->err.message();
     ASSERT_FALSE(d.pages.ok());
     EXPECT_EQ(d.pages.error().message(), c.want);
   }
-  userfonts::ClearForTesting();
+}
+
+// Boxes fail in the order of the page: a box that cannot be drawn fails before a later box whose
+// reference is unknown, although references are resolved before anything is drawn.
+TEST(Drawing, TheFirstFailingBoxOfAPageIsReported) {
+  FontCatalogue fonts;
+  fonts.addBuiltin("Roboto-Regular");
+  const std::string json = R"({"fonts": {"r": {"name": "Roboto-Regular", "size": 12}},
+      "pages": {"1": {"content": {"text": [
+        {"value": "a)" + repeated("\\u0301", 33) +
+                           R"(", "font": {"name": "$r"}},
+        {"value": "x", "font": {"name": "$nowhere"}}]}}}})";
+  Drawn d = Draw(json, &fonts);
+  ASSERT_FALSE(d.pages.ok());
+  EXPECT_EQ(d.pages.error().message(),
+            "pagrino: page 1, text box 1: 33 combining marks follow U+0061; at most 32 may follow "
+            "one character");
+  // With the first box drawable, the second one's reference fails.
+  Drawn second = Draw(R"({"fonts": {"r": {"name": "Roboto-Regular", "size": 12}},
+      "pages": {"1": {"content": {"text": [{"value": "a", "font": {"name": "$r"}},
+        {"value": "x", "font": {"name": "$nowhere"}}]}}}})",
+                      &fonts);
+  ASSERT_FALSE(second.pages.ok());
+  EXPECT_EQ(second.pages.error().message(), "pagrino: unknown font name nowhere");
 }
 
 // A warning once per text box, naming the characters in order of first use; the standard font
@@ -394,11 +426,9 @@ TEST(Drawing, CharactersAFontCannotShowAreNamed) {
         {"value": "\u03a9", "anchor": "bl", "font": {"name": "$label"}}]}},
       "2": {"content": {"text": [{"value": "\u03a9", "font": {"name": "$label"}}]}}}})");
   ASSERT_FALSE(d.parsed->err) << d.parsed->err.message();
-  std::vector<std::string> warnings;
-  d.parsed->ctx.warnings = &warnings;
-  Result<RenderedPages> pages = d.parsed->description->renderPages();
+  Result<RenderedPages> pages = RenderPages(*d.parsed->description, d.parsed->ctx);
   ASSERT_TRUE(pages.ok()) << pages.error().message();
-  EXPECT_EQ(warnings,
+  EXPECT_EQ(pages->warnings,
             (std::vector<std::string>{"pagrino: page 1: Helvetica cannot show U+0141, U+017A",
                                       "pagrino: page 1: Helvetica cannot show U+03A9",
                                       "pagrino: page 2: Helvetica cannot show U+03A9"}));
@@ -414,34 +444,33 @@ TEST(FromJSON, AddsThePagesToTheDocument) {
   const ComposeContext ctx{"%Y-%m-%d %H:%M", testing::FixedNow()};
   pdf::Document doc = pdf::Document::skeleton();
   StringReader rd(CoverSheet("NHS England\\nQuarry House\\nLeeds\\nLS2 7UE"));
-  Error e = FromJSON(doc, ctx, rd);
-  ASSERT_FALSE(e) << e.message();
+  Composed e = FromJSON(doc, ctx, rd);
+  ASSERT_FALSE(e.error) << e.error.message();
   EXPECT_EQ(doc.pageCount, 1);
   EXPECT_EQ(doc.size(), 6); // catalog, page tree, font, content stream, page
 
   pdf::Document bad = pdf::Document::skeleton();
   StringReader rd2(CoverSheet("tab\there"));
-  EXPECT_EQ(FromJSON(bad, ctx, rd2).message(), "pagrino: invalid JSON encoding detected.");
+  EXPECT_EQ(FromJSON(bad, ctx, rd2).error.message(), "pagrino: invalid JSON encoding detected.");
   EXPECT_EQ(bad.pageCount, 0);
   StringReader rd3(Desc("", R"("font": {"name": "$nope"})"));
-  EXPECT_EQ(FromJSON(bad, ctx, rd3).message(), "pagrino: unknown font name nope");
+  EXPECT_EQ(FromJSON(bad, ctx, rd3).error.message(), "pagrino: unknown font name nope");
   EXPECT_EQ(bad.size(), 3);
 }
 
 // One subset per font per document, made once every page is drawn: both pages refer to the
 // one Type0 font, and its ToUnicode map holds the glyphs of both.
 TEST(FromJSON, AnInstalledFontIsEmbeddedOncePerDocument) {
-  userfonts::ClearForTesting();
-  userfonts::RegisterBuiltin("Roboto-Regular");
-  const ComposeContext ctx{"%Y-%m-%d %H:%M", testing::FixedNow()};
+  FontCatalogue installed;
+  installed.addBuiltin("Roboto-Regular");
+  const ComposeContext ctx{"%Y-%m-%d %H:%M", testing::FixedNow(), &installed};
   pdf::Document doc = pdf::Document::skeleton();
   StringReader rd(R"({"fonts": {"r": {"name": "Roboto-Regular", "size": 14}}, "pages": {
       "1": {"content": {"text": [{"value": "\u0174", "font": {"name": "$r"}}]}},
       "2": {"content": {"text": [{"value": "\u0177", "font": {"name": "$r"}},
                                  {"value": "Helvetica", "font": {"name": "Helvetica", "size": 9}}]}}}})");
-  Error e = FromJSON(doc, ctx, rd);
-  userfonts::ClearForTesting();
-  ASSERT_FALSE(e) << e.message();
+  Composed e = FromJSON(doc, ctx, rd);
+  ASSERT_FALSE(e.error) << e.error.message();
   EXPECT_EQ(doc.pageCount, 2);
 
   std::vector<pdf::Ref> type0;

@@ -1,6 +1,6 @@
-#include "composer/fonts/fontResources.h"
-#include "composer/fonts/standardFontTables.h"
-#include "composer/fonts/standardFonts.h"
+#include "composer/pageFonts/fontResources.h"
+#include "composer/pageFonts/standardFontTables.h"
+#include "composer/pageFonts/standardFonts.h"
 
 #include <gtest/gtest.h>
 

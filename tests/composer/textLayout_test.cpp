@@ -3,8 +3,8 @@
 #include "base/clock.h"
 #include "base/version.h"
 #include "composer/layout/placeholders.h"
-#include "settings/builtinFont.h"
-#include "settings/fontPreparer.h"
+#include "fonts/builtinFont.h"
+#include "fonts/fontPreparer.h"
 
 #include <gtest/gtest.h>
 

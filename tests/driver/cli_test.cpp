@@ -1,5 +1,5 @@
 // Runs the real wendmark program for its command line.
-#include "driver/run.h"
+#include "driver/steps.h"
 #include "support/platform.h"
 #include "support/runProgram.h"
 #include "support/tempDir.h"

@@ -76,7 +76,7 @@ wineserver -w
 # Install, quietly.
 wine_do msiexec /i "Z:$msi" /qn
 check "msiexec /i /qn: status 0 (got $rc)" test "$rc" -eq 0
-for f in wendmark.exe pagrino.exe README.md licenses/freetype/copyright; do
+for f in wendmark.exe pagrino.exe README.md description.schema.json licenses/freetype/copyright; do
   check "installed $f" cmp -s "$stage/$f" "$folder/$f"
 done
 path_installed=$(system_path)
@@ -94,6 +94,8 @@ check "wendmark.exe by name: the address on it" \
   bash -c "pdftotext MSI.pdf - | tr -s '\n' ' ' | grep -q 'Installed Sheet'"
 wine_do cmd /c "pagrino.exe version"
 check "pagrino.exe by name" grep -q '^pagrino v' "$work/out"
+wine_do cmd /c "pagrino.exe schema"
+check "pagrino.exe schema: the installed schema" cmp -s "$work/out" "$folder/description.schema.json"
 
 # A newer version (the same programs, the next patch number) replaces it.
 newer=${version%.*}.$((${version##*.} + 1))

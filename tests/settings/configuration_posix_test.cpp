@@ -2,8 +2,8 @@
 // through XDG_CONFIG_HOME and HOME, the private fallback named by the user id, and file modes.
 #include "settings/configuration.h"
 
+#include "fonts/catalogue.h"
 #include "settings/settingsFile.h"
-#include "settings/userFonts.h"
 #include "settingsFixture.h"
 #include "support/tempDir.h"
 
@@ -63,7 +63,7 @@ TEST_F(EnsureDefaultConfig, UnreadableSettingsFileIsNotRewritten) {
   if (slurp(configFile()) == "validationMode: ValidationRelaxed\n# the user's own file\n") {
     GTEST_SKIP() << "running with rights that ignore file modes";
   }
-  const Error e = EnsureDefaultConfigAt(base.str());
+  const Error e = load(base.str());
   fs::permissions(configFile(), fs::perms::owner_read | fs::perms::owner_write);
   ASSERT_TRUE(e);
   EXPECT_EQ(e.message(), "open " + configFile().string() + ": Permission denied");
@@ -78,12 +78,12 @@ TEST_F(EnsureDefaultConfig, FontInstallFailureIsNoFailure) {
     fs::permissions(fontsDir(), fs::perms::owner_all);
     GTEST_SKIP() << "running with rights that ignore folder modes";
   }
-  const Error e = EnsureDefaultConfigAt(base.str());
+  const Error e = load(base.str());
   fs::permissions(fontsDir(), fs::perms::owner_all);
   EXPECT_FALSE(e) << e.message();
   EXPECT_TRUE(fs::is_empty(fontsDir()));
-  EXPECT_EQ(userfonts::Names(), std::vector<std::string>{"Roboto-Regular"});
-  EXPECT_NE(userfonts::Get("Roboto-Regular"), nullptr) << "the built-in font without its file";
+  EXPECT_EQ(settings.fonts.names(), std::vector<std::string>{"Roboto-Regular"});
+  EXPECT_NE(loadedFont("Roboto-Regular"), nullptr) << "the built-in font without its file";
 }
 
 TEST_F(EnsureDefaultConfig, UnreadableFontFileIsLeftOut) {
@@ -94,12 +94,11 @@ TEST_F(EnsureDefaultConfig, UnreadableFontFileIsLeftOut) {
   if (slurp(locked) == "locked") {
     GTEST_SKIP() << "running with rights that ignore file modes";
   }
-  std::vector<std::string> warnings;
-  const Error e = EnsureDefaultConfigAt(base.str(), &warnings);
+  const Error e = load(base.str());
   EXPECT_FALSE(e) << e.message();
-  EXPECT_EQ(warnings, std::vector<std::string>{"pagrino: font left out: open " + locked.string() +
-                                               ": Permission denied"});
-  EXPECT_EQ(userfonts::Names(), std::vector<std::string>{"Roboto-Regular"});
+  EXPECT_EQ(settings.warnings, std::vector<std::string>{"pagrino: font left out: open " +
+                                                        locked.string() + ": Permission denied"});
+  EXPECT_EQ(settings.fonts.names(), std::vector<std::string>{"Roboto-Regular"});
 }
 
 } // namespace

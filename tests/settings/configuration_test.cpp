@@ -1,10 +1,10 @@
 #include "settings/configuration.h"
 
-#include "settings/builtinFont.h"
+#include "fonts/builtinFont.h"
+#include "fonts/catalogue.h"
+#include "fonts/preparedFont.h"
 #include "settings/messages.h"
-#include "settings/preparedFont.h"
 #include "settings/settingsFile.h"
-#include "settings/userFonts.h"
 #include "settingsFixture.h"
 #include "support/platform.h"
 #include "support/tempDir.h"
@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 TEST_F(EnsureDefaultConfig, FirstRunMakesFolderFileAndFont) {
   // The base itself need not exist yet: every missing parent is made.
   const std::string deeper = (base / "a" / "b").string();
-  ASSERT_FALSE(EnsureDefaultConfigAt(deeper));
+  ASSERT_FALSE(load(deeper));
   const fs::path dir = base / "a" / "b" / "pagrino";
 
   const std::string text = slurp(dir / "config.yml");
@@ -59,23 +59,22 @@ TEST_F(EnsureDefaultConfig, FirstRunMakesFolderFileAndFont) {
   }
   EXPECT_EQ(entries, std::vector<std::string>{"Roboto-Regular.pgf"}) << "no temporary left";
 
-  EXPECT_EQ(userfonts::Folder(), (dir / "fonts").string());
-  EXPECT_EQ(userfonts::Names(), std::vector<std::string>{"Roboto-Regular"});
-  const auto loaded = userfonts::Get("Roboto-Regular");
+  EXPECT_EQ(settings.fontsFolder, (dir / "fonts").string());
+  EXPECT_EQ(settings.fonts.names(), std::vector<std::string>{"Roboto-Regular"});
+  const auto loaded = loadedFont("Roboto-Regular");
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->postScriptName, "Roboto-Regular");
   EXPECT_EQ(loaded->fontData.view(), BuiltinFontProgram());
 
-  // The loaded record becomes the process's record.
-  const Result<Configuration> conf = NewDefaultConfiguration();
-  ASSERT_TRUE(conf.ok()) << conf.error().message();
-  EXPECT_EQ(conf->Path, (dir / "config.yml").string());
-  EXPECT_EQ(conf->Eol, "\n");
-  EXPECT_EQ(conf->ValidationMode, pdf::Validation::Relaxed);
+  // The record read from the new file.
+  const Configuration& conf = settings.configuration;
+  EXPECT_EQ(conf.Path, (dir / "config.yml").string());
+  EXPECT_EQ(conf.Eol, "\n");
+  EXPECT_EQ(conf.ValidationMode, pdf::Validation::Relaxed);
 }
 
 TEST_F(EnsureDefaultConfig, SecondRunReadsButDoesNotRewrite) {
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
+  ASSERT_FALSE(load(base.str()));
   std::string text = slurp(configFile());
   text.replace(text.find("eol: EolLF"), 10, "eol: EolCRLF");
   spill(configFile(), text);
@@ -84,22 +83,21 @@ TEST_F(EnsureDefaultConfig, SecondRunReadsButDoesNotRewrite) {
   const fs::file_time_type marked = fs::last_write_time(fontFile()) - std::chrono::hours(24);
   fs::last_write_time(fontFile(), marked);
 
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
+  ASSERT_FALSE(load(base.str()));
   EXPECT_EQ(slurp(configFile()), text);
-  EXPECT_EQ(NewDefaultConfiguration()->Eol, "\r\n");
+  EXPECT_EQ(settings.configuration.Eol, "\r\n");
   EXPECT_EQ(fs::last_write_time(fontFile()), marked) << "font written again";
   EXPECT_EQ(slurp(fontFile()), fontBytes);
 }
 
 TEST_F(EnsureDefaultConfig, DeletedFontIsInstalledAgain) {
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
+  ASSERT_FALSE(load(base.str()));
   const std::string fontBytes = slurp(fontFile());
   fs::remove(fontFile());
-  userfonts::ClearForTesting();
 
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
+  ASSERT_FALSE(load(base.str()));
   EXPECT_EQ(slurp(fontFile()), fontBytes);
-  EXPECT_TRUE(userfonts::Has("Roboto-Regular"));
+  EXPECT_TRUE(settings.fonts.has("Roboto-Regular"));
 }
 
 // Without its file the built-in font is still registered, prepared from the program the
@@ -107,10 +105,10 @@ TEST_F(EnsureDefaultConfig, DeletedFontIsInstalledAgain) {
 TEST_F(EnsureDefaultConfig, FontsFolderWithAnyEntryIsNotInstalledInto) {
   prepare(NewSettingsFileText(platform::Now()));
   spill(fontsDir() / "notes.txt", "not a font");
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
+  ASSERT_FALSE(load(base.str()));
   EXPECT_FALSE(fs::exists(fontFile()));
-  EXPECT_EQ(userfonts::Names(), std::vector<std::string>{"Roboto-Regular"});
-  const auto builtin = userfonts::Get("Roboto-Regular");
+  EXPECT_EQ(settings.fonts.names(), std::vector<std::string>{"Roboto-Regular"});
+  const auto builtin = loadedFont("Roboto-Regular");
   ASSERT_NE(builtin, nullptr);
   EXPECT_EQ(builtin->fontData.view(), BuiltinFontProgram());
   EXPECT_EQ(builtin->postScriptName, "Roboto-Regular");
@@ -126,11 +124,11 @@ TEST_F(EnsureDefaultConfig, PreparedFontsLoadUnderTheirFileNames) {
   spill(fontsDir() / "Other.PGF", EncodePreparedFont(f)); // the extension in any case
   spill(fontsDir() / "Other.pgf.bak", "ignored: not the extension");
 
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
-  EXPECT_EQ(userfonts::Names(), (std::vector<std::string>{"Other", "Roboto-Regular"}));
-  ASSERT_NE(userfonts::Get("Other"), nullptr);
-  EXPECT_EQ(userfonts::Get("Other")->postScriptName, "Small-Font");
-  EXPECT_EQ(userfonts::Get("Other")->advanceWidths, f.advanceWidths);
+  ASSERT_FALSE(load(base.str()));
+  EXPECT_EQ(settings.fonts.names(), (std::vector<std::string>{"Other", "Roboto-Regular"}));
+  ASSERT_NE(loadedFont("Other"), nullptr);
+  EXPECT_EQ(loadedFont("Other")->postScriptName, "Small-Font");
+  EXPECT_EQ(loadedFont("Other")->advanceWidths, f.advanceWidths);
 }
 
 // The settings check a font file's header; the rest is read, and checked, when the font is
@@ -146,14 +144,14 @@ TEST_F(EnsureDefaultConfig, DamageBehindTheHeaderShowsWhenTheFontIsRead) {
   bytes.back() ^= 0x20; // a flipped bit in the font program
   spill(fontsDir() / "Bent.pgf", bytes);
 
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
-  EXPECT_TRUE(userfonts::Has("Bent"));
-  auto font = userfonts::Load("Bent");
-  ASSERT_FALSE(font.ok());
-  EXPECT_EQ(font.error().message(),
+  ASSERT_FALSE(load(base.str()));
+  EXPECT_TRUE(settings.fonts.has("Bent"));
+  auto bent = settings.fonts.load("Bent");
+  ASSERT_FALSE(bent.ok());
+  EXPECT_EQ(bent.error().message(),
             (fontsDir() / "Bent.pgf").string() + ": damaged prepared font (checksum mismatch)");
-  EXPECT_EQ(userfonts::Get("Bent"), nullptr);
-  EXPECT_EQ(userfonts::Get("Unknown"), nullptr);
+  EXPECT_EQ(loadedFont("Bent"), nullptr);
+  EXPECT_EQ(loadedFont("Unknown"), nullptr);
 }
 
 TEST_F(EnsureDefaultConfig, Failures) {
@@ -226,7 +224,7 @@ TEST_F(EnsureDefaultConfig, Failures) {
                    static_cast<char>(fs::path::preferred_separator));
       reason.replace(at, 1, settingsDir().string());
     }
-    const Error e = EnsureDefaultConfigAt(base.str());
+    const Error e = load(base.str());
     ASSERT_TRUE(e) << c.what;
     EXPECT_EQ(e.message(), reason) << c.what;
     EXPECT_FALSE(fs::exists(base / "nowhere")) << c.what << ": written through a link";
@@ -289,7 +287,6 @@ TEST_F(EnsureDefaultConfig, FontFilesThatCannotBeReadAreLeftOutWithAWarning) {
   good.advanceWidths = {0, 500};
   good.fontData = SharedBytes(std::string("font program"));
   for (const auto& c : cases) {
-    userfonts::ClearForTesting();
     fs::remove_all(settingsDir());
     prepare(NewSettingsFileText(platform::Now()));
     spill(fontsDir() / "Good.pgf", EncodePreparedFont(good));
@@ -298,14 +295,15 @@ TEST_F(EnsureDefaultConfig, FontFilesThatCannotBeReadAreLeftOutWithAWarning) {
     std::string reason = c.reason;
     reason.replace(reason.find('@'), 1, msg::EscapeControls(bad.string()));
 
-    std::vector<std::string> warnings;
-    const Error e = EnsureDefaultConfigAt(base.str(), &warnings);
+    const Error e = load(base.str());
     ASSERT_FALSE(e) << c.what << ": " << e.message();
-    EXPECT_EQ(warnings, std::vector<std::string>{"pagrino: font left out: " + reason}) << c.what;
-    EXPECT_EQ(userfonts::Names(), (std::vector<std::string>{"Good", "Roboto-Regular"})) << c.what;
-    ASSERT_NE(userfonts::Get("Good"), nullptr) << c.what;
+    EXPECT_EQ(settings.warnings, std::vector<std::string>{"pagrino: font left out: " + reason})
+        << c.what;
+    EXPECT_EQ(settings.fonts.names(), (std::vector<std::string>{"Good", "Roboto-Regular"}))
+        << c.what;
+    ASSERT_NE(loadedFont("Good"), nullptr) << c.what;
     // Without its file the built-in font is drawn from the program's own copy.
-    const auto builtin = userfonts::Get("Roboto-Regular");
+    const auto builtin = loadedFont("Roboto-Regular");
     ASSERT_NE(builtin, nullptr) << c.what;
     EXPECT_EQ(builtin->fontData.view(), BuiltinFontProgram()) << c.what;
     EXPECT_FALSE(fs::exists(base / "nowhere")) << c.what << ": written through a link";
@@ -316,25 +314,21 @@ TEST_F(EnsureDefaultConfig, FontFilesThatCannotBeReadAreLeftOutWithAWarning) {
 // Damage that only reading the whole file shows (a flipped bit): the built-in font is then
 // drawn from the program's own copy, and each document that uses it is told so.
 TEST_F(EnsureDefaultConfig, DamagedBuiltinFontFileFallsBackToTheProgramsCopy) {
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
+  ASSERT_FALSE(load(base.str()));
   std::string bytes = slurp(fontFile());
   bytes[bytes.size() / 2] ^= 0x08;
   spill(fontFile(), bytes);
-  userfonts::ClearForTesting();
 
-  std::vector<std::string> warnings;
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str(), &warnings));
-  EXPECT_TRUE(warnings.empty()) << "the header is whole";
+  ASSERT_FALSE(load(base.str()));
+  EXPECT_TRUE(settings.warnings.empty()) << "the header is whole";
   for (int use = 0; use < 2; ++use) {
-    std::vector<std::string> loadWarnings;
-    auto font = userfonts::Load("Roboto-Regular", &loadWarnings);
+    auto font = settings.fonts.load("Roboto-Regular");
     ASSERT_TRUE(font.ok()) << font.error().message();
-    ASSERT_NE(*font, nullptr);
-    EXPECT_EQ((*font)->fontData.view(), BuiltinFontProgram());
-    EXPECT_EQ(loadWarnings,
-              std::vector<std::string>{"pagrino: " + fontFile().string() +
-                                       ": damaged prepared font (checksum mismatch); the "
-                                       "program's own copy of Roboto-Regular is used instead"})
+    ASSERT_NE(font->font, nullptr);
+    EXPECT_EQ(font->font->fontData.view(), BuiltinFontProgram());
+    EXPECT_EQ(font->warning, "pagrino: " + fontFile().string() +
+                                 ": damaged prepared font (checksum mismatch); the "
+                                 "program's own copy of Roboto-Regular is used instead")
         << "use " << use;
   }
   EXPECT_EQ(slurp(fontFile()), bytes) << "the user's file is left as it is";
@@ -344,9 +338,9 @@ TEST_F(EnsureDefaultConfig, DamagedBuiltinFontFileFallsBackToTheProgramsCopy) {
 TEST_F(EnsureDefaultConfig, UnfinishedInstallOfAnotherProcessIsNoEntry) {
   prepare(NewSettingsFileText(platform::Now()));
   spill(fontsDir() / "Roboto-Regular.pgf.part0123456789ab", "half");
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
+  ASSERT_FALSE(load(base.str()));
   EXPECT_TRUE(fs::is_regular_file(fontFile()));
-  EXPECT_EQ(userfonts::Names(), std::vector<std::string>{"Roboto-Regular"});
+  EXPECT_EQ(settings.fonts.names(), std::vector<std::string>{"Roboto-Regular"});
 }
 
 } // namespace

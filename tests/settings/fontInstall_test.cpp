@@ -1,8 +1,7 @@
 #include "settings/fontInstall.h"
 
-#include "settings/configuration.h"
-#include "settings/fontPreparer.h"
-#include "settings/userFonts.h"
+#include "fonts/fontPreparer.h"
+#include "settingsFixture.h"
 #include "support/platform.h"
 #include "support/sfnt.h"
 #include "support/tempDir.h"
@@ -38,15 +37,11 @@ std::string roboto(const std::string& face) {
   return std::string(WENDMARK_ROBOTO_DIR) + "/Roboto-" + face + ".ttf";
 }
 
-class InstallFont : public ::testing::Test {
+// Settings loaded from a folder of the test's own.
+class InstallFont : public EnsureDefaultConfig {
 protected:
-  void SetUp() override {
-    userfonts::ClearForTesting();
-    ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
-  }
-  void TearDown() override { userfonts::ClearForTesting(); }
+  void SetUp() override { ASSERT_FALSE(load(base.str())); }
 
-  fs::path fontsDir() const { return base / "pagrino" / "fonts"; }
   std::vector<std::string> folder() const {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(fontsDir())) {
@@ -61,27 +56,26 @@ protected:
     spill(path, program);
     return path;
   }
-
-  TempDir base;
 };
 
 TEST_F(InstallFont, PreparesRegistersAndRefusesTheNameAgain) {
-  Result<std::string> name = InstallFontFile(roboto("Bold"), kStandard, truetype::CheckDrawable);
+  Result<std::string> name =
+      InstallFontFile(settings, roboto("Bold"), kStandard, truetype::CheckDrawable);
   ASSERT_TRUE(name.ok()) << name.error().message();
   EXPECT_EQ(*name, "Roboto-Bold");
   EXPECT_EQ(folder(), (std::vector<std::string>{"Roboto-Bold.pgf", "Roboto-Regular.pgf"}))
       << "no temporary file left";
-  EXPECT_EQ(userfonts::Names(), (std::vector<std::string>{"Roboto-Bold", "Roboto-Regular"}));
-  const auto font = userfonts::Get("Roboto-Bold");
-  ASSERT_NE(font, nullptr);
-  EXPECT_EQ(font->fontData.view(), slurp(roboto("Bold")));
+  EXPECT_EQ(settings.fonts.names(), (std::vector<std::string>{"Roboto-Bold", "Roboto-Regular"}));
+  const auto bold = loadedFont("Roboto-Bold");
+  ASSERT_NE(bold, nullptr);
+  EXPECT_EQ(bold->fontData.view(), slurp(roboto("Bold")));
 
   // A later process loads it from the folder like any prepared font.
-  userfonts::ClearForTesting();
-  ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
-  EXPECT_TRUE(userfonts::Has("Roboto-Bold"));
+  ASSERT_FALSE(load(base.str()));
+  EXPECT_TRUE(settings.fonts.has("Roboto-Bold"));
 
-  Result<std::string> again = InstallFontFile(roboto("Bold"), kStandard, truetype::CheckDrawable);
+  Result<std::string> again =
+      InstallFontFile(settings, roboto("Bold"), kStandard, truetype::CheckDrawable);
   ASSERT_FALSE(again.ok());
   EXPECT_EQ(again.error().message(), "pagrino: cannot install " + roboto("Bold") +
                                          ": a font named Roboto-Bold is already installed");
@@ -137,29 +131,30 @@ TEST_F(InstallFont, Refusals) {
        "subset's name in a PDF file leaves it"},
   };
   for (const Case& c : cases) {
-    Result<std::string> name = InstallFontFile(c.file, c.reserved, truetype::CheckDrawable);
+    Result<std::string> name =
+        InstallFontFile(settings, c.file, c.reserved, truetype::CheckDrawable);
     ASSERT_FALSE(name.ok()) << c.what;
     std::string want = c.message;
     want.replace(want.find('@'), 1, c.file);
     EXPECT_EQ(name.error().message(), want) << c.what;
   }
   EXPECT_EQ(folder(), std::vector<std::string>{"Roboto-Regular.pgf"});
-  EXPECT_EQ(userfonts::Names(), std::vector<std::string>{"Roboto-Regular"});
+  EXPECT_EQ(settings.fonts.names(), std::vector<std::string>{"Roboto-Regular"});
 }
 
 TEST_F(InstallFont, NamesUpToTheLimitInstall) {
   const std::string longest(120, 'L');
-  Result<std::string> name =
-      InstallFontFile(variant("l.ttf", WithPostScriptName(slurp(roboto("Medium")), longest)),
-                      kStandard, truetype::CheckDrawable);
+  Result<std::string> name = InstallFontFile(
+      settings, variant("l.ttf", WithPostScriptName(slurp(roboto("Medium")), longest)), kStandard,
+      truetype::CheckDrawable);
   ASSERT_TRUE(name.ok()) << name.error().message();
   EXPECT_EQ(*name, longest);
 }
 
 // The check of what drawing needs is the caller's; its reason stands in the refusal.
 TEST_F(InstallFont, RefusedByTheDrawingCheck) {
-  Result<std::string> name =
-      InstallFontFile(roboto("Medium"), kStandard, [](std::shared_ptr<const PreparedFont> f) {
+  Result<std::string> name = InstallFontFile(
+      settings, roboto("Medium"), kStandard, [](std::shared_ptr<const PreparedFont> f) {
         return Error::msg("cannot draw " + f->postScriptName);
       });
   ASSERT_FALSE(name.ok());
@@ -175,19 +170,19 @@ TEST_F(InstallFont, OfTwoInstallationsOfOneNameAtOnceOneFails) {
   const std::string first = variant("first.ttf", medium);
   const std::string second = variant("second.ttf", WithFsType(medium, 0x0004));
   for (int attempt = 0; attempt < 30; ++attempt) {
-    userfonts::ClearForTesting();
     fs::remove(fontsDir() / "Roboto-Medium.pgf");
-    ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
+    ASSERT_FALSE(load(base.str()));
     std::atomic<int> ready{0};
     std::optional<Result<std::string>> results[2];
     const std::string files[2] = {first, second};
     std::vector<std::thread> threads;
     for (int i = 0; i < 2; ++i) {
-      threads.emplace_back([&, i] {
+      // Each installation with settings of its own, as two processes have them.
+      threads.emplace_back([&, i, own = settings]() mutable {
         ready.fetch_add(1);
         while (ready.load() < 2) {
         }
-        results[i] = InstallFontFile(files[i], kStandard, truetype::CheckDrawable);
+        results[i] = InstallFontFile(own, files[i], kStandard, truetype::CheckDrawable);
       });
     }
     for (auto& t : threads) {
@@ -201,7 +196,9 @@ TEST_F(InstallFont, OfTwoInstallationsOfOneNameAtOnceOneFails) {
                   ": a font named Roboto-Medium is already installed")
         << "attempt " << attempt;
     // The installed file is the winner's font.
-    EXPECT_EQ(slurp(files[1 - loser]), userfonts::Get("Roboto-Medium")->fontData.view())
+    ASSERT_FALSE(load(base.str()));
+    ASSERT_NE(loadedFont("Roboto-Medium"), nullptr);
+    EXPECT_EQ(slurp(files[1 - loser]), loadedFont("Roboto-Medium")->fontData.view())
         << "attempt " << attempt;
   }
 }
@@ -221,11 +218,10 @@ TEST_F(InstallFont, LicenceBitsThatAllowEmbedding) {
   // Preview and print; and, in an old font, restricted together with editable, of which the
   // less restrictive counts.
   for (const uint16_t bits : {uint16_t{0x0004}, uint16_t{0x000A}}) {
-    userfonts::ClearForTesting();
     fs::remove(fontsDir() / "Roboto-Medium.pgf");
-    ASSERT_FALSE(EnsureDefaultConfigAt(base.str()));
-    Result<std::string> name =
-        InstallFontFile(variant("m.ttf", WithFsType(medium, bits)), {}, truetype::CheckDrawable);
+    ASSERT_FALSE(load(base.str()));
+    Result<std::string> name = InstallFontFile(settings, variant("m.ttf", WithFsType(medium, bits)),
+                                               {}, truetype::CheckDrawable);
     ASSERT_TRUE(name.ok()) << bits << ": " << name.error().message();
     EXPECT_EQ(*name, "Roboto-Medium");
   }
@@ -234,7 +230,8 @@ TEST_F(InstallFont, LicenceBitsThatAllowEmbedding) {
 // Another process may have written the file since the settings were loaded.
 TEST_F(InstallFont, AFileOfTheNameInTheFolderIsNotOverwritten) {
   spill(fontsDir() / "ROBOTO-MEDIUM.pgf", "someone else's");
-  Result<std::string> name = InstallFontFile(roboto("Medium"), kStandard, truetype::CheckDrawable);
+  Result<std::string> name =
+      InstallFontFile(settings, roboto("Medium"), kStandard, truetype::CheckDrawable);
   ASSERT_FALSE(name.ok());
   EXPECT_EQ(name.error().message(), "pagrino: cannot install " + roboto("Medium") +
                                         ": a font named Roboto-Medium is already installed");

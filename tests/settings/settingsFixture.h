@@ -1,6 +1,8 @@
 #pragma once
 
-#include "settings/userFonts.h"
+#include "base/error.h"
+#include "fonts/catalogue.h"
+#include "settings/configuration.h"
 #include "support/tempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +12,25 @@
 
 namespace pagrino {
 
-// A settings folder of the test's own under a fresh base folder, and an empty font registry
-// before and after each case.
+// A settings folder of the test's own under a fresh base folder, and the settings last loaded
+// from it.
 class EnsureDefaultConfig : public ::testing::Test {
 protected:
-  void SetUp() override { userfonts::ClearForTesting(); }
-  void TearDown() override { userfonts::ClearForTesting(); }
+  // EnsureDefaultConfigAt(at), keeping the settings it gives.
+  Error load(const std::string& at) {
+    Result<Settings> loaded = EnsureDefaultConfigAt(at);
+    if (!loaded.ok()) {
+      return loaded.error();
+    }
+    settings = std::move(*loaded);
+    return {};
+  }
+
+  // A font of the loaded settings, or null when it is not there or cannot be read.
+  std::shared_ptr<const PreparedFont> loadedFont(const std::string& name) const {
+    auto f = settings.fonts.load(name);
+    return f.ok() ? f->font : nullptr;
+  }
 
   std::filesystem::path settingsDir() const { return base / "pagrino"; }
   std::filesystem::path fontsDir() const { return base / "pagrino" / "fonts"; }
@@ -29,6 +44,7 @@ protected:
   }
 
   wendmark::test::TempDir base;
+  Settings settings;
 };
 
 } // namespace pagrino

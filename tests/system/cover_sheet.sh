@@ -150,4 +150,35 @@ check "pagrino output passes qpdf" bash -c 'qpdf --check out.pdf >/dev/null 2>&1
 "$pagrino" create missing.json out2.pdf >/dev/null 2>err.txt
 check "pagrino create reports a missing description" bash -c "grep -q '^open missing.json: ' err.txt && test ! -e out2.pdf"
 
+# 7. The longest real organisation names: a line too wide for the page is broken to the content
+# box, so every word lies inside the crop box [10 10 585 832] and comes back whole; a name that
+# the edge correction keeps on the page stays one line.
+long_names=(
+  "NHS BATH AND NORTH EAST SOMERSET, SWINDON AND WILTSHIRE INTEGRATED CARE BOARD"
+  "NHS BEDFORDSHIRE, LUTON AND MILTON KEYNES INTEGRATED CARE BOARD"
+  "BIRMINGHAM AND SOLIHULL MENTAL HEALTH NHS FOUNDATION TRUST"
+)
+for i in "${!long_names[@]}"; do
+  mkdir "$work/long$i" && cd "$work/long$i"
+  "$wendmark" -address "${long_names[$i]}\nJENNER HOUSE, UNIT E3, LANGLEY PARK\nCHIPPENHAM\nSN15 1GG" \
+    >/dev/null 2>err.txt
+  check "long name $i: status 0, nothing on stderr" bash -c "test $? -eq 0 && test ! -s err.txt"
+  pdftotext -bbox QVX.pdf words.html
+  check "long name $i: every word inside the crop box, none lost" python3 - words.html \
+    "${long_names[$i]} JENNER HOUSE, UNIT E3, LANGLEY PARK CHIPPENHAM SN15 1GG" "$i" <<'PY'
+import re, sys
+html = open(sys.argv[1], encoding="utf-8").read()
+words = re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>', html)
+inside = all(10 <= float(a) and float(c) <= 585 and 10 <= float(b) and float(d) <= 832
+             for a, b, c, d, _ in words)
+text = " ".join(w for *_, w in words).replace("&amp;", "&")
+lines = sorted({round(float(b), 1) for _, b, *_ in words})
+# The two board names (660 and 546 points) take two lines; the trust (487 points) one.
+want_lines = 4 if sys.argv[3] == "2" else 5
+ok = inside and text == sys.argv[2] and len(lines) == want_lines
+print("words", [(a, c, w) for a, b, c, d, w in words], "lines", len(lines)) if not ok else None
+sys.exit(0 if ok else 1)
+PY
+done
+
 finish

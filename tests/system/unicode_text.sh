@@ -20,14 +20,15 @@ ok = len(rows) == 1 and re.match(r"[A-Z]{6}\+" + re.escape(sys.argv[1]) +
      r"\s+CID TrueType\s+Identity-H\s+yes\s+yes\s+yes\s", rows[0])
 sys.exit(0 if ok else 1)' "$2"
 }
-# pdftotext gives back exactly the lines written. Around right-to-left text it puts
-# directional embedding marks of its own; they are not part of the text.
+# pdftotext gives back exactly the lines written, in their composed form (NFC): a glyph drawn for
+# a letter and its marks stands for the one precomposed letter. Around right-to-left text it
+# puts directional embedding marks of its own; they are not part of the text.
 text_ok() { # pdf, text with \n between lines
   pdftotext -layout "$1" - | python3 -c '
-import sys
+import sys, unicodedata
 got = [l.strip().translate({c: None for c in range(0x202A, 0x202F)})
        for l in sys.stdin.read().splitlines() if l.strip()]
-want = sys.argv[1].split("\n")
+want = unicodedata.normalize("NFC", sys.argv[1]).split("\n")
 print("pdftotext:", got) if got != want else None
 sys.exit(0 if got == want else 1)' "$2"
 }

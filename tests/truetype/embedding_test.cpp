@@ -1,9 +1,9 @@
 #include "truetype/embedding.h"
 
 #include "base/utf8.h"
+#include "fonts/builtinFont.h"
+#include "fonts/fontPreparer.h"
 #include "pdf/flate.h"
-#include "settings/builtinFont.h"
-#include "settings/fontPreparer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "truetype/font.h"
 
 #include "base/utf8.h"
-#include "settings/builtinFont.h"
-#include "settings/fontPreparer.h"
+#include "fonts/builtinFont.h"
+#include "fonts/fontPreparer.h"
 #include "support/tempDir.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +85,8 @@ TEST(Shaping, GlyphsAndTheirText) {
       {"Greek", false, false, "Ωα", {U"Ω", U"α"}},
       {"Cyrillic", false, false, "Жи", {U"Ж", U"и"}},
       {"ligature", false, false, "office", {U"o", U"ffi", U"c", U"e"}},
-      {"composed mark", false, false, "e\u0301", {U"e\u0301"}},
+      // A letter and its mark drawn as one glyph stand for the precomposed letter (NFC).
+      {"composed mark", false, false, "e\u0301", {U"\u00E9"}},
       {"placed mark", false, false, "q\u0307", {U"q", U"\u0307"}},
       {"Hebrew, flag", true, true, "שלום", {U"ם", U"ו", U"ל", U"ש"}},
       {"Hebrew, script", true, false, "שלום", {U"ם", U"ו", U"ל", U"ש"}},
@@ -154,9 +155,9 @@ TEST(Shaping, MissingCharactersAreNamedOnceAndStillMapToText) {
   EXPECT_EQ(missing, (std::vector<char32_t>{0x4E2D, 0x5B57}));
 }
 
-// One glyph, two texts: é written precomposed and as e with a combining acute. The second
-// text that the glyph stands for goes into marked content, whichever comes first.
-TEST(Shaping, AGlyphThatStandsForTwoTexts) {
+// One glyph, one text: é written precomposed and as e with a combining acute is one glyph,
+// which stands for the precomposed letter in either order; no marked content is needed.
+TEST(Shaping, ALetterTypedDecomposedMapsToItsComposedForm) {
   for (bool composedFirst : {true, false}) {
     auto font = open(roboto());
     ASSERT_NE(font, nullptr);
@@ -167,10 +168,15 @@ TEST(Shaping, AGlyphThatStandsForTwoTexts) {
     ASSERT_EQ(second.line.glyphs.size(), 1u);
     EXPECT_EQ(first.line.glyphs[0].id, second.line.glyphs[0].id);
     EXPECT_TRUE(first.line.actualTexts.empty());
-    ASSERT_EQ(second.line.actualTexts.size(), 1u);
-    EXPECT_EQ(second.line.actualTexts[0].text, composedFirst ? U"e\u0301" : U"é");
-    EXPECT_EQ(font->textOf(first.line.glyphs[0].id), composedFirst ? U"é" : U"e\u0301");
+    EXPECT_TRUE(second.line.actualTexts.empty());
+    EXPECT_EQ(font->textOf(first.line.glyphs[0].id), U"\u00E9");
   }
+  // Marks in another order compose the same way; a mark that composes with nothing stays.
+  auto font = open(roboto());
+  ASSERT_NE(font, nullptr);
+  const Shaped a = shape(*font, "a\xCC\x81"); // á
+  ASSERT_EQ(a.line.glyphs.size(), 1u);
+  EXPECT_EQ(font->textOf(a.line.glyphs[0].id), U"\u00E1");
 }
 
 // The subset is a font program again, with the glyphs shown and no others, under their ids.

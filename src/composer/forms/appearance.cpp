@@ -1,6 +1,6 @@
 #include "composer/forms/appearance.h"
 
-#include "composer/fonts/standardFonts.h"
+#include "composer/pageFonts/standardFonts.h"
 #include "composer/layout/draw.h"
 
 #include <algorithm>

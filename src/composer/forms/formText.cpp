@@ -1,7 +1,7 @@
 #include "composer/forms/formFields.h"
 
 #include "base/utf8.h"
-#include "composer/fonts/standardFonts.h"
+#include "composer/pageFonts/standardFonts.h"
 #include "composer/messages.h"
 
 #include <array>

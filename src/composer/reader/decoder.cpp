@@ -107,7 +107,7 @@ public:
       return e;
     }
     if (n.kind == Kind::Number && !(std::fabs(out) <= MaxPageSide)) {
-      return msg::LengthOutOfRange(key, n.text);
+      return msg::LengthOutOfRange(key, n.text, MaxPageSide);
     }
     return {};
   }
@@ -254,12 +254,27 @@ std::span<const Member<TextBox>> membersOf(const TextBox*);
 std::span<const Member<Content>> membersOf(const Content*);
 std::span<const Member<PageDescription>> membersOf(const PageDescription*);
 std::span<const Member<Description>> membersOf(const Description*);
+std::span<const Member<Declarations>> membersOf(const Declarations*);
 
+// The decoder of a key in a record's own table, null when the table has none.
+template <class T> Error (*memberDecoder(std::string_view key))(const Decoder&, const Node&, T&) {
+  for (const Member<T>& entry : membersOf(static_cast<const T*>(nullptr))) {
+    if (entry.key == key) {
+      return entry.decode;
+    }
+  }
+  return nullptr;
+}
+
+// A record's own keys, and for the document, a page and a content the shared ones after them.
 template <class T> Error decodeRecord(const Decoder& d, const Node& n, T& rec) {
   return d.members(n, [&](std::string_view k, const Node& m) -> Error {
-    for (const Member<T>& entry : membersOf(static_cast<const T*>(nullptr))) {
-      if (entry.key == k) {
-        return entry.decode(d, m, rec);
+    if (auto decode = memberDecoder<T>(k)) {
+      return decode(d, m, rec);
+    }
+    if constexpr (std::is_base_of_v<Declarations, T> && !std::is_same_v<Declarations, T>) {
+      if (auto decode = memberDecoder<Declarations>(k)) {
+        return decode(d, m, static_cast<Declarations&>(rec));
       }
     }
     return {};
@@ -360,29 +375,25 @@ constexpr Member<TextBox> kTextBoxMembers[] = {
     {"rot", asNumber<&TextBox::Rotation>},
 };
 
+// The members that the document, a page and a content share, in one table.
+constexpr Member<Declarations> kDeclarationMembers[] = {
+    {"fonts", asTable<&Declarations::Fonts>},       {"margin", asRecord<&Declarations::Margin>},
+    {"margins", asTable<&Declarations::Margins>},   {"texts", asTable<&Declarations::TextBoxPool>},
+    {"bgcol", asText<&Declarations::BgCol>},        {"border", asRecord<&Declarations::Border>},
+    {"borders", asTable<&Declarations::Borders>},   {"padding", asRecord<&Declarations::Padding>},
+    {"paddings", asTable<&Declarations::Paddings>},
+};
+
 constexpr Member<Content> kContentMembers[] = {
-    {"text", asList<&Content::TextBoxes>},     {"fonts", asTable<&Content::Fonts>},
-    {"margin", asRecord<&Content::Margin>},    {"margins", asTable<&Content::Margins>},
-    {"guides", asGuides<&Content::Guides>},    {"texts", asTable<&Content::TextBoxPool>},
-    {"bgcol", asText<&Content::BgCol>},        {"border", asRecord<&Content::Border>},
-    {"borders", asTable<&Content::Borders>},   {"padding", asRecord<&Content::Padding>},
-    {"paddings", asTable<&Content::Paddings>},
+    {"text", asList<&Content::TextBoxes>},
+    {"guides", asGuides<&Content::Guides>},
 };
 
 constexpr Member<PageDescription> kPageMembers[] = {
     {"content", asRecord<&PageDescription::Content>},
     {"paper", asText<&PageDescription::Paper>},
     {"crop", asText<&PageDescription::Crop>},
-    {"fonts", asTable<&PageDescription::Fonts>},
-    {"margin", asRecord<&PageDescription::Margin>},
-    {"margins", asTable<&PageDescription::Margins>},
     {"guides", asGuides<&PageDescription::Guides>},
-    {"texts", asTable<&PageDescription::TextBoxPool>},
-    {"bgcol", asText<&PageDescription::BgCol>},
-    {"border", asRecord<&PageDescription::Border>},
-    {"borders", asTable<&PageDescription::Borders>},
-    {"padding", asRecord<&PageDescription::Padding>},
-    {"paddings", asTable<&PageDescription::Paddings>},
 };
 
 constexpr Member<Description> kDescriptionMembers[] = {
@@ -393,18 +404,9 @@ constexpr Member<Description> kDescriptionMembers[] = {
     {"contentbox", asBool<&Description::ContentBox>},
     {"guides", asBool<&Description::Guides>},
     {"colors", asTable<&Description::Colors>},
-    {"fonts", asTable<&Description::Fonts>},
-    {"margin", asRecord<&Description::Margin>},
-    {"margins", asTable<&Description::Margins>},
     {"pages", asTable<&Description::Pages>},
     {"timestamp", asText<&Description::TimestampFormat>},
     {"dateformat", asUnusedText<Description>},
-    {"bgcol", asText<&Description::BgCol>},
-    {"texts", asTable<&Description::TextBoxPool>},
-    {"border", asRecord<&Description::Border>},
-    {"borders", asTable<&Description::Borders>},
-    {"padding", asRecord<&Description::Padding>},
-    {"paddings", asTable<&Description::Paddings>},
 };
 
 std::span<const Member<FontDescription>> membersOf(const FontDescription*) { return kFontMembers; }
@@ -416,6 +418,7 @@ std::span<const Member<TextBox>> membersOf(const TextBox*) { return kTextBoxMemb
 std::span<const Member<Content>> membersOf(const Content*) { return kContentMembers; }
 std::span<const Member<PageDescription>> membersOf(const PageDescription*) { return kPageMembers; }
 std::span<const Member<Description>> membersOf(const Description*) { return kDescriptionMembers; }
+std::span<const Member<Declarations>> membersOf(const Declarations*) { return kDeclarationMembers; }
 
 } // namespace
 

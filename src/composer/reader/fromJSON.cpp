@@ -7,61 +7,63 @@
 
 namespace pagrino {
 
-Result<std::unique_ptr<Description>> ParseFromJSON(pdf::Document& doc, const ComposeContext& ctx,
-                                                   std::string_view bytes) {
+Result<Description> ReadDescription(std::string_view bytes) {
   json::Tree tree;
   if (Error e = json::ParseTree(bytes, tree)) {
     return e;
   }
-  auto d = std::make_unique<Description>();
-  d->context = &ctx;
-  d->document = &doc;
+  Description d;
   const json::Node& root = tree.node(tree.root);
   if (root.kind != json::Kind::Null) {
     if (root.kind != json::Kind::Object) {
       return msg::JsonDescriptionNotObject(json::KindName(root.kind));
     }
-    if (Error e = DecodeDescription(tree, root, *d)) {
+    if (Error e = DecodeDescription(tree, root, d)) {
       return e;
     }
-  }
-  if (Error e = d->validate()) {
-    return e;
   }
   return d;
 }
 
+Result<CheckedDescription> ParseFromJSON(const ComposeContext& ctx, std::string_view bytes) {
+  Result<Description> d = ReadDescription(bytes);
+  if (!d.ok()) {
+    return d.error();
+  }
+  return Check(std::move(*d), ctx.timestampFormat, ctx.fonts);
+}
+
 namespace {
 
-// Reading, checking and drawing. The description's text and records end with this call, so
-// that they are gone before the page objects of a large document are made. The content
-// streams are compressed from the first drawn page on.
-Result<RenderedPages> drawDescription(pdf::Document& doc, const ComposeContext& ctx,
-                                      platform::Reader& rd,
+// Reading, checking, resolving and drawing. The description's text and records end with this
+// call, so that they are gone before the page objects of a large document are made. The
+// content streams are compressed from the first drawn page on.
+Result<RenderedPages> drawDescription(const ComposeContext& ctx, platform::Reader& rd,
                                       std::unique_ptr<ContentStreams>& contents) {
-  Result<std::unique_ptr<Description>> d = [&]() -> Result<std::unique_ptr<Description>> {
+  Result<CheckedDescription> d = [&]() -> Result<CheckedDescription> {
     Result<std::string> bytes = platform::ReadAll(rd);
     if (!bytes.ok()) {
       return bytes.error();
     }
-    return ParseFromJSON(doc, ctx, *bytes);
+    return ParseFromJSON(ctx, *bytes);
   }();
   if (!d.ok()) {
     return d.error();
   }
-  contents = std::make_unique<ContentStreams>((*d)->derived.pages.size());
-  return (*d)->renderPages(contents.get());
+  contents = std::make_unique<ContentStreams>(static_cast<size_t>(d->pageCount));
+  return RenderPages(*d, ctx, contents.get());
 }
 
 } // namespace
 
-Error FromJSON(pdf::Document& doc, const ComposeContext& ctx, platform::Reader& rd) {
+Composed FromJSON(pdf::Document& doc, const ComposeContext& ctx, platform::Reader& rd) {
   std::unique_ptr<ContentStreams> contents;
-  Result<RenderedPages> rendered = drawDescription(doc, ctx, rd, contents);
+  Result<RenderedPages> rendered = drawDescription(ctx, rd, contents);
   if (!rendered.ok()) {
-    return rendered.error();
+    return {rendered.error(), {}};
   }
-  return UpdatePageTree(doc, rendered->pages, rendered->fm, *contents);
+  Error e = UpdatePageTree(doc, rendered->pages, rendered->fm, *contents);
+  return {std::move(e), std::move(rendered->warnings)};
 }
 
 } // namespace pagrino

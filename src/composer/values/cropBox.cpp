@@ -131,10 +131,10 @@ Error CheckPageBoxes(const Rectangle& media, const Rectangle& crop) {
            r.Height() <= MaxPageSide;
   };
   if (!fits(media)) {
-    return msg::PageBoxOutOfRange("media", media.Width(), media.Height());
+    return msg::PageBoxOutOfRange("media", media.Width(), media.Height(), MinPageSide, MaxPageSide);
   }
   if (!fits(crop)) {
-    return msg::PageBoxOutOfRange("crop", crop.Width(), crop.Height());
+    return msg::PageBoxOutOfRange("crop", crop.Width(), crop.Height(), MinPageSide, MaxPageSide);
   }
   return {};
 }

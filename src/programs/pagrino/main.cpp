@@ -1,15 +1,12 @@
 // The pagrino command line: compose a PDF from a page description, list and install fonts,
-// show the version. Every piece of work is done by the libraries.
+// print the description schema, show the version. Every piece of work is done by the libraries.
 #include "base/commandLine.h"
 #include "base/memory.h"
 #include "base/version.h"
-#include "composer/fonts/standardFonts.h"
-#include "run/createFile.h"
+#include "compose/compose.h"
+#include "descriptionSchema.h"
 #include "settings/configuration.h"
-#include "settings/fontInstall.h"
 #include "settings/messages.h"
-#include "settings/userFonts.h"
-#include "truetype/font.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -27,6 +24,7 @@ constexpr const char* kUsage =
     "  create DESCRIPTION.json OUTPUT.pdf   compose a PDF from a page description\n"
     "  fonts list                           list the standard fonts and the installed user fonts\n"
     "  fonts install FONT.ttf               install a TrueType font for use in descriptions\n"
+    "  schema                               print the JSON Schema of page descriptions\n"
     "  version                              print the version\n"
     "  help                                 print this text\n";
 
@@ -47,12 +45,6 @@ int put(std::FILE* stream, const std::string& text, int status) {
   return status == 0 ? 1 : status;
 }
 
-// The settings, prepared on first use; they also register the installed user fonts. Their
-// warnings (font files left out) are appended to warnings: the command goes on without the font.
-pagrino::Result<pagrino::Configuration> settings(std::vector<std::string>& warnings) {
-  return pagrino::NewDefaultConfiguration(&warnings);
-}
-
 std::string lines(const std::vector<std::string>& texts) {
   std::string text;
   for (const std::string& t : texts) {
@@ -61,7 +53,8 @@ std::string lines(const std::vector<std::string>& texts) {
   return text;
 }
 
-// Prints the warnings of the settings; the status is 1 when they could not be written.
+// Prints the warnings of the settings (font files left out): the command goes on without the
+// font. The status is 1 when they could not be written.
 int putWarnings(const std::vector<std::string>& warnings) {
   return warnings.empty() ? 0 : put(stderr, lines(warnings), 0);
 }
@@ -71,30 +64,21 @@ int settingsProblem(const pagrino::Error& e) {
   return put(stderr, pagrino::msg::ConfigDirProblem(e.message()), 1);
 }
 
-int listFonts() {
-  std::vector<std::string> warnings;
-  if (auto conf = settings(warnings); !conf.ok()) {
-    return settingsProblem(conf.error());
-  }
-  const int warned = putWarnings(warnings);
+int listFonts(const pagrino::Settings& settings) {
+  const int warned = putWarnings(settings.warnings);
   std::string text;
-  for (const std::string& name : pagrino::CoreFontNames()) {
+  for (const std::string& name : pagrino::StandardFontNames()) {
     text += name + "\n";
   }
-  for (const std::string& name : pagrino::userfonts::Names()) {
+  for (const std::string& name : settings.fonts.names()) {
     text += name + "\n";
   }
   return put(stdout, text, warned);
 }
 
-int installFont(const std::string& file) {
-  std::vector<std::string> warnings;
-  if (auto conf = settings(warnings); !conf.ok()) {
-    return settingsProblem(conf.error());
-  }
-  const int warned = putWarnings(warnings);
-  auto name =
-      pagrino::InstallFontFile(file, pagrino::CoreFontNames(), pagrino::truetype::CheckDrawable);
+int installFont(pagrino::Settings& settings, const std::string& file) {
+  const int warned = putWarnings(settings.warnings);
+  auto name = pagrino::InstallFont(settings, file);
   if (!name.ok()) {
     return put(stderr, name.error().message() + "\n", 1);
   }
@@ -104,17 +88,13 @@ int installFont(const std::string& file) {
 // A file is made even when some text could not be shown as written: each warning is a line
 // on standard error, and the status stays 0. A failed run prints its failure alone, after the
 // settings' warnings.
-int create(const std::string& description, const std::string& output) {
-  std::vector<std::string> settingsWarnings;
-  auto conf = settings(settingsWarnings);
-  if (!conf.ok()) {
-    return settingsProblem(conf.error());
+int create(const pagrino::Settings& settings, const std::string& description,
+           const std::string& output) {
+  const pagrino::Composition c = pagrino::ComposeFile(description, output, settings);
+  if (c.error) {
+    return put(stderr, lines(settings.warnings) + c.error.message() + "\n", 1);
   }
-  std::vector<std::string> warnings;
-  if (const pagrino::Error e = pagrino::CreateFile(description, output, *conf, &warnings)) {
-    return put(stderr, lines(settingsWarnings) + e.message() + "\n", 1);
-  }
-  return put(stderr, lines(settingsWarnings) + lines(warnings), 0);
+  return put(stderr, lines(settings.warnings) + lines(c.warnings), 0);
 }
 
 } // namespace
@@ -134,14 +114,25 @@ int main(int argc, char** argv) {
   if (command == "version" && args.size() == 1) {
     return put(stdout, std::string("pagrino ") + pagrino::kVersionLabel + "\n", 0);
   }
-  if (command == "create" && args.size() == 3) {
-    return create(std::string(args[1]), std::string(args[2]));
+  if (command == "schema" && args.size() == 1) {
+    return put(stdout, std::string(pagrino::cli::DescriptionSchema()), 0);
   }
-  if (command == "fonts" && args.size() == 2 && args[1] == "list") {
-    return listFonts();
+  const bool creating = command == "create" && args.size() == 3;
+  const bool listing = command == "fonts" && args.size() == 2 && args[1] == "list";
+  const bool installing = command == "fonts" && args.size() == 3 && args[1] == "install";
+  if (!creating && !listing && !installing) {
+    return put(stderr, kUsage, 2);
   }
-  if (command == "fonts" && args.size() == 3 && args[1] == "install") {
-    return installFont(std::string(args[2]));
+  // The settings folder is prepared when it has no settings yet.
+  pagrino::Result<pagrino::Settings> settings = pagrino::NewDefaultConfiguration();
+  if (!settings.ok()) {
+    return settingsProblem(settings.error());
   }
-  return put(stderr, kUsage, 2);
+  if (creating) {
+    return create(*settings, std::string(args[1]), std::string(args[2]));
+  }
+  if (listing) {
+    return listFonts(*settings);
+  }
+  return installFont(*settings, std::string(args[2]));
 }

@@ -4,10 +4,9 @@
 #include "driver/application.h"
 #include "driver/logger.h"
 #include "driver/options.h"
-#include "driver/run.h"
+#include "driver/steps.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,11 +46,5 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  const int status = wendmark::RunSteps(app);
-  // Every file is closed by now. Flush the two streams and end here: tearing down the static
-  // state of the libraries (the settings reader's tables, the font registry) costs a run a
-  // noticeable share of its time and leaves nothing behind that matters.
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::_Exit(status);
+  return wendmark::RunSteps(app);
 }

@@ -3,6 +3,7 @@
 #include "base/error.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,8 +42,11 @@ Error PagesMissing();
 Error InvalidPageNumber(std::string_view key);
 Error PageNumberOverLimit(std::string_view key, int limit);
 Error PageNumberTwice(int number, std::string_view key, std::string_view other);
-Error PageBoxOutOfRange(std::string_view which, double width, double height);
-Error LengthOutOfRange(std::string_view key, std::string_view number);
+// The page limits come from the caller: the messages stand below every other part of the
+// composer.
+Error PageBoxOutOfRange(std::string_view which, double width, double height, double minSide,
+                        double maxSide);
+Error LengthOutOfRange(std::string_view key, std::string_view number, double limit);
 Error BorderAndBorders();
 Error PageBorderAndBorders();
 Error ContentBorderAndBorders();
@@ -80,6 +84,15 @@ std::string CannotShow(int pageNr, std::string_view font, const std::vector<char
 Error MissingGlobalFont(std::string_view name);
 Error MultipleFontObjects(std::string_view name);
 Error CorruptPageTreeRoot();
+
+// Image files; each message names the file.
+Error ImageFileProblem(std::string_view file, const Error& platform);
+Error ImageNotPngOrJpeg(std::string_view file);
+Error ImageOutOfMemory(std::string_view file);
+Error ImageTruncated(std::string_view file, std::string_view format);
+Error ImageCorrupt(std::string_view file, std::string_view format, std::string_view detail);
+Error ImageUnsupported(std::string_view file, std::string_view what);
+Error ImageTooManyPixels(std::string_view file, uint64_t width, uint64_t height, uint64_t limit);
 
 // Form fields. A field's failures name it: InFormField puts "form field <id>: " after the
 // "pagrino: " of the failure.

@@ -15,6 +15,9 @@ std::string_view LabelFont(std::string_view address);
 // drawn in the built-in font has its name in the head in place of "Helvetica".
 std::string DescriptionText(std::string_view address);
 
+// Whether the text is a description as DescriptionText writes it, for whatever address.
+bool IsOwnDescription(std::string_view text);
+
 inline constexpr size_t kDescriptionHeadSize = 374;
 inline constexpr size_t kDescriptionTailSize = 116;
 

@@ -45,7 +45,7 @@ public:
   virtual pagrino::Error exchange(const Request& request, Answer& answer) = 0;
 };
 
-// The platform's transport: libcurl, loaded at the first exchange, on Linux.
+// The platform's transport: libcurl (linked in) on Linux, WinHTTP on Windows.
 std::unique_ptr<Transport> MakeTransport(const ClientSettings& settings);
 
 } // namespace wendmark::http

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "base/error.h"
-#include "settings/userFonts.h"
+#include "fonts/preparedFont.h"
+#include "settings/configuration.h"
 
 #include <functional>
 #include <memory>
@@ -17,14 +18,14 @@ namespace pagrino {
 using DrawingCheck = std::function<Error(std::shared_ptr<const PreparedFont>)>;
 
 // Prepares the TrueType font in file, checks that documents can draw with it (drawable),
-// writes it into the fonts folder of the loaded settings under its PostScript name and
-// registers it. A name that an installed font or one of the reserved names (the standard
+// writes it into the fonts folder of the settings under its PostScript name and enters it in
+// their catalogue. A name that an installed font or one of the reserved names (the standard
 // fonts) already has is refused, compared without regard to case because some file systems do
 // not tell such names apart; so is a name that a description cannot name (one starting with
 // "$", which names a font of the description's own) or that is too long for the name of a
 // subset in a PDF file. Returns the name the font is used under. The failures: the file
 // system's text for a file that cannot be read, else "pagrino: cannot install <file>: <reason>".
-Result<std::string> InstallFontFile(const std::string& file,
+Result<std::string> InstallFontFile(Settings& settings, const std::string& file,
                                     const std::vector<std::string>& reserved,
                                     const DrawingCheck& drawable);
 

@@ -28,8 +28,6 @@ std::string NameTooLong(size_t length, size_t most);
 
 // A prepared-font file that cannot be read, left out: "pagrino: font left out: <reason>".
 std::string FontLeftOut(std::string_view reason);
-// The prepared file of the built-in font cannot be read; the program's own copy is drawn with.
-std::string BuiltinFontFromProgram(std::string_view reason);
 
 // The text with control characters (and bytes that are no UTF-8) written as \xHH, so that a
 // file name cannot reach a terminal raw.

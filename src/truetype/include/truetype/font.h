@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/error.h"
-#include "settings/userFonts.h"
+#include "fonts/preparedFont.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +21,7 @@ struct Glyph {
   int32_t advance = 0; // pen movement after the glyph, kerning included
   int32_t xOffset = 0; // where the glyph is drawn relative to the pen
   int32_t yOffset = 0;
+  bool space = false; // the glyph of a word space (U+0020), which justified lines widen
 };
 
 // A run of glyphs whose text the font's ToUnicode map cannot carry (a glyph that already stands
@@ -45,7 +46,7 @@ public:
   // with a longer run is not shaped.
   static constexpr size_t kMaxMarksPerCharacter = 32;
 
-  // Loads the shaping library on first use; its failure is returned here.
+  // Fails only when memory runs out.
   static Result<std::unique_ptr<Font>> Open(std::shared_ptr<const PreparedFont> prepared);
   ~Font();
   Font(const Font&) = delete;
@@ -61,6 +62,15 @@ public:
   Result<ShapedLine> shape(std::string_view text, bool rtl, std::string_view lang,
                            std::vector<char32_t>& missing);
 
+  // The advance of each character of a text shaped in one direction, for finding where its
+  // lines break: a cluster's advance goes to its first character, the others get 0. Nothing
+  // is recorded as shown.
+  Result<std::vector<int32_t>> measure(std::u32string_view text, bool rtl, std::string_view lang);
+
+  // The advance width of the glyph that the font's character map gives c, unshaped; 0 when it
+  // has none.
+  int32_t nominalAdvance(char32_t c) const;
+
   // The glyphs shown so far, ascending; glyph 0 is always among them.
   std::vector<uint16_t> usedGlyphs() const;
   // The text a glyph stands for in the ToUnicode map; empty when it stands for none.
@@ -74,12 +84,14 @@ public:
 private:
   friend Error CheckDrawable(std::shared_ptr<const PreparedFont> prepared);
   struct Handles;
+  // Fills the buffer with the text shaped in its direction.
+  bool shapeBuffer(std::u32string_view chars, bool rtl, std::string_view lang);
   Font(std::shared_ptr<const PreparedFont> prepared, std::unique_ptr<Handles> handles);
   bool hasChar(char32_t c) const;
   // Whether shaping may attach c to the character before it (a combining mark, a glyph the
   // font draws as a mark, or a default ignorable character).
   bool attaches(char32_t c) const;
-  Error checkMarkRuns(const std::u32string& chars) const;
+  Error checkMarkRuns(std::u32string_view chars) const;
   // Marks the line's glyphs as used, gives their text to the ToUnicode map or to marked
   // content, and notes the characters of missing glyphs.
   void record(ShapedLine& line, const std::u32string& text, const std::vector<uint32_t>& clusters,

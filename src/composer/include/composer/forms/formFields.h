@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/error.h"
-#include "composer/fonts/fontResources.h"
+#include "composer/pageFonts/fontResources.h"
 #include "composer/values/geometry.h"
 #include "composer/values/simpleColor.h"
 #include "pdf/document.h"

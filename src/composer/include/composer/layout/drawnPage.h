@@ -1,9 +1,10 @@
 #pragma once
 
-#include "composer/fonts/fontResources.h"
+#include "composer/pageFonts/fontResources.h"
 #include "composer/values/geometry.h"
 
 #include <string>
+#include <vector>
 
 namespace pagrino {
 
@@ -13,6 +14,8 @@ struct DrawnPage {
   Rectangle CropBox;
   FontMap Fm;      // the fonts its content stream uses
   std::string Buf; // the content stream text
+  // Characters a font could not show, one line per text box, until the run takes them.
+  std::vector<std::string> Warnings;
 };
 
 } // namespace pagrino

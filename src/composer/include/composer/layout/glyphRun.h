@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/userFonts.h"
+#include "fonts/preparedFont.h"
 #include "truetype/font.h"
 
 #include <string>

@@ -20,7 +20,7 @@ struct TextDescriptor {
   std::string FontName;
   // An installed font, opened for the document; null for the standard fonts.
   truetype::Font* UserFont = nullptr;
-  bool RTL = false; // right to left, for installed user fonts
+  bool RTL = false; // the paragraphs' base direction is right to left
   std::string Lang; // the text's language, for shaping in installed user fonts
   std::string FontKey;
   int FontSize = 0;
@@ -31,7 +31,14 @@ struct TextDescriptor {
   HAlignment HAlign = HAlignment::AlignLeft;
   VAlignment VAlign = VAlignment::AlignBottom;
   SimpleColor StrokeCol, FillCol;
-  std::optional<SimpleColor> BackgroundCol; // fills the block box when set
+  std::optional<SimpleColor> BackgroundCol; // fills the block box, padding included, when set
+  // The box's padding, inside its border, around the lines.
+  double MTop = 0, MRight = 0, MBot = 0, MLeft = 0;
+  // A border width above 0 strokes the block box's edge in BorderCol (black when none) with
+  // BorderStyle as line join.
+  double BorderWidth = 0;
+  std::optional<SimpleColor> BorderCol;
+  LineJoinStyle BorderStyle = LineJoinStyle::Miter;
   // Drawing aids.
   bool ShowLineBB = false, ShowPosition = false, HairCross = false;
   // When set, receives the characters that the font cannot show, each once: a standard font
@@ -41,11 +48,14 @@ struct TextDescriptor {
 
 std::vector<std::string> SplitMultilineStr(const std::string& s);
 
-// Places the block at an anchor of the text area and writes it.
+// Places the block at an anchor of the text area and writes it. With crop, the visible page,
+// a line that the edge correction could not keep on it is broken to the area's width first.
 Result<Rectangle> WriteMultiLineAnchored(std::string& buf, const Rectangle& area, Anchor a,
-                                         TextDescriptor td);
+                                         TextDescriptor td,
+                                         std::optional<Rectangle> crop = std::nullopt);
 // Writes the block at td.X, td.Y inside area; returns its block box. width is the column
-// width (0: as wide as the widest line). A text without lines writes nothing and returns an
+// width (0: as wide as the widest line): a column breaks its text into lines that fit and
+// places each line within it by td.HAlign. A text without lines writes nothing and returns an
 // empty box.
 Result<Rectangle> WriteColumn(std::string& buf, const Rectangle& area, double width,
                               const TextDescriptor& td);

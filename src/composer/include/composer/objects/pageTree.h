@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/error.h"
-#include "composer/fonts/fontResources.h"
 #include "composer/layout/contentStreams.h"
 #include "composer/layout/drawnPage.h"
+#include "composer/pageFonts/fontResources.h"
 #include "pdf/document.h"
 
 #include <optional>

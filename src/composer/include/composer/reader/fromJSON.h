@@ -2,20 +2,32 @@
 
 #include "base/error.h"
 #include "base/file.h"
+#include "composer/draw/renderPages.h"
 #include "composer/model/description.h"
+#include "composer/resolve/checked.h"
 #include "pdf/document.h"
 
-#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace pagrino {
 
-// Reads and checks a page description: the JSON tree, the records, every check.
-[[nodiscard]] Result<std::unique_ptr<Description>>
-ParseFromJSON(pdf::Document& doc, const ComposeContext& ctx, std::string_view bytes);
+// The read step: the JSON tree and the records as written, nothing checked.
+[[nodiscard]] Result<Description> ReadDescription(std::string_view bytes);
 
-// Reads the page description from rd to its end, checks it, draws its pages and adds them to
-// the document. Returns the first failure.
-[[nodiscard]] Error FromJSON(pdf::Document& doc, const ComposeContext& ctx, platform::Reader& rd);
+// Reads and checks a page description: the JSON tree, the records, every check.
+[[nodiscard]] Result<CheckedDescription> ParseFromJSON(const ComposeContext& ctx,
+                                                       std::string_view bytes);
+
+// The first failure of FromJSON, if any, and the warnings of the drawing.
+struct [[nodiscard]] Composed {
+  Error error;
+  std::vector<std::string> warnings;
+};
+
+// Reads the page description from rd to its end, checks it, resolves and draws its pages and
+// adds them to the document.
+Composed FromJSON(pdf::Document& doc, const ComposeContext& ctx, platform::Reader& rd);
 
 } // namespace pagrino

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Justified paragraphs: `pagrino create` on 100 pages of about 400 words each (Helvetica 10 in
+# a column as wide as the content box) against ReportLab's Paragraph flow (Debian's
+# python3-reportlab) and pdfmake (npm) setting the same text in the same font and size, in one
+# run with the commands taking turns: time, peak memory and file size.
+# The peers are installed here, for the benchmark only: ReportLab from Debian, pdfmake into
+# WENDMARK_BENCH_PEERS (default /var/cache/wendmark/bench-peers).
+# Usage: bench/flow.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+pagrino="$build/bin/pagrino"
+[ -x "$pagrino" ] || { echo "missing $pagrino: build first" >&2; exit 1; }
+
+peers=${WENDMARK_BENCH_PEERS:-/var/cache/wendmark/bench-peers}
+pdfmake_version=0.2.23
+if ! /usr/bin/python3 -c 'import reportlab' 2>/dev/null; then
+  [ "$(id -u)" -eq 0 ] && SUDO= || SUDO=sudo
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \
+    python3-reportlab nodejs npm >/dev/null
+fi
+if ! grep -qs "\"version\": \"$pdfmake_version\"" "$peers/node_modules/pdfmake/package.json"; then
+  mkdir -p "$peers"
+  (cd "$peers" && npm install --silent --no-audit --no-fund "pdfmake@$pdfmake_version" >&2)
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+mkdir -p "$XDG_CONFIG_HOME"
+python3 "$here/flow_text.py" "$work" 100
+"$pagrino" create "$work/flow.json" "$work/warm.pdf" # prepares the settings folder
+
+echo "== 100 pages of justified paragraphs"
+NODE_PATH="$peers/node_modules" python3 - "$pagrino" "$work" "$here/peer" <<'PY'
+import os, random, subprocess, sys, time
+pagrino, work, peer = sys.argv[1:4]
+runs = {
+    "pagrino": [pagrino, "create", f"{work}/flow.json", f"{work}/pagrino.pdf"],
+    "ReportLab": ["/usr/bin/python3", f"{peer}/flow_reportlab.py", f"{work}/text.json",
+                  f"{work}/reportlab.pdf"],
+    "pdfmake": ["node", f"{peer}/flow_pdfmake.js", f"{work}/text.json", f"{work}/pdfmake.pdf"],
+}
+times = {label: [] for label in runs}
+peak = {label: 0.0 for label in runs}
+order = list(runs)
+for _ in range(7):
+    random.shuffle(order)
+    for label in order:
+        t = time.perf_counter()
+        p = subprocess.Popen(runs[label])
+        _, status, usage = os.wait4(p.pid, 0)
+        times[label].append(time.perf_counter() - t)
+        if status != 0:
+            sys.exit(f"{label}: the run failed")
+        peak[label] = max(peak[label], usage.ru_maxrss / 1024)
+def pages(path):
+    out = subprocess.run(["qpdf", "--show-npages", path], capture_output=True, text=True)
+    return int(out.stdout.strip())
+best = {label: min(t) for label, t in times.items()}
+for label, cmd in runs.items():
+    t = sorted(times[label])
+    print(f"{label:10s} best {best[label]*1000:8.1f} ms  median {t[len(t)//2]*1000:8.1f} ms  "
+          f"peak {peak[label]:6.1f} MB  file {os.path.getsize(cmd[-1])/1e3:7.1f} KB  "
+          f"pages {pages(cmd[-1])}")
+faster = min(("ReportLab", "pdfmake"), key=lambda l: best[l])
+print(f"pagrino / {faster} (the faster peer): {best['pagrino'] / best[faster]:.3f}x time "
+      f"(target at most 0.2x), {peak['pagrino'] / peak[faster]:.2f}x peak memory "
+      f"(target at most 1x)")
+PY

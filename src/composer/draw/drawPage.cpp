@@ -1,0 +1,96 @@
+#include "composer/draw/drawPage.h"
+
+#include "composer/layout/draw.h"
+#include "composer/layout/textLayout.h"
+#include "composer/messages.h"
+
+namespace pagrino {
+namespace {
+
+Error drawTextBox(ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& docFm) {
+  const ResolvedFont& f = tb.Font;
+  if (!f.warning.empty()) {
+    p.Warnings.push_back(f.warning);
+  }
+  if (f.User) {
+    if (Error e = OpenUserFont(f.Name, f.Lang, f.User, docFm)) {
+      return e;
+    }
+  }
+  TextDescriptor td;
+  td.Place = std::move(tb.Place);
+  td.Text = std::move(tb.Text);
+  td.FontKey = IdForFontName(f.Name, f.Lang, p.Fm, docFm);
+  td.UserFont = p.Fm[f.Name].User.get();
+  td.Lang = f.Lang;
+  td.Dx = tb.Dx;
+  td.Dy = tb.Dy;
+  td.HAlign = tb.HAlign;
+  td.FontName = f.Name;
+  td.FontSize = f.Size;
+  td.Rotation = tb.Rotation;
+  td.RTL = tb.RTL;
+  td.StrokeCol = f.Color;
+  td.FillCol = f.Color;
+  td.BackgroundCol = tb.BackgroundCol;
+  if (tb.drawingAids) {
+    td.ShowPosition = true;
+    td.HairCross = true;
+    td.ShowLineBB = true;
+  }
+
+  std::vector<char32_t> missing;
+  td.MissingChars = &missing;
+  Result<Rectangle> r = [&] {
+    if (tb.anchored) {
+      return WriteMultiLineAnchored(p.Buf, tb.area, tb.anchor, td, p.CropBox);
+    }
+    td.X = tb.position.X;
+    td.Y = tb.position.Y;
+    return WriteColumn(p.Buf, tb.area, tb.Width, td);
+  }();
+  if (!r.ok()) {
+    return r.error();
+  }
+  // Once per text box: the characters that did not come out as written.
+  if (!missing.empty()) {
+    p.Warnings.push_back(msg::CannotShow(pageNr, td.FontName, missing));
+  }
+  return {};
+}
+
+} // namespace
+
+Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm) {
+  DrawnPage p;
+  p.MediaBox = page.MediaBox;
+  p.CropBox = page.CropBox;
+  if (page.background) {
+    FillRectNoBorder(p.Buf, p.CropBox, *page.background);
+  }
+  if (!page.hasContent) {
+    return p;
+  }
+  if (page.contentBackground) {
+    FillRectNoBorder(p.Buf, page.borderRect, *page.contentBackground);
+  }
+  for (ResolvedTextBox& tb : page.textBoxes) {
+    if (Error e = drawTextBox(tb, page.number, p, docFm)) {
+      return e;
+    }
+  }
+  if (page.failure) {
+    return page.failure;
+  }
+  // Outlines and guides lie on top of everything else.
+  if (page.outlines) {
+    DrawRect(p.Buf, page.area, Green, std::nullopt, 0);
+    DrawRect(p.Buf, page.box, Red, std::nullopt, 0);
+  }
+  for (const Point& g : page.guides) {
+    DrawHairCross(p.Buf, page.box, g.X, g.Y);
+  }
+  return p;
+}
+
+} // namespace pagrino

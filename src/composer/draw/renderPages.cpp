@@ -1,0 +1,34 @@
+#include "composer/draw/renderPages.h"
+
+#include "composer/draw/drawPage.h"
+#include "composer/resolve/resolvedPage.h"
+
+namespace pagrino {
+
+Result<RenderedPages> RenderPages(const CheckedDescription& d, const ComposeContext& ctx,
+                                  ContentStreams* contents) {
+  PageResolver resolver(d, ctx.now, ctx.fonts);
+  RenderedPages out;
+  out.pages.reserve(static_cast<size_t>(resolver.pageCount()));
+  for (int nr = 1; nr <= resolver.pageCount(); ++nr) {
+    Result<ResolvedPage> resolved = resolver.page(nr);
+    if (!resolved.ok()) {
+      return resolved.error();
+    }
+    Result<DrawnPage> p = DrawPage(std::move(*resolved), out.fm);
+    if (!p.ok()) {
+      return p.error();
+    }
+    for (std::string& w : p->Warnings) {
+      out.warnings.push_back(std::move(w));
+    }
+    p->Warnings.clear();
+    if (contents != nullptr) {
+      contents->drawn(std::move(p->Buf));
+    }
+    out.pages.push_back(std::move(*p));
+  }
+  return out;
+}
+
+} // namespace pagrino

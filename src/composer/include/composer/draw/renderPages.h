@@ -1,0 +1,40 @@
+#pragma once
+
+#include "base/clock.h"
+#include "base/error.h"
+#include "composer/layout/contentStreams.h"
+#include "composer/layout/drawnPage.h"
+#include "composer/pageFonts/fontResources.h"
+#include "composer/resolve/checked.h"
+#include "fonts/catalogue.h"
+
+#include <string>
+#include <vector>
+
+namespace pagrino {
+
+// What a composition takes from outside its description.
+struct ComposeContext {
+  // The layout of the text placeholder %t when the description names none.
+  std::string timestampFormat = "%Y-%m-%d %H:%M";
+  // The moment that %t prints.
+  platform::LocalTime now;
+  // The installed fonts a description may name besides the standard fonts; none when null.
+  const FontCatalogue* fonts = nullptr;
+};
+
+// The drawn pages of a run, one per page number, every font they use, and the warnings of the
+// drawing (characters a font cannot show), one line each without a line feed.
+struct RenderedPages {
+  std::vector<DrawnPage> pages;
+  FontMap fm;
+  std::vector<std::string> warnings;
+};
+
+// Resolves and draws every page in page-number order. With `contents`, each page's content
+// stream text goes there as soon as the page is drawn, and the drawn pages keep none.
+[[nodiscard]] Result<RenderedPages> RenderPages(const CheckedDescription& d,
+                                                const ComposeContext& ctx,
+                                                ContentStreams* contents = nullptr);
+
+} // namespace pagrino

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "composer/model/fontDescription.h"
+#include "composer/model/frame.h"
+#include "composer/model/margin.h"
+#include "composer/model/namedTable.h"
+#include "composer/model/textBox.h"
+
+#include <optional>
+#include <string>
+
+namespace pagrino {
+
+// What the document, a page and a content each declare, as read: named resources that the
+// levels below inherit, the spacing of the level's content area and its background.
+struct Declarations {
+  NamedTable<FontDescription> Fonts;
+  std::optional<pagrino::Border> Border; // read and checked, not drawn yet
+  NamedTable<pagrino::Border> Borders;
+  std::optional<pagrino::Margin> Margin;
+  NamedTable<pagrino::Margin> Margins;
+  std::optional<pagrino::Padding> Padding; // read and checked, not drawn yet
+  NamedTable<pagrino::Padding> Paddings;
+  NamedTable<TextBox> TextBoxPool; // "texts"
+  std::string BgCol;
+};
+
+} // namespace pagrino

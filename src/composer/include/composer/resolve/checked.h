@@ -1,0 +1,117 @@
+#pragma once
+
+#include "base/error.h"
+#include "composer/model/description.h"
+#include "composer/model/guide.h"
+#include "composer/model/margin.h"
+#include "composer/model/namedTable.h"
+#include "composer/values/geometry.h"
+#include "composer/values/parseColor.h"
+#include "composer/values/simpleColor.h"
+#include "fonts/catalogue.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The first half of the resolve step: every check of the description, in the order its
+// messages are promised, giving the records' values (colours parsed, names looked up, page
+// boxes applied). The read records are not changed and nothing links back to them.
+namespace pagrino {
+
+struct CheckedFont {
+  std::string Name; // a standard font, a user font, or "$" and a named font
+  int Size = 0;     // 0 when not given
+  std::optional<SimpleColor> col;
+  std::string Lang;
+  std::string Script;
+
+  bool isReference() const { return !Name.empty() && Name[0] == '$'; }
+  // Fills what is unset here from other; own values stay.
+  void completeFrom(const CheckedFont& other);
+};
+
+// A margin as checked: with a width above 0 its four sides are the width.
+struct CheckedMargin : Margin {
+  struct Sides {
+    double Top = 0, Right = 0, Bottom = 0, Left = 0;
+  };
+  // Completes this margin from an outer or named one.
+  void mergeIn(const CheckedMargin& other);
+  // The width on all four sides when it is greater than 0, else the individual sides.
+  Sides sides() const;
+};
+
+struct CheckedTextBox {
+  std::string Value;
+  bool Hide = false;
+  double Dx = 0, Dy = 0;
+  std::optional<CheckedFont> Font;
+  std::string Name; // "$" and a named text box
+  double Width = 0;
+  std::optional<CheckedMargin> Margin;
+  bool RTL = false;
+  double Rotation = 0;
+  double x = 0, y = 0; // from "pos"
+  pagrino::Anchor anchor = pagrino::Anchor::TopLeft;
+  bool anchored = false;
+  HAlignment horAlign = HAlignment::AlignLeft;
+  // Whether "align" was given (here or by the named box): a right-to-left text without one
+  // starts at the right.
+  bool alignGiven = false;
+  std::optional<SimpleColor> bgCol;
+
+  bool isReference() const { return !Name.empty() && Name[0] == '$'; }
+  // Takes the unset attributes of a named text box.
+  void completeFrom(const CheckedTextBox& other);
+};
+
+// The named resources and the background of one level (document, page or content). The
+// level's "margin" is the entry "margin" of its margins.
+struct CheckedLevel {
+  NamedTable<CheckedFont> fonts;
+  NamedTable<CheckedMargin> margins;
+  NamedTable<CheckedTextBox> texts;
+  std::optional<SimpleColor> bgCol;
+};
+
+struct CheckedContent : CheckedLevel {
+  std::vector<CheckedTextBox> textBoxes;
+  std::vector<Guide> guides;
+};
+
+struct CheckedPage : CheckedLevel {
+  int number = 0;
+  Rectangle mediaBox;
+  Rectangle cropBox;
+  CheckedContent content;
+};
+
+struct CheckedDescription : CheckedLevel {
+  Rectangle mediaBox;
+  Rectangle cropBox;
+  Corner origin = Corner::LowerLeft;
+  bool debug = false;
+  bool contentBox = false;
+  bool guides = false;
+  ColorTable colors; // by lower-cased name
+  std::string timestampFormat;
+  // The pages the description lists, in page-number order; the numbers between them and
+  // up to pageCount are blank pages.
+  std::vector<CheckedPage> pages;
+  int pageCount = 0;
+};
+
+// A name that is not a reference must be a standard font or an installed user font of fonts
+// (none when null).
+[[nodiscard]] Error CheckFontName(const std::string& name, const FontCatalogue* fonts);
+// A size from 1 to MaxPageSide points.
+[[nodiscard]] Error CheckFontSize(int size);
+
+// Every check, in order. timestampFormat is the layout of %t when the description names none;
+// fonts are the installed fonts (none when null). The records are taken by value: their texts
+// move into the checked ones.
+[[nodiscard]] Result<CheckedDescription> Check(Description d, const std::string& timestampFormat,
+                                               const FontCatalogue* fonts);
+
+} // namespace pagrino

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "base/clock.h"
+#include "base/error.h"
+#include "composer/resolve/checked.h"
+#include "composer/values/geometry.h"
+#include "composer/values/simpleColor.h"
+#include "fonts/catalogue.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The second half of the resolve step: one page with inheritance and every reference applied,
+// as values that the drawing takes as they are.
+namespace pagrino {
+
+struct ResolvedFont {
+  std::string Name;
+  int Size = 0;
+  SimpleColor Color; // black when no level gives one
+  std::string Lang;
+  // An installed font's prepared data; null for the standard fonts.
+  std::shared_ptr<const PreparedFont> User;
+  // A warning of reading it (the built-in font drawn from the program's own copy), given with
+  // the first text box of the composition that uses the font; empty when there is none.
+  std::string warning;
+};
+
+struct ResolvedTextBox {
+  std::string Place; // for failures: "page 1, text box 2"
+  std::string Text;  // placeholders expanded
+  ResolvedFont Font;
+  Rectangle area; // the content box less the box's own margin
+  bool anchored = false;
+  pagrino::Anchor anchor = pagrino::Anchor::TopLeft;
+  Point position; // of an unanchored box, relative to the area's lower-left corner
+  double Width = 0;
+  double Dx = 0, Dy = 0; // turned by the origin: positive is right and up
+  HAlignment HAlign = HAlignment::AlignLeft;
+  double Rotation = 0;
+  bool RTL = false;
+  std::optional<SimpleColor> BackgroundCol;
+  bool drawingAids = false; // the document's "debug"
+};
+
+struct ResolvedPage {
+  int number = 0; // from 1
+  Rectangle MediaBox;
+  Rectangle CropBox;
+  std::optional<SimpleColor> background; // over the crop box
+  // False for a number the description does not list: a blank page.
+  bool hasContent = false;
+  Rectangle area;       // the content area
+  Rectangle borderRect; // the content area less the margin and half the border
+  Rectangle box;        // the content area less margin, border and padding
+  std::optional<SimpleColor> contentBackground; // over the border rectangle
+  bool outlines = false;                        // the document's "contentBox"
+  std::vector<ResolvedTextBox> textBoxes;       // the shown ones, in list order
+  std::vector<Point> guides;                    // hair crosses through the content box
+  // The first text box that could not be resolved (an unknown reference, a font that cannot
+  // be read): the boxes before it are drawn first, so that the composition fails with what
+  // comes first on the page, as when each box is resolved as it is drawn.
+  Error failure;
+};
+
+// A position measured from the origin corner of r, in page coordinates when absolute (else
+// relative to r's lower-left corner). Negative values (the centre) pass through.
+Point NormalizeCoord(double x, double y, const Rectangle& r, Corner origin, bool absolute);
+
+// The description's pages resolved one at a time, in page-number order, so that a page's
+// references fail when that page comes, as they would when it is drawn.
+class PageResolver {
+public:
+  // d and fonts must outlive the resolver; now is the moment that %t prints; fonts are the
+  // installed fonts (none when null).
+  PageResolver(const CheckedDescription& d, const platform::LocalTime& now,
+               const FontCatalogue* fonts);
+
+  int pageCount() const { return doc_.pageCount; }
+  // Page number nr (from 1 to pageCount()); pages are asked for in ascending order.
+  [[nodiscard]] Result<ResolvedPage> page(int nr);
+
+private:
+  [[nodiscard]] Result<FontCatalogue::Loaded> userFont(const std::string& name);
+
+  const CheckedDescription& doc_;
+  platform::LocalTime now_;
+  // The document's fonts with their references to each other applied.
+  NamedTable<CheckedFont> docFonts_;
+  const FontCatalogue* fonts_;
+  // The installed fonts read so far: each once per composition.
+  NamedTable<std::shared_ptr<const PreparedFont>> loaded_;
+  size_t next_ = 0; // the next of doc_.pages
+};
+
+} // namespace pagrino

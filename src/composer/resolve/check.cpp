@@ -1,0 +1,455 @@
+#include "composer/messages.h"
+#include "composer/pageFonts/standardFonts.h"
+#include "composer/resolve/checked.h"
+#include "composer/values/cropBox.h"
+#include "composer/values/names.h"
+#include "composer/values/number.h"
+#include "composer/values/paper.h"
+
+#include <charconv>
+
+namespace pagrino {
+
+Error CheckFontName(const std::string& name, const FontCatalogue* fonts) {
+  if (!IsCoreFont(name) && (fonts == nullptr || !fonts->has(name))) {
+    return msg::UnsupportedFont(name);
+  }
+  return {};
+}
+
+Error CheckFontSize(int size) {
+  if (size <= 0 || size > MaxPageSide) {
+    return msg::InvalidFontSize(size);
+  }
+  return {};
+}
+
+void CheckedFont::completeFrom(const CheckedFont& other) {
+  if (Name.empty()) {
+    Name = other.Name;
+  }
+  if (Size == 0) {
+    Size = other.Size;
+  }
+  if (!col) {
+    col = other.col;
+  }
+  if (Lang.empty()) {
+    Lang = other.Lang;
+  }
+  if (Script.empty()) {
+    Script = other.Script;
+  }
+}
+
+void CheckedMargin::mergeIn(const CheckedMargin& other) {
+  if (Width > 0) {
+    return;
+  }
+  if (Width < 0) {
+    Top = Right = Bottom = Left = 0;
+    return;
+  }
+  auto side = [](double& own, double outer) {
+    if (own == 0) {
+      own = outer;
+    } else if (own < 0) {
+      own = 0;
+    }
+  };
+  side(Top, other.Top);
+  side(Right, other.Right);
+  side(Bottom, other.Bottom);
+  side(Left, other.Left);
+}
+
+CheckedMargin::Sides CheckedMargin::sides() const {
+  if (Width > 0) {
+    return Sides{Width, Width, Width, Width};
+  }
+  return Sides{Top, Right, Bottom, Left};
+}
+
+void CheckedTextBox::completeFrom(const CheckedTextBox& other) {
+  if (!anchored && x == 0 && y == 0) {
+    x = other.x;
+    y = other.y;
+    anchor = other.anchor;
+    anchored = other.anchored;
+  }
+  if (Dx == 0) {
+    Dx = other.Dx;
+  }
+  if (Dy == 0) {
+    Dy = other.Dy;
+  }
+  if (Width == 0) {
+    Width = other.Width;
+  }
+  if (Rotation == 0) {
+    Rotation = other.Rotation;
+  }
+  if (Value.empty()) {
+    Value = other.Value;
+  }
+  // A copy rather than a shared record: resolving this box's font or margin must not change
+  // the named box, which other pages may complete from with their own named fonts.
+  if (!Margin) {
+    Margin = other.Margin;
+  }
+  if (!Font) {
+    Font = other.Font;
+  }
+  if (horAlign == HAlignment::AlignLeft) {
+    horAlign = other.horAlign;
+  }
+  alignGiven = alignGiven || other.alignGiven;
+  if (!bgCol) {
+    bgCol = other.bgCol;
+  }
+}
+
+namespace {
+
+// The number of a page key, or an error for a key that is no decimal integer, names no page
+// (page numbers start at 1) or exceeds the limit.
+Result<int> pageNumber(const std::string& key) {
+  if (!IsDecimalInteger(key)) {
+    return msg::InvalidPageNumber(key);
+  }
+  std::string_view digits = key;
+  if (digits[0] == '+' || digits[0] == '-') {
+    if (digits[0] == '-') {
+      return msg::InvalidPageNumber(key);
+    }
+    digits.remove_prefix(1);
+  }
+  while (digits.size() > 1 && digits[0] == '0') {
+    digits.remove_prefix(1);
+  }
+  int n = 0;
+  auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (ec != std::errc() || ptr != digits.data() + digits.size() || n > MaxPageNumber) {
+    // A huge number would make a page list of that length.
+    return msg::PageNumberOverLimit(key, MaxPageNumber);
+  }
+  if (n < 1) {
+    return msg::InvalidPageNumber(key);
+  }
+  return n;
+}
+
+// A colour text that may be empty (no colour).
+Error optionalColor(const std::string& text, const ColorTable* colors,
+                    std::optional<SimpleColor>& out) {
+  if (text.empty()) {
+    return {};
+  }
+  Result<SimpleColor> c = ParseColor(text, colors);
+  if (!c.ok()) {
+    return c.error();
+  }
+  out = *c;
+  return {};
+}
+
+Result<CheckedFont> checkFont(const FontDescription& f, const ColorTable* colors,
+                              const FontCatalogue* fonts) {
+  if (f.Name == "$") {
+    return msg::InvalidFontReference();
+  }
+  const bool reference = !f.Name.empty() && f.Name[0] == '$';
+  if (!f.Name.empty() && !reference) {
+    if (Error e = CheckFontName(f.Name, fonts)) {
+      return e;
+    }
+    if (Error e = CheckFontSize(f.Size)) {
+      return e;
+    }
+  } else if (f.Size != 0) {
+    // A reference, or a font that takes its name from an outer level, may leave the size
+    // unset (0); one that it gives must be valid too.
+    if (Error e = CheckFontSize(f.Size)) {
+      return e;
+    }
+  }
+  CheckedFont out{f.Name, f.Size, std::nullopt, f.Lang, f.Script};
+  if (Error e = optionalColor(f.Color, colors, out.col)) {
+    return e;
+  }
+  return out;
+}
+
+Result<CheckedMargin> checkMargin(const Margin& m) {
+  if (m.Name == "$") {
+    return msg::InvalidMarginReference();
+  }
+  if (m.Width < 0 && (m.Top > 0 || m.Right > 0 || m.Bottom > 0 || m.Left > 0)) {
+    return msg::IndividualMarginsWithWidth(m.Width);
+  }
+  CheckedMargin out;
+  static_cast<Margin&>(out) = m;
+  if (out.Width > 0) {
+    out.Top = out.Right = out.Bottom = out.Left = out.Width;
+  }
+  return out;
+}
+
+// The box is taken by value: the description's boxes are moved in, their texts not copied.
+Result<CheckedTextBox> checkTextBox(TextBox tb, const ColorTable* colors,
+                                    const FontCatalogue* fonts) {
+  CheckedTextBox out;
+  out.Value = std::move(tb.Value);
+  out.Hide = tb.Hide;
+  out.Dx = tb.Dx;
+  out.Dy = tb.Dy;
+  out.Name = tb.Name;
+  out.Width = tb.Width;
+  out.RTL = tb.RTL;
+  out.Rotation = tb.Rotation;
+  out.x = tb.Position.size() > 0 ? tb.Position[0] : 0;
+  out.y = tb.Position.size() > 1 ? tb.Position[1] : 0;
+  if (tb.Name == "$") {
+    return msg::InvalidTextReference();
+  }
+  if (!tb.Anchor.empty()) {
+    if (out.x != 0 || out.y != 0) {
+      return msg::PosAndAnchor();
+    }
+    Result<Anchor> a = ParseAnchor(tb.Anchor);
+    if (!a.ok()) {
+      return a.error();
+    }
+    out.anchor = *a;
+    out.anchored = true;
+  }
+  if (tb.Font) {
+    Result<CheckedFont> f = checkFont(*tb.Font, colors, fonts);
+    if (!f.ok()) {
+      return f.error();
+    }
+    out.Font = std::move(*f);
+  } else if (!out.isReference()) {
+    return msg::TextBoxWithoutFont();
+  }
+  if (tb.Margin) {
+    Result<CheckedMargin> m = checkMargin(*tb.Margin);
+    if (!m.ok()) {
+      return m.error();
+    }
+    out.Margin = *m;
+  }
+  if (Error e = optionalColor(tb.BackgroundColor, colors, out.bgCol)) {
+    return e;
+  }
+  if (!tb.Alignment.empty()) {
+    Result<HAlignment> h = ParseHorAlignment(tb.Alignment);
+    if (!h.ok()) {
+      return h.error();
+    }
+    out.horAlign = *h;
+    out.alignGiven = true;
+  }
+  return out;
+}
+
+template <class T, class Checked, class F>
+Error checkTable(const NamedTable<T>& in, NamedTable<Checked>& out, F check) {
+  for (const auto& [name, value] : in) {
+    auto c = check(value);
+    if (!c.ok()) {
+      return c.error();
+    }
+    out.insert_or_assign(name, std::move(*c));
+  }
+  return {};
+}
+
+Error checkFonts(const Declarations& level, const ColorTable* colors, const FontCatalogue* fonts,
+                 CheckedLevel& out) {
+  return checkTable(level.Fonts, out.fonts,
+                    [&](const FontDescription& f) { return checkFont(f, colors, fonts); });
+}
+
+Error checkTexts(const Declarations& level, const ColorTable* colors, const FontCatalogue* fonts,
+                 CheckedLevel& out) {
+  return checkTable(level.TextBoxPool, out.texts,
+                    [&](const TextBox& tb) { return checkTextBox(tb, colors, fonts); });
+}
+
+// A level's messages for a single record given beside its table.
+struct SpacingMessages {
+  Error (*border)();
+  Error (*margin)();
+  Error (*padding)();
+};
+
+// A border, a margin and a padding, once or as a table, in that order: both together fail with
+// the level's message. The single margin becomes the entry "margin" of the table.
+Error checkSpacing(const Declarations& level, const SpacingMessages& both, CheckedLevel& out) {
+  if (level.Border && !level.Borders.empty()) {
+    return both.border();
+  }
+  if (level.Margin && !level.Margins.empty()) {
+    return both.margin();
+  }
+  if (level.Margin) {
+    Result<CheckedMargin> m = checkMargin(*level.Margin);
+    if (!m.ok()) {
+      return m.error();
+    }
+    out.margins.insert_or_assign("margin", *m);
+  } else if (Error e = checkTable(level.Margins, out.margins, checkMargin)) {
+    return e;
+  }
+  if (level.Padding && !level.Paddings.empty()) {
+    return both.padding();
+  }
+  return {};
+}
+
+Error checkContent(Content& c, const ColorTable& colors, const FontCatalogue* fonts,
+                   CheckedContent& out) {
+  if (Error e = optionalColor(c.BgCol, &colors, out.bgCol)) {
+    return e;
+  }
+  // Named fonts of the content are checked like those of the page, so that their colours are
+  // parsed before any text box refers to them.
+  if (Error e = checkFonts(c, &colors, fonts, out)) {
+    return e;
+  }
+  if (Error e = checkSpacing(c,
+                             {msg::ContentBorderAndBorders, msg::ContentMarginAndMargins,
+                              msg::ContentPaddingAndPaddings},
+                             out)) {
+    return e;
+  }
+  if (Error e = checkTexts(c, &colors, fonts, out)) {
+    return e;
+  }
+  out.textBoxes.reserve(c.TextBoxes.size());
+  for (TextBox& tb : c.TextBoxes) {
+    Result<CheckedTextBox> t = checkTextBox(std::move(tb), &colors, fonts);
+    if (!t.ok()) {
+      return t.error();
+    }
+    out.textBoxes.push_back(std::move(*t));
+  }
+  out.guides = c.Guides;
+  return {};
+}
+
+Error checkPage(PageDescription& p, const CheckedDescription& doc, const FontCatalogue* fonts,
+                CheckedPage& out) {
+  out.mediaBox = doc.mediaBox;
+  out.cropBox = doc.cropBox;
+  if (Error e = ApplyPageBoxes(p.Paper, p.Crop, out.mediaBox, out.cropBox)) {
+    return e;
+  }
+  if (Error e = CheckPageBoxes(out.mediaBox, out.cropBox)) {
+    return e;
+  }
+  if (Error e = optionalColor(p.BgCol, &doc.colors, out.bgCol)) {
+    return e;
+  }
+  if (Error e = checkFonts(p, &doc.colors, fonts, out)) {
+    return e;
+  }
+  if (Error e = checkSpacing(
+          p, {msg::PageBorderAndBorders, msg::PageMarginAndMargins, msg::PagePaddingAndPaddings},
+          out)) {
+    return e;
+  }
+  if (Error e = checkTexts(p, &doc.colors, fonts, out)) {
+    return e;
+  }
+  if (!p.Content) {
+    return msg::PageContentMissing();
+  }
+  return checkContent(*p.Content, doc.colors, fonts, out.content);
+}
+
+} // namespace
+
+Result<CheckedDescription> Check(Description d, const std::string& timestampFormat,
+                                 const FontCatalogue* fonts) {
+  CheckedDescription out;
+  // Page boundaries: A4 unless a paper is named.
+  out.mediaBox = Rect(0, 0, 595, 842);
+  out.cropBox = out.mediaBox;
+  if (Error e = ApplyPageBoxes(d.Paper, d.Crop, out.mediaBox, out.cropBox)) {
+    return e;
+  }
+  if (Error e = CheckPageBoxes(out.mediaBox, out.cropBox)) {
+    return e;
+  }
+
+  if (!d.Origin.empty()) {
+    Result<Corner> c = ParseOrigin(d.Origin);
+    if (!c.ok()) {
+      return c.error();
+    }
+    out.origin = *c;
+  }
+  out.debug = d.Debug;
+  out.contentBox = d.ContentBox;
+  out.guides = d.Guides;
+
+  // Colours: the table first, so that every later colour text can refer to it.
+  for (const auto& [name, value] : d.Colors) {
+    if (value.empty()) {
+      continue;
+    }
+    Result<SimpleColor> c = ParseHexColor(value);
+    if (!c.ok()) {
+      return c.error();
+    }
+    out.colors.insert_or_assign(LowerName(name), *c);
+  }
+  if (Error e = optionalColor(d.BgCol, &out.colors, out.bgCol)) {
+    return e;
+  }
+  if (Error e = checkFonts(d, &out.colors, fonts, out)) {
+    return e;
+  }
+  out.timestampFormat = d.TimestampFormat.empty() ? timestampFormat : d.TimestampFormat;
+
+  if (d.Pages.empty()) {
+    return msg::PagesMissing();
+  }
+  // Checked in the order of their keys as written, kept in the order of their numbers.
+  std::map<int, const std::string*> keyOf;
+  std::map<int, CheckedPage> byNumber;
+  for (auto& [key, p] : d.Pages) {
+    Result<int> n = pageNumber(key);
+    if (!n.ok()) {
+      return n.error();
+    }
+    // "1" and "01" name the same page: which of the two to print is no guess to make.
+    auto [at, fresh] = keyOf.emplace(*n, &key);
+    if (!fresh) {
+      return msg::PageNumberTwice(*n, *at->second, key);
+    }
+    CheckedPage& page = byNumber[*n];
+    page.number = *n;
+    if (Error e = checkPage(p, out, fonts, page)) {
+      return e;
+    }
+    out.pageCount = std::max(out.pageCount, *n);
+  }
+  out.pages.reserve(byNumber.size());
+  for (auto& [n, page] : byNumber) {
+    out.pages.push_back(std::move(page));
+  }
+
+  if (Error e = checkSpacing(
+          d, {msg::BorderAndBorders, msg::MarginAndMargins, msg::PaddingAndPaddings}, out)) {
+    return e;
+  }
+  if (Error e = checkTexts(d, &out.colors, fonts, out)) {
+    return e;
+  }
+  return out;
+}
+
+} // namespace pagrino

@@ -1,0 +1,339 @@
+#include "composer/resolve/resolvedPage.h"
+
+#include "composer/layout/placeholders.h"
+#include "composer/messages.h"
+#include "composer/pageFonts/standardFonts.h"
+
+#include <functional>
+
+namespace pagrino {
+namespace {
+
+template <class T> const T* find(const NamedTable<T>& table, std::string_view name) {
+  auto it = table.find(name);
+  return it == table.end() ? nullptr : &it->second;
+}
+
+// One kind of named resource as a content sees it: its own entries, then its page's, then the
+// document's. The content's and the page's entries are completed from the levels above, the
+// page's from the document's, a content's from its page's or else the document's.
+template <class T> class Scope {
+public:
+  template <class Complete>
+  Scope(const NamedTable<T>& content, const NamedTable<T>& page, const NamedTable<T>& doc,
+        Complete complete)
+      : doc_(doc) {
+    for (const auto& [name, own] : page) {
+      T& entry = page_.insert_or_assign(name, own).first->second;
+      if (const T* outer = find(doc, name)) {
+        complete(entry, *outer);
+      }
+    }
+    for (const auto& [name, own] : content) {
+      T& entry = content_.insert_or_assign(name, own).first->second;
+      if (const T* outer = find(page_, name)) {
+        complete(entry, *outer);
+      } else if (const T* docOuter = find(doc, name)) {
+        complete(entry, *docOuter);
+      }
+    }
+  }
+
+  const T* named(std::string_view name) const {
+    if (const T* v = find(content_, name)) {
+      return v;
+    }
+    if (const T* v = find(page_, name)) {
+      return v;
+    }
+    return find(doc_, name);
+  }
+
+private:
+  NamedTable<T> content_;
+  NamedTable<T> page_;
+  const NamedTable<T>& doc_;
+};
+
+struct PageScope {
+  Scope<CheckedFont> fonts;
+  Scope<CheckedMargin> margins;
+  Scope<CheckedTextBox> texts;
+};
+
+// Reads an installed font; null for a name that is no installed font.
+using LoadFont = std::function<Result<FontCatalogue::Loaded>(const std::string&)>;
+
+// A text box's font with its reference applied.
+Result<CheckedFont> namedFont(const CheckedTextBox& tb, const PageScope& scope) {
+  if (!tb.Font) {
+    return msg::TextBoxWithoutFont();
+  }
+  CheckedFont f = *tb.Font;
+  if (f.isReference()) {
+    const std::string_view name = std::string_view(f.Name).substr(1);
+    const CheckedFont* named = scope.fonts.named(name);
+    if (named == nullptr) {
+      return msg::UnknownFontName(name);
+    }
+    f.Name = named->Name;
+    f.completeFrom(*named);
+  }
+  return f;
+}
+
+// The font to draw with: a standard font, or an installed one read for the composition. A
+// font without colour is black.
+Result<ResolvedFont> resolveFont(const CheckedFont& f, const FontCatalogue* fonts,
+                                 const LoadFont& load) {
+  if (f.Name.empty()) {
+    return msg::TextBoxWithoutFont();
+  }
+  ResolvedFont out{f.Name, f.Size, f.col.value_or(Black), f.Lang, nullptr, {}};
+  if (!IsCoreFont(f.Name)) {
+    if (Error e = CheckFontName(f.Name, fonts)) {
+      return e;
+    }
+    Result<FontCatalogue::Loaded> prepared = load(f.Name);
+    if (!prepared.ok()) {
+      return prepared.error();
+    }
+    if (!prepared->font) {
+      return msg::UnsupportedFont(f.Name);
+    }
+    out.User = std::move(prepared->font);
+    out.warning = std::move(prepared->warning);
+  }
+  return out;
+}
+
+// The box's own margin on each side, its reference applied.
+Result<CheckedMargin::Sides> resolveMargin(const CheckedTextBox& tb, const PageScope& scope) {
+  if (!tb.Margin) {
+    return CheckedMargin::Sides{};
+  }
+  CheckedMargin m = *tb.Margin;
+  if (m.isReference()) {
+    const std::string_view name = std::string_view(m.Name).substr(1);
+    const CheckedMargin* named = scope.margins.named(name);
+    if (named == nullptr) {
+      return msg::UnknownNamedMargin(name);
+    }
+    m.mergeIn(*named);
+  }
+  return m.sides();
+}
+
+Result<ResolvedTextBox> resolveTextBox(const CheckedTextBox& own, size_t boxNr,
+                                       const PageScope& scope, const CheckedDescription& doc,
+                                       const ResolvedPage& page,
+                                       const std::optional<SimpleColor>& contentBg,
+                                       const platform::LocalTime& now, const FontCatalogue* fonts,
+                                       const LoadFont& load) {
+  const CheckedTextBox* tb = &own;
+  CheckedTextBox completed;
+  if (own.isReference()) {
+    const std::string_view name = std::string_view(own.Name).substr(1);
+    const CheckedTextBox* named = scope.texts.named(name);
+    if (named == nullptr) {
+      return msg::UnknownNamedText(name);
+    }
+    completed = own;
+    completed.completeFrom(*named);
+    tb = &completed;
+  }
+  ResolvedTextBox out;
+  Result<CheckedFont> named = namedFont(*tb, scope);
+  if (!named.ok()) {
+    return named.error();
+  }
+  out.Place = msg::TextBoxPlace(page.number, boxNr, own.Name);
+  Result<std::string> text =
+      ExpandPlaceholders(tb->Value, doc.timestampFormat, now, page.number, doc.pageCount);
+  if (!text.ok()) {
+    return msg::InTextBox(out.Place, text.error());
+  }
+  out.Text = std::move(*text);
+  Result<ResolvedFont> font = resolveFont(*named, fonts, load);
+  if (!font.ok()) {
+    return font.error();
+  }
+  out.Font = std::move(*font);
+
+  const bool fromRight = doc.origin == Corner::LowerRight || doc.origin == Corner::UpperRight;
+  const bool fromTop = doc.origin == Corner::UpperLeft || doc.origin == Corner::UpperRight;
+  out.Dx = fromRight ? -tb->Dx : tb->Dx;
+  out.Dy = fromTop ? -tb->Dy : tb->Dy;
+  out.HAlign = tb->RTL && !tb->alignGiven ? HAlignment::AlignRight : tb->horAlign;
+  out.Rotation = tb->Rotation;
+  out.RTL = tb->RTL;
+  out.BackgroundCol = tb->bgCol ? tb->bgCol : contentBg;
+  out.drawingAids = doc.debug;
+  out.Width = tb->Width;
+
+  Result<CheckedMargin::Sides> m = resolveMargin(*tb, scope);
+  if (!m.ok()) {
+    return m.error();
+  }
+  out.area = page.box;
+  out.area.LL.X += m->Left;
+  out.area.LL.Y += m->Bottom;
+  out.area.UR.X -= m->Right;
+  out.area.UR.Y -= m->Top;
+  out.anchored = tb->anchored;
+  out.anchor = tb->anchor;
+  if (!tb->anchored) {
+    out.position = NormalizeCoord(tb->x, tb->y, out.area, doc.origin, false);
+  }
+  return out;
+}
+
+// A guide's point in page coordinates; a negative position asks for the centre, which the
+// hair cross draws for 0.
+Point guidePoint(const Guide& g, const Rectangle& box, Corner origin) {
+  Point p = NormalizeCoord(g.x, g.y, box, origin, true);
+  if (g.x < 0) {
+    p.X = 0;
+  }
+  if (g.y < 0) {
+    p.Y = 0;
+  }
+  return p;
+}
+
+} // namespace
+
+Point NormalizeCoord(double x, double y, const Rectangle& r, Corner origin, bool absolute) {
+  const bool fromRight = origin == Corner::LowerRight || origin == Corner::UpperRight;
+  const bool fromTop = origin == Corner::UpperLeft || origin == Corner::UpperRight;
+  if (fromRight && x >= 0) {
+    x = r.Width() - x;
+    if (x < 0) {
+      x = 0;
+    }
+  }
+  if (fromTop && y >= 0) {
+    y = r.Height() - y;
+    if (y < 0) {
+      y = 0;
+    }
+  }
+  if (absolute) {
+    if (x >= 0) {
+      x += r.LL.X;
+    }
+    if (y >= 0) {
+      y += r.LL.Y;
+    }
+  }
+  return Point{x, y};
+}
+
+PageResolver::PageResolver(const CheckedDescription& d, const platform::LocalTime& now,
+                           const FontCatalogue* fonts)
+    : doc_(d), now_(now), docFonts_(d.fonts), fonts_(fonts) {
+  // A document font named "$x" takes its name and the rest from the document font "x"; one
+  // level deep, in name order.
+  for (auto& [name, f] : docFonts_) {
+    if (!f.isReference()) {
+      continue;
+    }
+    auto it = docFonts_.find(std::string_view(f.Name).substr(1));
+    if (it != docFonts_.end() && &it->second != &f) {
+      const CheckedFont other = it->second;
+      f.Name = other.Name;
+      f.completeFrom(other);
+    }
+  }
+}
+
+Result<FontCatalogue::Loaded> PageResolver::userFont(const std::string& name) {
+  // Read once per composition; a warning of reading it comes with the first box that uses it.
+  if (auto it = loaded_.find(name); it != loaded_.end()) {
+    return FontCatalogue::Loaded{it->second, {}};
+  }
+  if (fonts_ == nullptr) {
+    return FontCatalogue::Loaded{};
+  }
+  Result<FontCatalogue::Loaded> font = fonts_->load(name);
+  if (font.ok() && font->font) {
+    loaded_.emplace(name, font->font);
+  }
+  return font;
+}
+
+Result<ResolvedPage> PageResolver::page(int nr) {
+  ResolvedPage out;
+  out.number = nr;
+  const CheckedPage* rec = nullptr;
+  while (next_ < doc_.pages.size() && doc_.pages[next_].number < nr) {
+    ++next_;
+  }
+  if (next_ < doc_.pages.size() && doc_.pages[next_].number == nr) {
+    rec = &doc_.pages[next_++];
+  }
+  out.MediaBox = rec != nullptr ? rec->mediaBox : doc_.mediaBox;
+  out.CropBox = rec != nullptr ? rec->cropBox : doc_.cropBox;
+  out.background = rec != nullptr && rec->bgCol ? rec->bgCol : doc_.bgCol;
+  if (rec == nullptr) {
+    return out;
+  }
+  out.hasContent = true;
+  const CheckedContent& c = rec->content;
+  const PageScope scope{
+      Scope<CheckedFont>(
+          c.fonts, rec->fonts, docFonts_,
+          [](CheckedFont& own, const CheckedFont& outer) { own.completeFrom(outer); }),
+      Scope<CheckedMargin>(
+          c.margins, rec->margins, doc_.margins,
+          [](CheckedMargin& own, const CheckedMargin& outer) { own.mergeIn(outer); }),
+      Scope<CheckedTextBox>(
+          c.texts, rec->texts, doc_.texts,
+          [](CheckedTextBox& own, const CheckedTextBox& outer) { own.completeFrom(outer); }),
+  };
+
+  // No header or footer bands: the content area is the crop box. Borders and paddings are
+  // not supported yet: both are 0.
+  out.area = out.CropBox;
+  const CheckedMargin* margin = scope.margins.named("margin");
+  const CheckedMargin::Sides m = margin != nullptr ? margin->sides() : CheckedMargin::Sides{};
+  const Rectangle& a = out.area;
+  out.box = Rect(a.LL.X + m.Left, a.LL.Y + m.Bottom, a.UR.X - m.Right, a.UR.Y - m.Top);
+  // The border rectangle takes the margin's sides as given, not its width.
+  double top = 0, right = 0, bottom = 0, left = 0;
+  if (margin != nullptr) {
+    top = margin->Top;
+    right = margin->Right;
+    bottom = margin->Bottom;
+    left = margin->Left;
+  }
+  const double b = 0; // no border yet
+  out.borderRect = Rect(a.LL.X + left + b / 2, a.LL.Y + bottom + b / 2, a.UR.X - right - b / 2,
+                        a.UR.Y - top - b / 2);
+  out.contentBackground = c.bgCol;
+
+  for (size_t i = 0; i < c.textBoxes.size(); ++i) {
+    const CheckedTextBox& tb = c.textBoxes[i];
+    if (tb.Hide) {
+      continue;
+    }
+    // The box's number in its content's list, counted from 1, names it in failures.
+    Result<ResolvedTextBox> r =
+        resolveTextBox(tb, i + 1, scope, doc_, out, c.bgCol, now_, fonts_,
+                       [this](const std::string& name) { return userFont(name); });
+    if (!r.ok()) {
+      out.failure = r.error();
+      break;
+    }
+    out.textBoxes.push_back(std::move(*r));
+  }
+  out.outlines = doc_.contentBox;
+  if (doc_.guides) {
+    for (const Guide& g : c.guides) {
+      out.guides.push_back(guidePoint(g, out.box, doc_.origin));
+    }
+  }
+  return out;
+}
+
+} // namespace pagrino

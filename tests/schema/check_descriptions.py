@@ -1,0 +1,318 @@
+#!/usr/bin/python3
+"""The description schema against the composer: every golden, fixture and example description
+validates; wrong descriptions are refused by `pagrino create` and rejected by the schema alike;
+right ones in unusual letter cases pass both; `pagrino schema` prints the file itself.
+
+    check_descriptions.py SCHEMA PAGRINO REPOSITORY
+
+Runs under Debian's python3 with python3-jsonschema (Draft 2020-12).
+
+The composer matches keys without regard to letter case and a JSON Schema cannot: each
+description is canonicalised before it is validated. Where the schema has properties (a
+record), a key that folds to one of them (ASCII letters lower-cased, as the composer folds
+them, the Kelvin sign as k and the long s as s) is renamed to its canonical spelling; keys of
+tables (names of pages, fonts, margins, colours, text boxes) are names, compared exactly, and
+are left as they are.
+"""
+import copy
+import glob
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+import jsonschema
+
+schema_file, pagrino, repo = sys.argv[1:4]
+with open(schema_file, encoding="utf-8") as f:
+    schema_text = f.read()
+schema = json.loads(schema_text)
+failures = 0
+
+
+def check(what, ok, detail=""):
+    global failures
+    print(("ok   " if ok else "FAIL ") + what + ("" if ok else ": " + detail))
+    if not ok:
+        failures += 1
+
+
+def fold(key):
+    """The key as the composer compares it, or None for a key that can match no member."""
+    out = []
+    for ch in key:
+        if ch < "\x80":
+            out.append(ch.lower() if "A" <= ch <= "Z" else ch)
+        elif ch == "\u212a":
+            out.append("k")
+        elif ch == "\u017f":
+            out.append("s")
+        else:
+            return None
+    folded = "".join(out)
+    return folded if 0 < len(folded.encode()) <= 16 else None
+
+
+def resolve(node):
+    while isinstance(node, dict) and "$ref" in node:
+        ref = node["$ref"]
+        assert ref.startswith("#/"), ref
+        target = schema
+        for part in ref[2:].split("/"):
+            target = target[part]
+        node = target
+    return node
+
+
+def branches(node):
+    """The schema and the alternatives it allows (anyOf), references resolved."""
+    node = resolve(node)
+    if not isinstance(node, dict):
+        return []
+    return [node] + [b for alt in node.get("anyOf", []) for b in branches(alt)]
+
+
+def canonical(value, node):
+    nodes = branches(node)
+    if isinstance(value, dict):
+        props = {}
+        tables = []
+        for n in nodes:
+            props.update({fold(p): p for p in n.get("properties", {})})
+            if isinstance(n.get("additionalProperties"), dict):
+                tables.append(n["additionalProperties"])
+        out = {}
+        for key, v in value.items():
+            name = props.get(fold(key), key) if props else key
+            sub = next((n["properties"][name] for n in nodes if name in n.get("properties", {})),
+                       tables[0] if tables and not props else {})
+            out[name] = canonical(v, sub)
+        return out
+    if isinstance(value, list):
+        items = next((n["items"] for n in nodes if "items" in n), {})
+        return [canonical(v, items) for v in value]
+    return value
+
+
+validator = jsonschema.Draft202012Validator(schema)
+
+
+def schema_errors(text):
+    try:
+        value = json.loads(text)
+    except ValueError as e:
+        return ["not JSON: %s" % e]
+    return [e.message for e in validator.iter_errors(canonical(value, schema))]
+
+
+work = tempfile.mkdtemp()
+env = dict(os.environ, PAGRINO_SETTINGS_DIR=os.path.join(work, "settings"))
+
+
+def compose(text, name):
+    """pagrino create on the text: its status, its standard error, whether it made a file."""
+    src = os.path.join(work, name + ".json")
+    out = os.path.join(work, name + ".pdf")
+    with open(src, "w", encoding="utf-8") as f:
+        f.write(text)
+    run = subprocess.run([pagrino, "create", src, out], capture_output=True, text=True, env=env)
+    made = os.path.exists(out)
+    if made:
+        os.remove(out)
+    return run.returncode, run.stderr, made
+
+
+# The schema itself, and the copy inside the program.
+jsonschema.Draft202012Validator.check_schema(schema)
+check("the schema is a valid draft 2020-12 schema", True)
+printed = subprocess.run([pagrino, "schema"], capture_output=True)
+check("pagrino schema: status 0, the file byte for byte",
+      printed.returncode == 0 and printed.stdout == schema_text.encode("utf-8") and not printed.stderr,
+      "status %d, %d bytes" % (printed.returncode, len(printed.stdout)))
+
+# Every description the repository keeps validates, and the composer draws it.
+files = sorted(glob.glob(os.path.join(repo, "tests/golden/*.json")) +
+               glob.glob(os.path.join(repo, "tests/fixtures/*.json")) +
+               glob.glob(os.path.join(repo, "examples/*.json")))
+check("descriptions found in tests/golden, tests/fixtures and examples", len(files) >= 5,
+      str(files))
+for path in files:
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    errors = schema_errors(text)
+    check("valid: " + os.path.relpath(path, repo), not errors, "; ".join(errors[:3]))
+
+# Every paper name the composer knows, upright and landscape, is one the schema knows.
+with open(os.path.join(repo, "src/composer/values/paper.cpp"), encoding="utf-8") as f:
+    papers = re.findall(r'^\s+\{"([^"]+)", (?:mm|in)\(', f.read(), re.M)
+paper_pattern = re.compile(schema["$defs"]["paper"]["pattern"])
+missing = [p + s for p in papers for s in ("", "L", "P") if not paper_pattern.search(p + s)]
+check("all %d paper names of the composer in the schema" % len(papers),
+      len(papers) == 150 and not missing, str(missing[:5]))
+
+BASE = {"pages": {"1": {"content": {"text": [
+    {"value": "x", "anchor": "c", "font": {"name": "Helvetica", "size": 12}}]}}}}
+
+
+def box(**changes):
+    """The base description with its text box changed (None removes a key)."""
+    d = copy.deepcopy(BASE)
+    tb = d["pages"]["1"]["content"]["text"][0]
+    for k, v in changes.items():
+        if v is None:
+            tb.pop(k, None)
+        else:
+            tb[k] = v
+    return d
+
+
+def doc(**changes):
+    d = copy.deepcopy(BASE)
+    d.update(changes)
+    return d
+
+
+def page(**changes):
+    d = copy.deepcopy(BASE)
+    d["pages"]["1"].update(changes)
+    return d
+
+
+def content(**changes):
+    d = copy.deepcopy(BASE)
+    d["pages"]["1"]["content"].update(changes)
+    return d
+
+
+def font(**changes):
+    return box(font=dict({"name": "Helvetica", "size": 12}, **changes))
+
+
+# Wrong descriptions: the composer refuses each with its message, and the schema rejects it.
+WRONG = [
+    ("paper in lower case", doc(paper="a4"), "pagrino: page format a4 is unsupported."),
+    ("paper a number", doc(paper=4), 'pagrino: json: cannot read "paper": want a string, got a number'),
+    ("paper unknown", doc(paper="A11"), "pagrino: page format A11 is unsupported."),
+    ("crop 60%", doc(crop="60%"), "pagrino: invalid margin percentage: 60 must be < 50%"),
+    ("crop abs alone", doc(crop="abs"), "pagrino: invalid box definition: abs"),
+    ("crop 0.6 rel", doc(crop="0.6 rel"), "pagrino: invalid relative box margin: 0.600000 must be positive < 0.5"),
+    ("crop two numbers", doc(crop="10 20"), "pagrino: invalid box definition: 10 20"),
+    ("crop not a number", doc(crop="ten"), "pagrino: cannot read number: ten"),
+    ("origin top", doc(origin="top"), "pagrino: unknown origin (ll, lr, ul, ur): top"),
+    ("debug a string", doc(debug="yes"), 'pagrino: json: cannot read "debug": want a boolean, got a string'),
+    ("colour table: five digits", doc(colors={"x": "#12345"}), "pagrino: invalid hex color string: #FFFFFF, #12345"),
+    ("colour table: a name", doc(colors={"x": "red"}), "pagrino: invalid hex color string: #FFFFFF, red"),
+    ("colour table: a list", doc(colors="red"), 'pagrino: json: cannot read "colors": want an object, got a string'),
+    ("bgCol unknown name", doc(bgCol="purple"), "pagrino: invalid color constant"),
+    ("bgCol two intensities", doc(bgCol="0.5 0.5"), "pagrino: illegal color string: 3 intensities 0.0 <= i <= 1.0 or #FFFFFF, 0.5 0.5"),
+    ("bgCol intensity above 1", doc(bgCol="0.5 1.5 0"), "pagrino: green: a color value is an intensity between 0.0 and 1.0"),
+    ("bgCol intensity not a number", doc(bgCol="x 0 0"), "red must be a float value: x"),
+    ("bgCol bad hex digits", box(bgCol="#GGGGGG"), "pagrino: invalid hex color string: #FFFFFF, #GGGGGG"),
+    ("font without size", font(size=None), "pagrino: invalid font size: 0"),
+    ("font size a fraction", font(size=14.5), 'pagrino: json: cannot read "size": want an integer, got 14.5'),
+    ("font size negative", font(name="$f", size=-3), "pagrino: invalid font size: -3"),
+    ("font size too large", font(size=20000), "pagrino: invalid font size: 20000"),
+    ("font size a string", font(size="12"), 'pagrino: json: cannot read "size": want an integer, got a string'),
+    ("font reference $ alone", font(name="$"), "pagrino: invalid font reference $"),
+    ("named font without size", doc(fonts={"f": {"name": "Times-Roman"}}), "pagrino: invalid font size: 0"),
+    ("no pages", {"paper": "A4"}, 'pagrino: Please supply "pages"'),
+    ("pages empty", doc(pages={}), 'pagrino: Please supply "pages"'),
+    ("page number a word", doc(pages={"one": BASE["pages"]["1"]}), "pagrino: invalid page number: one"),
+    ("page number 0", doc(pages={"0": BASE["pages"]["1"]}), "pagrino: invalid page number: 0"),
+    ("page number negative", doc(pages={"-1": BASE["pages"]["1"]}), "pagrino: invalid page number: -1"),
+    ("page number over the limit", doc(pages={"100001": BASE["pages"]["1"]}), "pagrino: page number 100001 exceeds the limit of 100000"),
+    ("page without content", doc(pages={"1": {"paper": "A5"}}), 'pagrino: Please supply page "content"'),
+    ("content a list", doc(pages={"1": {"content": []}}), 'pagrino: json: cannot read "content": want an object, got a list'),
+    ("anchor full", box(anchor="full"), "pagrino: unknown anchor: full"),
+    ("anchor middle", box(anchor="middle"), "pagrino: unknown anchor: middle"),
+    ("anchor and pos", box(pos=[10, 20]), 'pagrino: Please supply "pos" or "anchor"'),
+    ("text box without font", box(font=None), "pagrino: textbox missing font definition"),
+    ("text reference $ alone", box(name="$"), "pagrino: invalid text reference $"),
+    ("align middle", box(align="middle"), "pagrino: unknown textfield alignment (left, center, right, justify): middle"),
+    ("dx beyond the page limit", box(dx=20000), 'pagrino: json: cannot read "dx": number 20000 out of range -14400 to 14400'),
+    ("pos with a string", box(anchor=None, pos=["a", 1]), 'pagrino: json: cannot read "pos": want a number, got a string'),
+    ("pos an object", box(anchor=None, pos={"x": 1}), 'pagrino: json: cannot read "pos": want a list of numbers, got an object'),
+    ("hide a string", box(hide="no"), 'pagrino: json: cannot read "hide": want a boolean, got a string'),
+    ("rot a string", box(rot="30"), 'pagrino: json: cannot read "rot": want a number, got a string'),
+    ("text an object", content(text={}), 'pagrino: json: cannot read "text": want a list, got an object'),
+    ("negative width with a side", doc(margin={"width": -5, "top": 10}), "pagrino: individual margins not allowed for width: -5.000000"),
+    ("margin and margins", doc(margin={"width": 5}, margins={"m": {"width": 5}}), 'pagrino: Please supply either "margin" or "margins"'),
+    ("page margin and margins", page(margin={"width": 5}, margins={"m": {"width": 5}}), 'pagrino: Please supply either page "margin" or "margins"'),
+    ("content border and borders", content(border={}, borders={"b": {}}), 'pagrino: Please supply either content "border" or "borders"'),
+    ("page padding and paddings", page(padding={}, paddings={"p": {}}), 'pagrino: Please supply either page "padding" or "paddings"'),
+    ("border a number", doc(border=2), 'pagrino: json: cannot read "border": want an object, got a number'),
+    ("margin reference $ alone", box(margin={"name": "$"}), "pagrino: invalid margin reference $"),
+    ("margin side a string", box(margin={"left": "10"}), 'pagrino: json: cannot read "left": want a number, got a string'),
+    ("margin side beyond the limit", box(margin={"top": 99999}), 'pagrino: json: cannot read "top": number 99999 out of range -14400 to 14400'),
+    ("guide not an object", content(guides=["x"]), 'pagrino: json: cannot read "": want an object, got a string'),
+    ("guide pos a string", content(guides=[{"pos": [1, "x"]}]), 'pagrino: json: cannot read "pos": want a number, got a string'),
+    ("description a list", [], "pagrino: json: cannot read the description: want an object, got a list"),
+    ("named text box without font", doc(texts={"t": {"value": "x", "anchor": "c"}}), "pagrino: textbox missing font definition"),
+    ("timestamp a number", doc(timestamp=5), 'pagrino: json: cannot read "timestamp": want a string, got a number'),
+]
+# Texts that are no JSON at all.
+WRONG_TEXT = [
+    ("a tab inside a string", '{"pages": {"1": {"content": {"text": [{"value": "a\tb"}]}}}}',
+     "pagrino: invalid JSON encoding detected."),
+    ("a comma too many", '{"pages": {},}', "pagrino: invalid JSON encoding detected."),
+]
+for label, d, message in WRONG:
+    text = json.dumps(d)
+    rc, err, made = compose(text, "wrong")
+    check("composer refuses: " + label, rc != 0 and message in err and not made,
+          "status %d, made %s, stderr %r" % (rc, made, err))
+    check("schema rejects: " + label, bool(schema_errors(text)), "accepted " + text)
+for label, text, message in WRONG_TEXT:
+    rc, err, made = compose(text, "wrong")
+    check("composer refuses: " + label, rc != 0 and message in err and not made,
+          "status %d, stderr %r" % (rc, err))
+    check("schema rejects: " + label, bool(schema_errors(text)), "accepted " + text)
+
+# What only the composer can tell: names declared elsewhere, installed fonts, the page box a
+# crop leaves, numbers that JSON Schema counts as integers. The schema accepts these; the
+# reference says so.
+COMPOSER_ONLY = [
+    ("font not installed", font(name="helvetica"), 'pagrino: font helvetica is unsupported, please refer to "pagrino fonts list".'),
+    ("font size 14.0", font(size=14.0), 'pagrino: json: cannot read "size": want an integer, got 14.0'),
+    ("unknown named font", font(name="$nosuch", size=None), "pagrino: unknown font name nosuch"),
+    ("unknown named margin", box(margin={"name": "$nosuch"}), "pagrino: unknown named margin nosuch"),
+    ("unknown named text box", box(name="$nosuch", font=None), "pagrino: unknown named text nosuch"),
+    ("unknown named colour", doc(bgCol="$nosuch"), "pagrino: invalid color constant"),
+    ("page 1 and 01", doc(pages={"1": BASE["pages"]["1"], "01": BASE["pages"]["1"]}), "pagrino: page number 1 given twice: 01, 1"),
+    ("crop leaves no page", doc(crop="0.6"), "pagrino: crop box of -119 x -168.4 points is out of range"),
+]
+for label, d, message in COMPOSER_ONLY:
+    text = json.dumps(d)
+    rc, err, made = compose(text, "only")
+    check("composer alone refuses: " + label, rc != 0 and message in err and not made,
+          "status %d, stderr %r" % (rc, err))
+    check("schema cannot tell: " + label, not schema_errors(text), "now rejected: move it to WRONG")
+
+# Right descriptions in unusual letter cases: the composer draws them, the canonicalised
+# description validates, and without canonicalising the schema would have refused them.
+RIGHT = [
+    ("keys in upper case", {"PAGES": {"1": {"CONTENT": {"TEXT": [
+        {"VALUE": "x", "ANCHOR": "C", "FONT": {"NAME": "Helvetica", "SIZE": 12}}]}}}}),
+    ("keys in mixed case, names in any case", {
+        "Paper": "A5L", "ORIGIN": "UpperLeft", "ContentBOX": True, "bgcol": "LightGray",
+        "Colors": {"Brand": "#005eb8"}, "FONTS": {"Body": {"Name": "Times-Roman", "Size": 11, "Col": "$BRAND"}},
+        "Margins": {"margin": {"Width": 30}, "Narrow": {"TOP": 5, "Left": 5}},
+        "Pages": {"1": {"Content": {"Guides": [{"POS": [10, 10]}], "Text": [
+            {"Value": "a", "Anchor": "TopLeft", "Font": {"Name": "$Body"}, "Margin": {"NAME": "$Narrow"}},
+            {"Value": "b", "Pos": [20, 40], "Align": "RIGHT", "Width": 100, "BgCol": "0.9 0.9 0.9",
+             "Font": {"Name": "Courier", "Size": 9, "COL": "Red"}}]}}}}),
+    ("a long s for the s of a key", {"pages": {"1": {"content": {"text": [
+        {"value": "x", "anchor": "bc", "font": {"name": "Helvetica", "\u017fize": 12}}]}}}}),
+]
+for label, d in RIGHT:
+    text = json.dumps(d)
+    rc, err, made = compose(text, "right")
+    check("composer draws: " + label, rc == 0 and made, "status %d, stderr %r" % (rc, err))
+    errors = schema_errors(text)
+    check("schema accepts, canonicalised: " + label, not errors, "; ".join(errors[:3]))
+    check("schema refuses it as written: " + label, not validator.is_valid(d))
+
+print("%d failed" % failures)
+sys.exit(1 if failures else 0)
