@@ -326,8 +326,6 @@ Error UnknownNamedBox(std::string_view name) {
   return Error::msg("pagrino: unknown named box " + s(name));
 }
 
-
-
 Error InFormField(std::string_view id, const Error& e) {
   std::string rest = e.message();
   constexpr std::string_view prefix = "pagrino: ";
