@@ -282,7 +282,6 @@ Error ImageTooManyPixels(std::string_view file, uint64_t width, uint64_t height,
                                 " an image may have");
 }
 
-
 Error InFormField(std::string_view id, const Error& e) {
   std::string rest = e.message();
   constexpr std::string_view prefix = "pagrino: ";
