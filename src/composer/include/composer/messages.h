@@ -94,6 +94,20 @@ Error ImageCorrupt(std::string_view file, std::string_view format, std::string_v
 Error ImageUnsupported(std::string_view file, std::string_view what);
 Error ImageTooManyPixels(std::string_view file, uint64_t width, uint64_t height, uint64_t limit);
 
+// Borders, paddings, simple boxes and bars.
+Error InvalidBorderReference();
+Error InvalidPaddingReference();
+Error InvalidBoxReference();
+Error NegativeBorderWidth(double width);
+Error UnknownBorderStyle(std::string_view name);
+Error NegativeBoxSize(std::string_view key, double value);
+Error BarPosition();
+Error NegativeBarWidth(double width);
+Error UnknownBarStyle(std::string_view name);
+Error UnknownNamedBorder(std::string_view name);
+Error UnknownNamedPadding(std::string_view name);
+Error UnknownNamedBox(std::string_view name);
+
 // Form fields. A field's failures name it: InFormField puts "form field <id>: " after the
 // "pagrino: " of the failure.
 Error InFormField(std::string_view id, const Error& e);
