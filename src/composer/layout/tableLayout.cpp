@@ -99,8 +99,7 @@ Error TableLayout::addRow(Group& g, Occupancy& occ, TableRow row, bool header, s
   const std::size_t n = widths_.size();
   const double bw = spec_.Border.Width;
   const TablePadding& pad = spec_.Padding;
-  // The row's place among the rows that occ counts: the header's rows or the body's.
-  const std::size_t r = index;
+  const std::size_t r = index; // the row's place among the rows that occ counts
   const std::size_t rowInGroup = g.Rows.size();
   double height = 0;
   std::size_t col = 0;
