@@ -1,5 +1,5 @@
 // A table of N body rows with a repeated header, by pdfmake's table with headerRows: 1.
-// Usage: node pdfmake_table.js N OUT.pdf   (with pdfmake installed by setup.sh)
+// Usage: node pdfmake_table.js N OUT.pdf   (pdfmake 0.2 on NODE_PATH, as setup.sh installs it)
 //        node pdfmake_table.js N --rows | --figures  (prints the rows or the layout figures)
 'use strict';
 
@@ -34,13 +34,10 @@ function main([n, out]) {
 }
 
 function draw(n, out) {
-  const pdfmake = require('pdfmake');
-  pdfmake.addFonts({ Helvetica: { normal: 'Helvetica', bold: 'Helvetica-Bold',
+  const fs = require('fs');
+  const PdfPrinter = require('pdfmake');
+  const printer = new PdfPrinter({ Helvetica: { normal: 'Helvetica', bold: 'Helvetica-Bold',
     italics: 'Helvetica-Oblique', bolditalics: 'Helvetica-BoldOblique' } });
-  // The standard fonts are named, not read from files; nothing else is let in.
-  const fontNames = ['Helvetica', 'Helvetica-Bold', 'Helvetica-Oblique', 'Helvetica-BoldOblique'];
-  pdfmake.setLocalAccessPolicy((p) => fontNames.includes(p));
-  pdfmake.setUrlAccessPolicy(() => false);
 
   const a4Width = 595.28;
   const width = a4Width - 2 * shared.margin;
@@ -66,7 +63,9 @@ function draw(n, out) {
       },
     }],
   };
-  pdfmake.createPdf(doc).write(out).catch((e) => { console.error(e); process.exit(1); });
+  const pdf = printer.createPdfKitDocument(doc);
+  pdf.pipe(fs.createWriteStream(out));
+  pdf.end();
 }
 
 main([Number(process.argv[2]), process.argv[3]]);

@@ -6,14 +6,15 @@
 # affects them alike.
 #
 # A peer run is stopped after TABLE_BENCH_TIMEOUT seconds (default 900) and, for pdfmake, when
-# node's heap passes TABLE_BENCH_NODE_HEAP_MB (default 6144): pdfmake is known to need tens of
-# gigabytes for 200,000 rows, more than a shared machine should give. Such a run is reported as
-# not finished, with the time and memory it had reached.
+# node's heap passes TABLE_BENCH_NODE_HEAP_MB (default 6144): pdfmake has been seen to take
+# tens of gigabytes for 200,000 rows, more than a shared machine should give. Such a run is
+# reported as not finished, with the time it had taken.
 # Usage: bench/tables/run.sh [ROWS...]   (default 10000 100000 200000; ROUNDS=n repeats;
 #        PEERS="reportlab pdfmake" names the peers to run)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-prefix=$(bash "$here/setup.sh")
+peers_dir=$(bash "$here/setup.sh")
+export NODE_PATH="$peers_dir/node_modules"
 timeout_s=${TABLE_BENCH_TIMEOUT:-900}
 heap_mb=${TABLE_BENCH_NODE_HEAP_MB:-6144}
 rounds=${ROUNDS:-1}
@@ -24,7 +25,6 @@ sizes=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$here/rows.py" "$here/reportlab_table.py" "$here/pdfmake_table.js" "$work/"
-ln -s "$prefix/node_modules" "$work/node_modules"
 
 # Both kinds of program must draw the same rows with the same figures.
 (cd "$work" && cmp -s <(python3 rows.py 5000) <(node pdfmake_table.js 5000 --rows) &&
@@ -55,7 +55,7 @@ measure() {
   rm -f "$work/$out"
 }
 
-echo "== tables: peers ($(/usr/bin/python3 -c 'import reportlab; print("ReportLab", reportlab.__version__)'), pdfmake $(node -p "require('$prefix/node_modules/pdfmake/package.json').version"), node $(node --version))"
+echo "== tables: peers ($(/usr/bin/python3 -c 'import reportlab; print("ReportLab", reportlab.__version__)'), pdfmake $(node -p "require('pdfmake/package.json').version"), node $(node --version))"
 for ((r = 0; r < rounds; r++)); do
   for n in "${sizes[@]}"; do
     for peer in $peers; do

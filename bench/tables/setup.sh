@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs the peers of the table benchmark, not needed by the build or its tests: ReportLab
-# from Debian (python3-reportlab) and pdfmake from npm, at the version package.json pins, into
-# PREFIX (default build/bench-peers). Prints the folder that holds node_modules.
-# Usage: bench/tables/setup.sh [PREFIX]
+# Installs the peers of the table benchmark, which the build and its tests do not need:
+# ReportLab from Debian (python3-reportlab) and pdfmake from npm, at the version that
+# bench/flow.sh uses too, into WENDMARK_BENCH_PEERS (default /var/cache/wendmark/bench-peers).
+# Prints the folder that holds node_modules.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-prefix=${1:-$here/../../build/bench-peers}
+peers=${WENDMARK_BENCH_PEERS:-/var/cache/wendmark/bench-peers}
+pdfmake_version=0.2.23
 
 need=()
 /usr/bin/python3 -c 'import reportlab' 2>/dev/null || need+=(python3-reportlab)
@@ -18,11 +18,8 @@ if [ "${#need[@]}" -gt 0 ]; then
   "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install \
     -y -qq --no-install-recommends "${need[@]}" >/dev/null
 fi
-
-mkdir -p "$prefix"
-prefix=$(cd "$prefix" && pwd)
-if ! cmp -s "$here/package.json" "$prefix/package.json" || [ ! -d "$prefix/node_modules/pdfmake" ]; then
-  cp "$here/package.json" "$prefix/package.json"
-  (cd "$prefix" && npm install --no-audit --no-fund --silent >&2)
+if ! grep -qs "\"version\": \"$pdfmake_version\"" "$peers/node_modules/pdfmake/package.json"; then
+  mkdir -p "$peers"
+  (cd "$peers" && npm install --silent --no-audit --no-fund "pdfmake@$pdfmake_version" >&2)
 fi
-echo "$prefix"
+echo "$peers"
