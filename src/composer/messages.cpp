@@ -385,7 +385,6 @@ Error TableHeaderTallerThanPage(double height, double page) {
   return Error::format("pagrino: table header is taller than a page (%.2f > %.2f)", height, page);
 }
 
-
 Error InFormField(std::string_view id, const Error& e) {
   std::string rest = e.message();
   constexpr std::string_view prefix = "pagrino: ";
