@@ -882,9 +882,13 @@ def main():
     parser.add_argument("--probe")
     parser.add_argument("--case", required=True, choices=sorted(CASES))
     parser.add_argument("--wine-template")
+    parser.add_argument("--sanitized", action="store_true",
+                        help="the program is a sanitizer build, which holds several times more")
     args = parser.parse_args()
-    global WINE_TEMPLATE
+    global WINE_TEMPLATE, PEAK_MB
     WINE_TEMPLATE = args.wine_template
+    if args.sanitized:
+        PEAK_MB *= 4
     program = args.wendmark or args.probe
     if program is None:
         parser.error("give --wendmark or --probe")
