@@ -2,10 +2,10 @@
 // shape, the directional runs cover each character once, and a column of any width in a
 // standard font is written with every line within it but for a single character too wide.
 #include "base/utf8.h"
-#include "composer/pageFonts/standardFonts.h"
 #include "composer/layout/bidi.h"
 #include "composer/layout/lineBreak.h"
 #include "composer/layout/textLayout.h"
+#include "composer/pageFonts/standardFonts.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Lines that flow: Unicode's line breaking, columns and their alignments, justification, soft
 // hyphens, the lines of an anchored block too wide for the page, and bidirectional order.
-#include "composer/pageFonts/standardFonts.h"
 #include "composer/layout/bidi.h"
 #include "composer/layout/lineBreak.h"
 #include "composer/layout/textLayout.h"
+#include "composer/pageFonts/standardFonts.h"
 #include "fonts/builtinFont.h"
 #include "fonts/fontPreparer.h"
 

@@ -251,6 +251,8 @@ std::span<const Member<Margin>> membersOf(const Margin*);
 std::span<const Member<Border>> membersOf(const Border*);
 std::span<const Member<Padding>> membersOf(const Padding*);
 std::span<const Member<TextBox>> membersOf(const TextBox*);
+std::span<const Member<ImageBox>> membersOf(const ImageBox*);
+std::span<const Member<Band>> membersOf(const Band*);
 std::span<const Member<Content>> membersOf(const Content*);
 std::span<const Member<PageDescription>> membersOf(const PageDescription*);
 std::span<const Member<Description>> membersOf(const Description*);
@@ -375,18 +377,35 @@ constexpr Member<TextBox> kTextBoxMembers[] = {
     {"rot", asNumber<&TextBox::Rotation>},
 };
 
+constexpr Member<ImageBox> kImageMembers[] = {
+    {"src", asText<&ImageBox::Src>},          {"anchor", asText<&ImageBox::Anchor>},
+    {"pos", asPosition<&ImageBox::Position>}, {"dx", asLength<&ImageBox::Dx>},
+    {"dy", asLength<&ImageBox::Dy>},          {"width", asLength<&ImageBox::Width>},
+    {"height", asLength<&ImageBox::Height>},  {"margin", asRecord<&ImageBox::Margin>},
+    {"rot", asNumber<&ImageBox::Rotation>},   {"hide", asBool<&ImageBox::Hide>},
+    {"name", asText<&ImageBox::Name>},
+};
+
+constexpr Member<Band> kBandMembers[] = {
+    {"value", asText<&Band::Value>},     {"font", asRecord<&Band::Font>},
+    {"align", asText<&Band::Align>},     {"height", asLength<&Band::Height>},
+    {"dy", asLength<&Band::Dy>},         {"bgcol", asText<&Band::BgCol>},
+    {"border", asRecord<&Band::Border>}, {"padding", asRecord<&Band::Padding>},
+};
+
 // The members that the document, a page and a content share, in one table.
 constexpr Member<Declarations> kDeclarationMembers[] = {
     {"fonts", asTable<&Declarations::Fonts>},       {"margin", asRecord<&Declarations::Margin>},
     {"margins", asTable<&Declarations::Margins>},   {"texts", asTable<&Declarations::TextBoxPool>},
     {"bgcol", asText<&Declarations::BgCol>},        {"border", asRecord<&Declarations::Border>},
     {"borders", asTable<&Declarations::Borders>},   {"padding", asRecord<&Declarations::Padding>},
-    {"paddings", asTable<&Declarations::Paddings>},
+    {"paddings", asTable<&Declarations::Paddings>}, {"images", asTable<&Declarations::ImagePool>},
 };
 
 constexpr Member<Content> kContentMembers[] = {
     {"text", asList<&Content::TextBoxes>},
     {"guides", asGuides<&Content::Guides>},
+    {"image", asList<&Content::Images>},
 };
 
 constexpr Member<PageDescription> kPageMembers[] = {
@@ -407,6 +426,8 @@ constexpr Member<Description> kDescriptionMembers[] = {
     {"pages", asTable<&Description::Pages>},
     {"timestamp", asText<&Description::TimestampFormat>},
     {"dateformat", asUnusedText<Description>},
+    {"header", asRecord<&Description::Header>},
+    {"footer", asRecord<&Description::Footer>},
 };
 
 std::span<const Member<FontDescription>> membersOf(const FontDescription*) { return kFontMembers; }
@@ -415,6 +436,8 @@ std::span<const Member<Margin>> membersOf(const Margin*) { return kMarginMembers
 std::span<const Member<Border>> membersOf(const Border*) { return {}; }
 std::span<const Member<Padding>> membersOf(const Padding*) { return {}; }
 std::span<const Member<TextBox>> membersOf(const TextBox*) { return kTextBoxMembers; }
+std::span<const Member<ImageBox>> membersOf(const ImageBox*) { return kImageMembers; }
+std::span<const Member<Band>> membersOf(const Band*) { return kBandMembers; }
 std::span<const Member<Content>> membersOf(const Content*) { return kContentMembers; }
 std::span<const Member<PageDescription>> membersOf(const PageDescription*) { return kPageMembers; }
 std::span<const Member<Description>> membersOf(const Description*) { return kDescriptionMembers; }

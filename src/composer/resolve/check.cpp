@@ -1,5 +1,6 @@
 #include "composer/messages.h"
 #include "composer/pageFonts/standardFonts.h"
+#include "composer/resolve/checkImages.h"
 #include "composer/resolve/checked.h"
 #include "composer/values/cropBox.h"
 #include "composer/values/names.h"
@@ -7,6 +8,7 @@
 #include "composer/values/paper.h"
 
 #include <charconv>
+#include <tuple>
 
 namespace pagrino {
 
@@ -153,6 +155,8 @@ Error optionalColor(const std::string& text, const ColorTable* colors,
   return {};
 }
 
+} // namespace
+
 Result<CheckedFont> checkFont(const FontDescription& f, const ColorTable* colors,
                               const FontCatalogue* fonts) {
   if (f.Name == "$") {
@@ -194,6 +198,8 @@ Result<CheckedMargin> checkMargin(const Margin& m) {
   }
   return out;
 }
+
+namespace {
 
 // The box is taken by value: the description's boxes are moved in, their texts not copied.
 Result<CheckedTextBox> checkTextBox(TextBox tb, const ColorTable* colors,
@@ -277,6 +283,10 @@ Error checkTexts(const Declarations& level, const ColorTable* colors, const Font
                     [&](const TextBox& tb) { return checkTextBox(tb, colors, fonts); });
 }
 
+Error checkImagePool(const Declarations& level, CheckedLevel& out) {
+  return checkTable(level.ImagePool, out.images, CheckImage);
+}
+
 // A level's messages for a single record given beside its table.
 struct SpacingMessages {
   Error (*border)();
@@ -336,6 +346,17 @@ Error checkContent(Content& c, const ColorTable& colors, const FontCatalogue* fo
     out.textBoxes.push_back(std::move(*t));
   }
   out.guides = c.Guides;
+  if (Error e = checkImagePool(c, out)) {
+    return e;
+  }
+  out.imageBoxes.reserve(c.Images.size());
+  for (const ImageBox& im : c.Images) {
+    Result<CheckedImage> ci = CheckImage(im);
+    if (!ci.ok()) {
+      return ci.error();
+    }
+    out.imageBoxes.push_back(std::move(*ci));
+  }
   return {};
 }
 
@@ -361,6 +382,9 @@ Error checkPage(PageDescription& p, const CheckedDescription& doc, const FontCat
     return e;
   }
   if (Error e = checkTexts(p, &doc.colors, fonts, out)) {
+    return e;
+  }
+  if (Error e = checkImagePool(p, out)) {
     return e;
   }
   if (!p.Content) {
@@ -412,6 +436,16 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
   if (Error e = checkFonts(d, &out.colors, fonts, out)) {
     return e;
   }
+  for (auto [band, in, slot] : {std::tuple{"header", &d.Header, &out.header},
+                                std::tuple{"footer", &d.Footer, &out.footer}}) {
+    if (*in) {
+      Result<CheckedBand> b = CheckBand(**in, band, &out.colors, fonts);
+      if (!b.ok()) {
+        return b.error();
+      }
+      *slot = std::move(*b);
+    }
+  }
   out.timestampFormat = d.TimestampFormat.empty() ? timestampFormat : d.TimestampFormat;
 
   if (d.Pages.empty()) {
@@ -447,6 +481,9 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
     return e;
   }
   if (Error e = checkTexts(d, &out.colors, fonts, out)) {
+    return e;
+  }
+  if (Error e = checkImagePool(d, out)) {
     return e;
   }
   return out;

@@ -2,6 +2,7 @@
 
 #include "composer/model/declarations.h"
 #include "composer/model/guide.h"
+#include "composer/model/imageBox.h"
 #include "composer/model/textBox.h"
 
 #include <vector>
@@ -12,6 +13,7 @@ namespace pagrino {
 struct Content : Declarations {
   std::vector<TextBox> TextBoxes; // "text", drawn in list order
   std::vector<Guide> Guides;
+  std::vector<ImageBox> Images; // "image", drawn in list order under the text
 };
 
 } // namespace pagrino

@@ -2,6 +2,7 @@
 
 #include "composer/model/fontDescription.h"
 #include "composer/model/frame.h"
+#include "composer/model/imageBox.h"
 #include "composer/model/margin.h"
 #include "composer/model/namedTable.h"
 #include "composer/model/textBox.h"
@@ -22,6 +23,7 @@ struct Declarations {
   std::optional<pagrino::Padding> Padding; // read and checked, not drawn yet
   NamedTable<pagrino::Padding> Paddings;
   NamedTable<TextBox> TextBoxPool; // "texts"
+  NamedTable<ImageBox> ImagePool;  // "images"
   std::string BgCol;
 };
 
