@@ -355,6 +355,11 @@ Error checkContent(Content& c, const ColorTable& colors, const FontCatalogue* fo
     if (!ci.ok()) {
       return ci.error();
     }
+    // A named image may take its file from the same name further out; one in the list must
+    // name a file or a named image.
+    if (!ci->isReference() && ci->Src.empty()) {
+      return msg::ImageWithoutSource();
+    }
     out.imageBoxes.push_back(std::move(*ci));
   }
   return {};

@@ -50,9 +50,6 @@ Result<CheckedImage> CheckImage(const ImageBox& im) {
   out.Rotation = im.Rotation;
   out.Hide = im.Hide;
   out.Name = im.Name;
-  if (!out.isReference() && out.Src.empty()) {
-    return msg::ImageWithoutSource();
-  }
   if (im.Width < 0 || im.Height < 0) {
     return msg::NegativeImageSize();
   }

@@ -11,6 +11,7 @@
 // The checks of images and of the header and footer bands, beside those of text boxes.
 namespace pagrino {
 
+// An image of a list or of a named pool; it need not name its file yet.
 [[nodiscard]] Result<CheckedImage> CheckImage(const ImageBox& im);
 // band names it in messages: "header" or "footer".
 [[nodiscard]] Result<CheckedBand> CheckBand(const Band& b, std::string_view band,
