@@ -323,7 +323,7 @@ Error BandTextDoesNotFit(std::string_view band, int pageNr, double needW, double
   char buf[200];
   std::snprintf(buf, sizeof buf,
                 "pagrino: page %d: the %s text (%.2f x %.2f points) does not fit its band "
-                "(%.2f x %.2f points inside its padding)",
+                "of %.2f x %.2f points",
                 pageNr, std::string(band).c_str(), needW, needH, width, height);
   return Error::msg(buf);
 }
