@@ -251,6 +251,14 @@ WRONG = [
     ("description a list", [], "pagrino: json: cannot read the description: want an object, got a list"),
     ("named text box without font", doc(texts={"t": {"value": "x", "anchor": "c"}}), "pagrino: textbox missing font definition"),
     ("timestamp a number", doc(timestamp=5), 'pagrino: json: cannot read "timestamp": want a string, got a number'),
+    ("image reference $", content(image=[{"name": "$"}]), "pagrino: invalid image reference $"),
+    ("image width negative", content(image=[{"src": "a.png", "width": -5}]), 'pagrino: image "width" and "height" must not be negative'),
+    ("image src a number", content(image=[{"src": 7}]), 'pagrino: json: cannot read "src": want a string, got a number'),
+    ("image list an object", content(image={"src": "a.png"}), 'pagrino: json: cannot read "image": want a list, got an object'),
+    ("named image anchor unknown", doc(images={"logo": {"src": "a.png", "anchor": "middle"}}), "pagrino: unknown anchor: middle"),
+    ("footer align justify", doc(footer={"value": "%p", "font": {"name": "Helvetica", "size": 9}, "align": "j", "height": 20}), 'pagrino: invalid footer align j: use "l", "c" or "r"'),
+    ("header height negative", doc(header={"height": -3}), 'pagrino: header "height" and "dy" must not be negative'),
+    ("footer a string", doc(footer="Page %p"), 'pagrino: json: cannot read "footer": want an object, got a string'),
 ]
 # Texts that are no JSON at all.
 WRONG_TEXT = [
