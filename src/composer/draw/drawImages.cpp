@@ -74,19 +74,10 @@ Error DrawPlacedImage(const ResolvedImage& im, RunImages* run, DrawnPage& p) {
   const Rectangle& a = im.area;
   double x = 0, y = 0;
   if (im.anchored) {
-    if (im.anchor == Anchor::Full) {
-      x = a.LL.X;
-      y = a.LL.Y;
-      w = a.Width();
-      h = a.Height();
-    } else {
-      x = isLeft(im.anchor)    ? a.LL.X
-          : isRight(im.anchor) ? a.UR.X - w
-                               : a.LL.X + (a.Width() - w) / 2;
-      y = isBottom(im.anchor) ? a.LL.Y
-          : isTop(im.anchor)  ? a.UR.Y - h
-                              : a.LL.Y + (a.Height() - h) / 2;
-    }
+    x = isLeft(im.anchor) ? a.LL.X : isRight(im.anchor) ? a.UR.X - w : a.LL.X + (a.Width() - w) / 2;
+    y = isBottom(im.anchor) ? a.LL.Y
+        : isTop(im.anchor)  ? a.UR.Y - h
+                            : a.LL.Y + (a.Height() - h) / 2;
   } else {
     // A negative position stands for the centre, as for text boxes.
     x = im.position.X < 0 ? a.LL.X + (a.Width() - w) / 2
