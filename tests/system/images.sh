@@ -78,7 +78,8 @@ done
 
 # Bands that fail: an unknown document font, a text too high for its band.
 band_fails() { # band record, message
-  printf '{"fonts": {"f": {"name": "Helvetica", "size": 9}}, "footer": %s, "pages": {"1": {"content": {}}}}' \
+  # The page's font "p" is no font of the bands: they look in the document's alone.
+  printf '{"fonts": {"f": {"name": "Helvetica", "size": 9}}, "footer": %s, "pages": {"1": {"fonts": {"p": {"name": "Helvetica", "size": 9}}, "content": {}}}}' \
     "$1" >"$work/band.json"
   rm -f out.pdf
   timeout 30 "$pagrino" create "$work/band.json" out.pdf 2>"$work/err" >/dev/null
@@ -86,6 +87,10 @@ band_fails() { # band record, message
   check "footer $1 fails" test "$rc:$(cat "$work/err"):$(test -e out.pdf && echo made)" = "1:$2:"
 }
 band_fails '{"value": "x", "font": {"name": "$g"}, "height": 20}' "pagrino: unknown font g"
+band_fails '{"value": "x", "font": {"name": "$p"}, "height": 20}' "pagrino: unknown font p"
+band_fails '{"value": "x", "height": 20}' "pagrino: footer missing font definition"
+band_fails '{"value": "x", "font": {"name": "$f"}, "height": 500, "dy": 400}' \
+  "pagrino: page 1: header and footer leave no room for the content"
 band_fails '{"value": "x", "font": {"name": "$f", "size": 30}, "height": 20}' \
   "pagrino: page 1: the footer text (15.00 x 34.68 points) does not fit its band of 595.00 x 20.00 points"
 finish
