@@ -28,7 +28,7 @@ ALLOWED = {
 FRONT_DOOR = "compose/compose.h"
 # The composer's folders, lowest first, "" for the files at its root; a folder includes only
 # its own and lower ones.
-COMPOSER_ORDER = ["", "values", "pageFonts", "layout", "images", "model", "resolve", "draw", "objects", "reader"]
+COMPOSER_ORDER = ["", "values", "pageFonts", "layout", "images", "forms", "model", "resolve", "draw", "objects", "reader"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

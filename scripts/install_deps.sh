@@ -23,6 +23,8 @@ packages=(
   groff-base
   libfribidi-dev unicode-data
 )
+# Form fields read, filled and flattened by other programs (tests/composer/forms/readers.py).
+packages+=(python3-pypdf pdftk-java)
 
 # The MinGW-w64 compilers (posix threads) and zlib for Windows, and wine to run the programs
 # and their tests.

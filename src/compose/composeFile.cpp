@@ -30,7 +30,7 @@ Composition ComposeFile(const std::string& descriptionFile, const std::string& o
                         const Settings& settings) {
   auto desc = platform::File::openRead(descriptionFile);
   if (!desc.ok()) {
-    return {desc.error(), {}};
+    return {desc.error(), {}, {}};
   }
   return ComposeFileFrom(*desc, outFile, settings);
 }
@@ -38,20 +38,21 @@ Composition ComposeFile(const std::string& descriptionFile, const std::string& o
 Composition ComposeFileFrom(platform::File& description, const std::string& outFile,
                             const Settings& settings) {
   if (outFile.empty()) {
-    return {Error::msg("pagrino: missing output file name"), {}};
+    return {Error::msg("pagrino: missing output file name"), {}, {}};
   }
   if (description.isNamedBy(outFile)) {
-    return {sameFile(outFile), {}};
+    return {sameFile(outFile), {}, {}};
   }
   if (auto size = description.size();
       size.ok() && static_cast<uint64_t>(*size) > kDescriptionLimit) {
     return {Error::msg("read " + description.name() + ": " +
                        platform::TooLargeReason(kDescriptionLimit)),
+            {},
             {}};
   }
   auto out = platform::OutputFile::open(outFile, kOutputMode);
   if (!out.ok()) {
-    return {out.error(), {}};
+    return {out.error(), {}, {}};
   }
   // A large description makes a document of tens of megabytes in memory, in small pieces:
   // a hint, taken only by a program that allowed it.
@@ -75,7 +76,7 @@ Composition Compose(platform::Reader& rd, platform::Writer& out, const Settings&
   pdf::Document doc = pdf::Document::skeleton();
   const ComposeContext ctx{conf.TimestampFormat, now, &settings.fonts, imageFolder};
   Composed drawn = FromJSON(doc, ctx, rd);
-  Composition c{std::move(drawn.error), std::move(drawn.warnings)};
+  Composition c{std::move(drawn.error), std::move(drawn.warnings), std::move(drawn.notes)};
   if (c.error) {
     return c;
   }

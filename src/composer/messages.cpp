@@ -328,4 +328,85 @@ Error BandTextDoesNotFit(std::string_view band, int pageNr, double needW, double
   return Error::msg(buf);
 }
 
+
+
+Error InFormField(std::string_view id, const Error& e) {
+  std::string rest = e.message();
+  constexpr std::string_view prefix = "pagrino: ";
+  if (rest.starts_with(prefix)) {
+    rest.erase(0, prefix.size());
+  }
+  return Error::msg("pagrino: form field " + ToValidUTF8(id) + ": " + rest);
+}
+
+Error FormFieldWithoutID() { return Error::msg("pagrino: form field without id"); }
+
+Error FormFieldIDWithPeriod(std::string_view id) {
+  return Error::msg("pagrino: form field id " + ToValidUTF8(id) +
+                    " holds a period, which viewers read as a parent field's name before it");
+}
+
+Error DuplicateFormFieldID(std::string_view id) {
+  return Error::msg("pagrino: duplicate form field id " + ToValidUTF8(id));
+}
+
+Error FieldNotStandardFont(std::string_view font) {
+  return Error::msg("pagrino: font " + ToValidUTF8(font) +
+                    " is not a standard font; form fields take the 14 standard fonts only");
+}
+
+Error FieldInvalidRectangle() { return Error::msg("pagrino: invalid field rectangle"); }
+
+Error FieldInvalidBorderWidth(double width) {
+  return Error::format("pagrino: invalid border width %g", width);
+}
+
+Error FieldNoPage(int number) {
+  return Error::format("pagrino: object %d is not a page of the document", number);
+}
+
+Error FieldRadioValueNotButton(std::string_view value) {
+  return Error::msg("pagrino: radio value " + ToValidUTF8(value) + " is not among its buttons");
+}
+
+Error FieldRadioWithoutButtons() { return Error::msg("pagrino: radio group without buttons"); }
+
+Error FieldButtonLabelEmpty() { return Error::msg("pagrino: radio button without label"); }
+
+Error FieldButtonLabelOff() {
+  return Error::msg("pagrino: radio button label Off names the state of no button chosen");
+}
+
+Error FieldButtonLabelTwice(std::string_view label) {
+  return Error::msg("pagrino: radio button label " + ToValidUTF8(label) + " given twice");
+}
+
+Error FieldValueNotOption(std::string_view value) {
+  return Error::msg("pagrino: value " + ToValidUTF8(value) + " is not among its options");
+}
+
+Error FieldSeveralValuesNotMulti() {
+  return Error::msg("pagrino: several values for a list box that is not multi");
+}
+
+Error FieldValueOverMaxLen(int maxLen) {
+  return Error::format("pagrino: value longer than maxLen %d", maxLen);
+}
+
+Error FieldDateNotMatching(std::string_view value, std::string_view layout) {
+  return Error::msg("pagrino: default " + ToValidUTF8(value) + " does not match the date format " +
+                    ToValidUTF8(layout));
+}
+
+Error DateFormatNotDeclarable(std::string_view layout, std::string_view reason) {
+  return Error::msg("pagrino: date format " + ToValidUTF8(layout) +
+                    " cannot be declared to viewers: " + s(reason));
+}
+
+Error CorruptAnnots(int pageNumber) {
+  return Error::format("pagrino: the annotations of page object %d are not an array", pageNumber);
+}
+
+Error CorruptCatalog() { return Error::msg("pagrino: corrupt catalog"); }
+
 } // namespace pagrino::msg

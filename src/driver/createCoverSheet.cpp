@@ -28,6 +28,10 @@ void Application::createCoverSheet() {
     return;
   }
   const pagrino::Composition c = pagrino::ComposeFileFrom(description, odsCode + ".pdf", *settings);
+  // The built-in font drawn from the program's own copy prints the address as written.
+  for (const std::string& n : c.notes) {
+    Warn(n);
+  }
   // A sheet that does not show the address as written is a failed step, though it is made.
   for (const std::string& w : c.warnings) {
     fail(w);

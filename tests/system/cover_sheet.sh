@@ -113,6 +113,25 @@ check "bad font file: exits 0" test "$rc" -eq 0
 check "bad font file: one WARN line naming it" bash -c "test \$(wc -l <err.txt) -eq 1 && grep -Eq '${warn_re}pagrino: font left out: $work/e2/cfg/pagrino/fonts/Fake.pgf: not a prepared font \\(bad magic\\)\$' err.txt"
 check "bad font file: the sheet is made" test -s QVX.pdf
 
+# 5c. A damaged prepared file of the built-in font: the program's own copy draws the address as
+# written, so the sheet is made with one WARN line and the step does not fail.
+mkdir -p "$work/e3" && cd "$work/e3"
+XDG_CONFIG_HOME="$work/e3/cfg" "$wendmark" -ods W1 -address 'Ffordd ŵ' >/dev/null 2>err.txt
+regular="$work/e3/cfg/pagrino/fonts/Roboto-Regular.pgf"
+check "built-in font prepared on first use" test -s "$regular"
+python3 - "$regular" <<'PY'
+import sys
+p = sys.argv[1]
+b = bytearray(open(p, "rb").read())
+b[len(b) // 2] ^= 0x08
+open(p, "wb").write(b)
+PY
+XDG_CONFIG_HOME="$work/e3/cfg" "$wendmark" -ods W2 -address 'Ffordd ŵ' >/dev/null 2>err.txt
+rc=$?
+check "damaged built-in font: exits 0" test "$rc" -eq 0
+check "damaged built-in font: one WARN line naming the file" bash -c "test \$(wc -l <err.txt) -eq 1 && grep -Eq '${warn_re}pagrino: $regular: damaged prepared font \\(checksum mismatch\\); the program.s own copy of Roboto-Regular is used instead\$' err.txt"
+check "damaged built-in font: the sheet is made" bash -c "test -s W2.pdf && pdftotext W2.pdf - | grep -q 'Ffordd ŵ'"
+
 # 6. A code that names anything but a plain file in this folder: refused before the look-up
 #    and before any file work; nothing made here, beside here, in a folder the code names or in
 #    the settings. Without -address the run would ask the directory: stdout stays the banner

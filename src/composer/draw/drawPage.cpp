@@ -10,7 +10,7 @@ namespace {
 Error drawTextBox(ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& docFm) {
   const ResolvedFont& f = tb.Font;
   if (!f.warning.empty()) {
-    p.Warnings.push_back(f.warning);
+    p.Notes.push_back(f.warning);
   }
   if (f.User) {
     if (Error e = OpenUserFont(f.Name, f.Lang, f.User, docFm)) {

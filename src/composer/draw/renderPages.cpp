@@ -24,6 +24,10 @@ Result<RenderedPages> RenderPages(const CheckedDescription& d, const ComposeCont
       out.warnings.push_back(std::move(w));
     }
     p->Warnings.clear();
+    for (std::string& n : p->Notes) {
+      out.notes.push_back(std::move(n));
+    }
+    p->Notes.clear();
     if (contents != nullptr) {
       contents->drawn(std::move(p->Buf));
     }

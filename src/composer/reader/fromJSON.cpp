@@ -61,10 +61,10 @@ Composed FromJSON(pdf::Document& doc, const ComposeContext& ctx, platform::Reade
   std::unique_ptr<ContentStreams> contents;
   Result<RenderedPages> rendered = drawDescription(doc, ctx, rd, contents);
   if (!rendered.ok()) {
-    return {rendered.error(), {}};
+    return {rendered.error(), {}, {}};
   }
   Error e = UpdatePageTree(doc, rendered->pages, rendered->fm, *contents);
-  return {std::move(e), std::move(rendered->warnings)};
+  return {std::move(e), std::move(rendered->warnings), std::move(rendered->notes)};
 }
 
 } // namespace pagrino

@@ -94,7 +94,7 @@ int create(const pagrino::Settings& settings, const std::string& description,
   if (c.error) {
     return put(stderr, lines(settings.warnings) + c.error.message() + "\n", 1);
   }
-  return put(stderr, lines(settings.warnings) + lines(c.warnings), 0);
+  return put(stderr, lines(settings.warnings) + lines(c.notes) + lines(c.warnings), 0);
 }
 
 } // namespace

@@ -20,9 +20,12 @@ inline constexpr uint64_t kDescriptionLimit = 32u << 20;
 // What a composition ends with: its failure, if there was one, and its warnings (text that did
 // not come out as written), one line each without a line feed. The warnings do not fail the
 // composition, and those given before a failure stand beside it.
+// Its notes tell of what leaves the text as written (the built-in font drawn from the program's
+// own copy because its prepared file is damaged): worth telling, no failure of the sheet.
 struct [[nodiscard]] Composition {
   Error error;
   std::vector<std::string> warnings;
+  std::vector<std::string> notes;
 };
 
 // The composition from a description file to a PDF file with the given settings, at the

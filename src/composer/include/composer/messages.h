@@ -108,4 +108,27 @@ Error UnknownFont(std::string_view name);
 Error BandTextDoesNotFit(std::string_view band, int pageNr, double needW, double needH,
                          double width, double height);
 
+// Form fields. A field's failures name it: InFormField puts "form field <id>: " after the
+// "pagrino: " of the failure.
+Error InFormField(std::string_view id, const Error& e);
+Error FormFieldWithoutID();
+Error FormFieldIDWithPeriod(std::string_view id);
+Error DuplicateFormFieldID(std::string_view id);
+Error FieldNotStandardFont(std::string_view font);
+Error FieldInvalidRectangle();
+Error FieldInvalidBorderWidth(double width);
+Error FieldNoPage(int number);
+Error FieldRadioValueNotButton(std::string_view value);
+Error FieldRadioWithoutButtons();
+Error FieldButtonLabelEmpty();
+Error FieldButtonLabelOff();
+Error FieldButtonLabelTwice(std::string_view label);
+Error FieldValueNotOption(std::string_view value);
+Error FieldSeveralValuesNotMulti();
+Error FieldValueOverMaxLen(int maxLen);
+Error FieldDateNotMatching(std::string_view value, std::string_view layout);
+Error DateFormatNotDeclarable(std::string_view layout, std::string_view reason);
+Error CorruptAnnots(int pageNumber);
+Error CorruptCatalog();
+
 } // namespace pagrino::msg

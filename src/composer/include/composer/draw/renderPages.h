@@ -33,6 +33,9 @@ struct RenderedPages {
   std::vector<DrawnPage> pages;
   FontMap fm;
   std::vector<std::string> warnings;
+  // What the drawing tells of that leaves the text as written (the built-in font drawn from
+  // the program's own copy), one line each without a line feed.
+  std::vector<std::string> notes;
 };
 
 // Resolves and draws every page in page-number order. With `contents`, each page's content

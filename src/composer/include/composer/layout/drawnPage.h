@@ -20,6 +20,9 @@ struct DrawnPage {
   std::map<std::string, pdf::Ref> Im;
   // Characters a font could not show, one line per text box, until the run takes them.
   std::vector<std::string> Warnings;
+  // What the run tells of that leaves the page as written (the built-in font drawn from the
+  // program's own copy), until the run takes them.
+  std::vector<std::string> Notes;
 };
 
 } // namespace pagrino

@@ -20,10 +20,11 @@ namespace pagrino {
 [[nodiscard]] Result<CheckedDescription> ParseFromJSON(const ComposeContext& ctx,
                                                        std::string_view bytes);
 
-// The first failure of FromJSON, if any, and the warnings of the drawing.
+// The first failure of FromJSON, if any, and the warnings and notes of the drawing.
 struct [[nodiscard]] Composed {
   Error error;
   std::vector<std::string> warnings;
+  std::vector<std::string> notes;
 };
 
 // Reads the page description from rd to its end, checks it, resolves and draws its pages and
