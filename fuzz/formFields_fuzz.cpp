@@ -4,8 +4,8 @@
 // allocate without bound. The input is read as a small byte code of field records.
 #include "base/clock.h"
 #include "base/file.h"
-#include "composer/pageFonts/standardFonts.h"
 #include "composer/forms/formFields.h"
+#include "composer/pageFonts/standardFonts.h"
 #include "pdf/validate.h"
 #include "pdf/writer.h"
 

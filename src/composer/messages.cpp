@@ -328,8 +328,6 @@ Error BandTextDoesNotFit(std::string_view band, int pageNr, double needW, double
   return Error::msg(buf);
 }
 
-
-
 Error InFormField(std::string_view id, const Error& e) {
   std::string rest = e.message();
   constexpr std::string_view prefix = "pagrino: ";

@@ -1,7 +1,7 @@
 #include "composer/forms/appearance.h"
 
-#include "composer/pageFonts/standardFonts.h"
 #include "composer/layout/draw.h"
+#include "composer/pageFonts/standardFonts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "composer/forms/formFields.h"
 
 #include "base/utf8.h"
-#include "composer/pageFonts/standardFonts.h"
 #include "composer/messages.h"
+#include "composer/pageFonts/standardFonts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "composer/forms/formFields.h"
 
 #include "base/utf8.h"
-#include "composer/pageFonts/standardFonts.h"
 #include "composer/forms/appearance.h"
 #include "composer/messages.h"
+#include "composer/pageFonts/standardFonts.h"
 #include "pdf/flate.h"
 
 #include <algorithm>
