@@ -32,8 +32,10 @@ python3 "$here/flow_text.py" "$work" 100
 "$pagrino" create "$work/flow.json" "$work/warm.pdf" # prepares the settings folder
 
 echo "== 100 pages of justified paragraphs"
-NODE_PATH="$peers/node_modules" python3 - "$pagrino" "$work" "$here/peer" <<'PY'
-import os, random, subprocess, sys, time
+BENCH_DIR="$here" NODE_PATH="$peers/node_modules" python3 - "$pagrino" "$work" "$here/peer" <<'PY'
+import os, subprocess, sys
+sys.path.insert(0, os.environ["BENCH_DIR"])
+from turns import take_turns  # noqa: E402
 pagrino, work, peer = sys.argv[1:4]
 runs = {
     "pagrino": [pagrino, "create", f"{work}/flow.json", f"{work}/pagrino.pdf"],
@@ -41,19 +43,7 @@ runs = {
                   f"{work}/reportlab.pdf"],
     "pdfmake": ["node", f"{peer}/flow_pdfmake.js", f"{work}/text.json", f"{work}/pdfmake.pdf"],
 }
-times = {label: [] for label in runs}
-peak = {label: 0.0 for label in runs}
-order = list(runs)
-for _ in range(7):
-    random.shuffle(order)
-    for label in order:
-        t = time.perf_counter()
-        p = subprocess.Popen(runs[label])
-        _, status, usage = os.wait4(p.pid, 0)
-        times[label].append(time.perf_counter() - t)
-        if status != 0:
-            sys.exit(f"{label}: the run failed")
-        peak[label] = max(peak[label], usage.ru_maxrss / 1024)
+times, peak = take_turns(runs, 7)
 def pages(path):
     out = subprocess.run(["qpdf", "--show-npages", path], capture_output=True, text=True)
     return int(out.stdout.strip())

@@ -84,8 +84,10 @@ for n, font, name in ((10000, "Helvetica", "pages10000"), (20000, "Helvetica", "
     text = json.dumps(doc).replace("\\\\n", "\\n")
     open(f"{sys.argv[1]}/{name}.json", "w").write(text)
 PY
-python3 - "$pagrino" "$work" <<'PY'
-import os, random, subprocess, sys, time
+BENCH_DIR="$here" python3 - "$pagrino" "$work" <<'PY'
+import os, subprocess, sys
+sys.path.insert(0, os.environ["BENCH_DIR"])
+from turns import take_turns  # noqa: E402
 pagrino, work = sys.argv[1], sys.argv[2]
 runs = {
     "pagrino 10000 pages": [pagrino, "create", f"{work}/pages10000.json", f"{work}/run/p10k.pdf"],
@@ -93,21 +95,7 @@ runs = {
     "libharu 10000 pages": [f"{work}/haru_pages", "10000", f"{work}/run/h10k.pdf"],
     "pagrino 10000 Roboto": [pagrino, "create", f"{work}/roboto10000.json", f"{work}/run/r10k.pdf"],
 }
-# The commands take turns, one run of each per round in a new random order, so that a drift of
-# the machine's speed affects every figure alike.
-times = {label: [] for label in runs}
-peak = {label: 0.0 for label in runs}
-order = list(runs)
-for _ in range(5):
-    random.shuffle(order)
-    for label in order:
-        t = time.perf_counter()
-        p = subprocess.Popen(runs[label])
-        _, status, usage = os.wait4(p.pid, 0)
-        times[label].append(time.perf_counter() - t)
-        if status != 0:
-            sys.exit(f"{label}: the run failed")
-        peak[label] = max(peak[label], usage.ru_maxrss / 1024)
+times, peak = take_turns(runs, 5)
 best = {label: min(t) for label, t in times.items()}
 for label, cmd in runs.items():
     t = times[label]
