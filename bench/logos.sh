@@ -52,8 +52,11 @@ PY
 "$pagrino" create "$work/logos.json" "$work/warm.pdf" # prepares the settings folder
 
 echo "== $pages pages with a logo, a line of text and a page-number footer"
-NODE_PATH="$peers/node_modules" /usr/bin/python3 - "$pagrino" "$work" "$here/peer" "$pages" <<'PY'
-import os, random, subprocess, sys, time
+BENCH_DIR="$here" NODE_PATH="$peers/node_modules" /usr/bin/python3 - "$pagrino" "$work" "$here/peer" \
+  "$pages" <<'PY'
+import os, subprocess, sys
+sys.path.insert(0, os.environ["BENCH_DIR"])
+from turns import take_turns  # noqa: E402
 pagrino, work, peer, pages = sys.argv[1:5]
 runs = {
     "pagrino": [pagrino, "create", f"{work}/logos.json", f"{work}/pagrino.pdf"],
@@ -62,19 +65,7 @@ runs = {
     "pdfmake": ["node", f"{peer}/logo_pdfmake.js", f"{work}/logo.png", pages,
                 f"{work}/pdfmake.pdf"],
 }
-times = {label: [] for label in runs}
-peak = {label: 0.0 for label in runs}
-order = list(runs)
-for _ in range(int(os.environ.get("ROUNDS", "3"))):
-    random.shuffle(order)
-    for label in order:
-        t = time.perf_counter()
-        p = subprocess.Popen(runs[label])
-        _, status, usage = os.wait4(p.pid, 0)
-        times[label].append(time.perf_counter() - t)
-        if status != 0:
-            sys.exit(f"{label}: the run failed")
-        peak[label] = max(peak[label], usage.ru_maxrss / 1024)
+times, peak = take_turns(runs, int(os.environ.get("ROUNDS", "3")))
 def npages(path):
     out = subprocess.run(["qpdf", "--show-npages", path], capture_output=True, text=True)
     return int(out.stdout.strip())
