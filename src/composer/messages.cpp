@@ -328,6 +328,50 @@ Error BandTextDoesNotFit(std::string_view band, int pageNr, double needW, double
   return Error::msg(buf);
 }
 
+// Borders, paddings, simple boxes and bars.
+
+Error InvalidBorderReference() { return Error::msg("pagrino: invalid border reference $"); }
+
+Error InvalidPaddingReference() { return Error::msg("pagrino: invalid padding reference $"); }
+
+Error InvalidBoxReference() { return Error::msg("pagrino: invalid box reference $"); }
+
+Error NegativeBorderWidth(double width) {
+  return Error::format("pagrino: border width %g must not be negative", width);
+}
+
+Error UnknownBorderStyle(std::string_view name) {
+  return Error::msg("pagrino: unknown border style (miter, round, bevel): " + ToValidUTF8(name));
+}
+
+Error NegativeBoxSize(std::string_view key, double value) {
+  return Error::format("pagrino: box %s %g must not be negative", s(key).c_str(), value);
+}
+
+Error BarPosition() {
+  return Error::msg("pagrino: a bar takes either \"x\" (vertical) or \"y\" (horizontal)");
+}
+
+Error NegativeBarWidth(double width) {
+  return Error::format("pagrino: bar width %g must not be negative", width);
+}
+
+Error UnknownBarStyle(std::string_view name) {
+  return Error::msg("pagrino: unknown bar style (solid, dashed, dotted): " + ToValidUTF8(name));
+}
+
+Error UnknownNamedBorder(std::string_view name) {
+  return Error::msg("pagrino: unknown named border " + s(name));
+}
+
+Error UnknownNamedPadding(std::string_view name) {
+  return Error::msg("pagrino: unknown named padding " + s(name));
+}
+
+Error UnknownNamedBox(std::string_view name) {
+  return Error::msg("pagrino: unknown named box " + s(name));
+}
+
 Error InFormField(std::string_view id, const Error& e) {
   std::string rest = e.message();
   constexpr std::string_view prefix = "pagrino: ";

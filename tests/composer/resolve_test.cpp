@@ -183,6 +183,109 @@ TEST(Drawing, FrameMargins) {
             "20.00000 ");
 }
 
+// The page that the resolver gives for page nr of json.
+Result<ResolvedPage> Resolved(const std::string& json, int nr = 1) {
+  std::unique_ptr<testing::Parsed> parsed = Parse(json);
+  if (parsed->err) {
+    return parsed->err;
+  }
+  PageResolver resolver(*parsed->description, parsed->ctx.now, nullptr);
+  for (int i = 1; i < nr; ++i) {
+    (void)resolver.page(i);
+  }
+  return resolver.page(nr);
+}
+
+TEST(Drawing, FrameBordersAndPaddings) {
+  // The content box shrinks by margin, border width and padding; the border rectangle lies
+  // half the border inside the margin.
+  Result<ResolvedPage> p = Resolved(R"({"margin": {"width": 10}, "border": {"width": 4},
+      "padding": {"left": 6, "top": 2}, "pages": {"1": {"content": {}}}})");
+  ASSERT_TRUE(p.ok()) << p.error().message();
+  EXPECT_EQ(p->box, Rect(20, 14, 581, 826));
+  EXPECT_EQ(p->borderRect, Rect(12, 12, 583, 830));
+  ASSERT_TRUE(p->border);
+  EXPECT_EQ(p->border->Width, 4);
+
+  // An inner border of the same name takes the outer one's width when its own is 0, its colour
+  // when it has none, its style when its own is miter; so does a border from a named one.
+  p = Resolved(R"({"border": {"width": 3, "col": "red", "style": "round"}, "pages": {
+      "1": {"border": {"col": "#0000FF"}, "content": {}}}})");
+  ASSERT_TRUE(p.ok() && p->border) << (p.ok() ? "" : p.error().message());
+  EXPECT_EQ(p->border->Width, 3);
+  EXPECT_EQ(p->border->Color, (SimpleColor{0, 0, 1}));
+  EXPECT_EQ(p->border->Join, LineJoinStyle::Round);
+  p = Resolved(R"({"borders": {"thin": {"width": 1, "col": "#0000FF", "style": "bevel"}},
+      "pages": {"1": {"content": {"border": {"name": "$thin", "width": 5}}}}})");
+  ASSERT_TRUE(p.ok() && p->border) << (p.ok() ? "" : p.error().message());
+  EXPECT_EQ(p->border->Width, 5);
+  EXPECT_EQ(p->border->Color, (SimpleColor{0, 0, 1}));
+  EXPECT_EQ(p->border->Join, LineJoinStyle::Bevel);
+  EXPECT_EQ(p->box, Rect(5, 5, 590, 837));
+
+  // A border with neither width nor colour is not drawn and takes no room.
+  p = Resolved(R"({"border": {"style": "round"}, "pages": {"1": {"content": {}}}})");
+  ASSERT_TRUE(p.ok());
+  EXPECT_FALSE(p->border);
+  EXPECT_EQ(p->box, Rect(0, 0, 595, 842));
+  EXPECT_EQ(Stream(R"({"padding": {"name": "$p"}, "pages": {"1": {"content": {}}}})"),
+            "pagrino: unknown named padding p");
+
+  // Drawing order: background, bars, boxes, text boxes, then the border.
+  const std::string page = Stream(R"({"border": {"width": 2, "col": "red"}, "pages": {"1": {
+      "content": {"bgCol": "gray", "text": [{"value": "T", "anchor": "c",
+                  "font": {"name": "Courier", "size": 9}}],
+      "box": [{"pos": [10, 20], "width": 30, "height": 40, "fillCol": "blue"}],
+      "bar": [{"y": 5}]}}}})");
+  const size_t bg = page.find("re B"), bar = page.find("l S Q"), box = page.find("re f"),
+               text = page.find("(T) Tj"),
+               border = page.find("RG 0 j 1.00 1.00 593.00 840.00 re s");
+  EXPECT_TRUE(bg < bar && bar < box && box < text && text < border && border != std::string::npos)
+      << page;
+  // Positions count from the origin corner of the content box (lower left here).
+  EXPECT_NE(page.find("q 0.00 0.00 1.00 rg 12.00 22.00 30.00 40.00 re f Q"), std::string::npos)
+      << page;
+  EXPECT_NE(page.find("2.00 7.00 m 593.00 7.00 l S Q"), std::string::npos) << page;
+}
+
+TEST(Drawing, SimpleBoxesAndBars) {
+  const auto shapes = [](const std::string& content, const std::string& doc = "") {
+    return Resolved(R"({"origin": "UpperLeft", "margin": {"width": 50}, )" + doc +
+                    R"("pages": {"1": {"content": {)" + content + "}}}}");
+  };
+  // With an upper left origin pos is the top left corner; dx and dy move right and down.
+  Result<ResolvedPage> p =
+      shapes(R"("box": [{"pos": [10, 20], "dx": 5, "dy": 5, "width": 100, "height": 30}])");
+  ASSERT_TRUE(p.ok() && p->shapes.size() == 1);
+  EXPECT_EQ(p->shapes[0].rect, Rect(65, 737, 165, 767));
+  // Anchors place the rectangle inside the area less its margin.
+  p = shapes(R"("box": [{"anchor": "br", "width": 20, "height": 10, "margin": {"width": 5}},
+                        {"anchor": "c", "width": 95, "height": 42}])");
+  ASSERT_TRUE(p.ok() && p->shapes.size() == 2);
+  EXPECT_EQ(p->shapes[0].rect, Rect(520, 55, 540, 65));
+  EXPECT_EQ(p->shapes[1].rect, Rect(250, 400, 345, 442));
+  // A named box completes what the box leaves unset; a hidden box is left out.
+  p = shapes(R"("box": [{"name": "$card", "height": 7}, {"name": "$card", "hide": true}])",
+             R"("boxes": {"card": {"anchor": "tl", "width": 40, "height": 9,
+                "fillCol": "red", "border": {"width": 2}}},)");
+  ASSERT_TRUE(p.ok() && p->shapes.size() == 1) << (p.ok() ? "" : p.error().message());
+  EXPECT_EQ(p->shapes[0].rect, Rect(50, 785, 90, 792));
+  EXPECT_EQ(p->shapes[0].fill, Red);
+  ASSERT_TRUE(p->shapes[0].border);
+  EXPECT_EQ(p->shapes[0].border->Color, Black);
+  EXPECT_EQ(Stream(R"({"pages": {"1": {"content": {"box": [{"name": "$card"}]}}}})"),
+            "pagrino: unknown named box card");
+  // Bars run across the content box, from the origin corner.
+  p = shapes(R"("bar": [{"y": 100, "width": 3, "col": "blue"}, {"x": 0, "style": "DOTTED"}])");
+  ASSERT_TRUE(p.ok() && p->bars.size() == 2);
+  EXPECT_EQ(p->bars[0].from, (Point{50, 692}));
+  EXPECT_EQ(p->bars[0].to, (Point{545, 692}));
+  EXPECT_EQ(p->bars[0].width, 3);
+  EXPECT_EQ(p->bars[1].from, (Point{50, 50}));
+  EXPECT_EQ(p->bars[1].to, (Point{50, 792}));
+  EXPECT_EQ(p->bars[1].style, BarStyle::Dotted);
+}
+
 TEST(Drawing, TextBoxMarginsAndNamedBoxes) {
   // The box's own margin narrows its text area.
   EXPECT_EQ(Origin(Stream(Desc("", R"("margin": {"left": 15})"))).substr(0, 9), "75.00000 ");

@@ -1,5 +1,7 @@
 #include "composer/draw/drawPage.h"
 
+#include "composer/draw/drawShapes.h"
+
 #include "composer/layout/draw.h"
 #include "composer/layout/textLayout.h"
 #include "composer/messages.h"
@@ -33,6 +35,15 @@ Error drawTextBox(ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& docFm)
   td.StrokeCol = f.Color;
   td.FillCol = f.Color;
   td.BackgroundCol = tb.BackgroundCol;
+  td.MTop = tb.Padding.Top;
+  td.MRight = tb.Padding.Right;
+  td.MBot = tb.Padding.Bottom;
+  td.MLeft = tb.Padding.Left;
+  if (tb.Border) {
+    td.BorderWidth = tb.Border->Width;
+    td.BorderCol = tb.Border->Color;
+    td.BorderStyle = tb.Border->Join;
+  }
   if (tb.drawingAids) {
     td.ShowPosition = true;
     td.HairCross = true;
@@ -81,6 +92,12 @@ Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm, RunImages* images)
   if (page.contentBackground) {
     FillRectNoBorder(p.Buf, page.borderRect, *page.contentBackground);
   }
+  for (const ResolvedBar& bar : page.bars) {
+    DrawBar(p.Buf, bar);
+  }
+  for (const ResolvedBox& shape : page.shapes) {
+    DrawShape(p.Buf, shape);
+  }
   // Pictures lie under the text, so that a text box can be written over a logo or a
   // letterhead.
   for (const ResolvedImage& im : page.images) {
@@ -95,6 +112,10 @@ Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm, RunImages* images)
   }
   if (page.failure) {
     return page.failure;
+  }
+  // The frame's border over what the content holds.
+  if (page.border) {
+    DrawRect(p.Buf, page.borderRect, page.border->Color, page.border->Join, page.border->Width);
   }
   // Outlines and guides lie on top of everything else.
   if (page.outlines) {

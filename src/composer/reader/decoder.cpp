@@ -249,7 +249,8 @@ template <class T> struct Member {
 std::span<const Member<FontDescription>> membersOf(const FontDescription*);
 std::span<const Member<Margin>> membersOf(const Margin*);
 std::span<const Member<Border>> membersOf(const Border*);
-std::span<const Member<Padding>> membersOf(const Padding*);
+std::span<const Member<Box>> membersOf(const Box*);
+std::span<const Member<Bar>> membersOf(const Bar*);
 std::span<const Member<TextBox>> membersOf(const TextBox*);
 std::span<const Member<ImageBox>> membersOf(const ImageBox*);
 std::span<const Member<Band>> membersOf(const Band*);
@@ -327,6 +328,18 @@ template <auto M> Error asTable(const Decoder& d, const Node& n, RecordOf<M>& r)
 template <auto M> Error asList(const Decoder& d, const Node& n, RecordOf<M>& r) {
   return d.list(n, r.*M, decodeRecord<typename ValueOf<M>::value_type>);
 }
+// A length that may be absent, told apart from 0.
+template <auto M> Error asOptionalLength(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  if (n.kind == Kind::Null) {
+    return {};
+  }
+  double v = 0;
+  if (Error e = d.length(n, v, n.key)) {
+    return e;
+  }
+  r.*M = v;
+  return {};
+}
 // A key whose value is checked for its type and otherwise unused (date fields).
 template <class R> Error asUnusedText(const Decoder& d, const Node& n, R&) {
   std::string unused;
@@ -373,6 +386,8 @@ constexpr Member<TextBox> kTextBoxMembers[] = {
     {"align", asText<&TextBox::Alignment>},
     {"bgcol", asText<&TextBox::BackgroundColor>},
     {"margin", asRecord<&TextBox::Margin>},
+    {"border", asRecord<&TextBox::Border>},
+    {"padding", asRecord<&TextBox::Padding>},
     {"rtl", asBool<&TextBox::RTL>},
     {"rot", asNumber<&TextBox::Rotation>},
 };
@@ -393,6 +408,28 @@ constexpr Member<Band> kBandMembers[] = {
     {"border", asRecord<&Band::Border>}, {"padding", asRecord<&Band::Padding>},
 };
 
+constexpr Member<Border> kBorderMembers[] = {
+    {"name", asText<&Border::Name>},
+    {"width", asLength<&Border::Width>},
+    {"col", asText<&Border::Color>},
+    {"style", asText<&Border::Style>},
+};
+
+constexpr Member<Box> kBoxMembers[] = {
+    {"name", asText<&Box::Name>},       {"pos", asPosition<&Box::Position>},
+    {"anchor", asText<&Box::Anchor>},   {"dx", asLength<&Box::Dx>},
+    {"dy", asLength<&Box::Dy>},         {"width", asLength<&Box::Width>},
+    {"height", asLength<&Box::Height>}, {"fillcol", asText<&Box::FillColor>},
+    {"border", asRecord<&Box::Border>}, {"margin", asRecord<&Box::Margin>},
+    {"rot", asNumber<&Box::Rotation>},  {"hide", asBool<&Box::Hide>},
+};
+
+constexpr Member<Bar> kBarMembers[] = {
+    {"x", asOptionalLength<&Bar::X>},         {"y", asOptionalLength<&Bar::Y>},
+    {"width", asOptionalLength<&Bar::Width>}, {"col", asText<&Bar::Color>},
+    {"style", asText<&Bar::Style>},
+};
+
 // The members that the document, a page and a content share, in one table.
 constexpr Member<Declarations> kDeclarationMembers[] = {
     {"fonts", asTable<&Declarations::Fonts>},       {"margin", asRecord<&Declarations::Margin>},
@@ -400,12 +437,13 @@ constexpr Member<Declarations> kDeclarationMembers[] = {
     {"bgcol", asText<&Declarations::BgCol>},        {"border", asRecord<&Declarations::Border>},
     {"borders", asTable<&Declarations::Borders>},   {"padding", asRecord<&Declarations::Padding>},
     {"paddings", asTable<&Declarations::Paddings>}, {"images", asTable<&Declarations::ImagePool>},
+    {"paddings", asTable<&Declarations::Paddings>}, {"boxes", asTable<&Declarations::BoxPool>},
 };
 
 constexpr Member<Content> kContentMembers[] = {
-    {"text", asList<&Content::TextBoxes>},
-    {"guides", asGuides<&Content::Guides>},
-    {"image", asList<&Content::Images>},
+    {"text", asList<&Content::TextBoxes>}, {"guides", asGuides<&Content::Guides>},
+    {"image", asList<&Content::Images>},   {"bar", asList<&Content::Bars>},
+    {"box", asList<&Content::Boxes>},
 };
 
 constexpr Member<PageDescription> kPageMembers[] = {
@@ -432,9 +470,9 @@ constexpr Member<Description> kDescriptionMembers[] = {
 
 std::span<const Member<FontDescription>> membersOf(const FontDescription*) { return kFontMembers; }
 std::span<const Member<Margin>> membersOf(const Margin*) { return kMarginMembers; }
-// Borders and paddings are not drawn yet: their records are read for their type alone.
-std::span<const Member<Border>> membersOf(const Border*) { return {}; }
-std::span<const Member<Padding>> membersOf(const Padding*) { return {}; }
+std::span<const Member<Border>> membersOf(const Border*) { return kBorderMembers; }
+std::span<const Member<Box>> membersOf(const Box*) { return kBoxMembers; }
+std::span<const Member<Bar>> membersOf(const Bar*) { return kBarMembers; }
 std::span<const Member<TextBox>> membersOf(const TextBox*) { return kTextBoxMembers; }
 std::span<const Member<ImageBox>> membersOf(const ImageBox*) { return kImageMembers; }
 std::span<const Member<Band>> membersOf(const Band*) { return kBandMembers; }

@@ -99,6 +99,12 @@ void CheckedTextBox::completeFrom(const CheckedTextBox& other) {
   if (!Margin) {
     Margin = other.Margin;
   }
+  if (!Border) {
+    Border = other.Border;
+  }
+  if (!Padding) {
+    Padding = other.Padding;
+  }
   if (!Font) {
     Font = other.Font;
   }
@@ -109,6 +115,21 @@ void CheckedTextBox::completeFrom(const CheckedTextBox& other) {
   if (!bgCol) {
     bgCol = other.bgCol;
   }
+}
+
+Result<CheckedMargin> CheckMargin(const Margin& m) {
+  if (m.Name == "$") {
+    return msg::InvalidMarginReference();
+  }
+  if (m.Width < 0 && (m.Top > 0 || m.Right > 0 || m.Bottom > 0 || m.Left > 0)) {
+    return msg::IndividualMarginsWithWidth(m.Width);
+  }
+  CheckedMargin out;
+  static_cast<Margin&>(out) = m;
+  if (out.Width > 0) {
+    out.Top = out.Right = out.Bottom = out.Left = out.Width;
+  }
+  return out;
 }
 
 namespace {
@@ -184,21 +205,6 @@ Result<CheckedFont> checkFont(const FontDescription& f, const ColorTable* colors
   return out;
 }
 
-Result<CheckedMargin> checkMargin(const Margin& m) {
-  if (m.Name == "$") {
-    return msg::InvalidMarginReference();
-  }
-  if (m.Width < 0 && (m.Top > 0 || m.Right > 0 || m.Bottom > 0 || m.Left > 0)) {
-    return msg::IndividualMarginsWithWidth(m.Width);
-  }
-  CheckedMargin out;
-  static_cast<Margin&>(out) = m;
-  if (out.Width > 0) {
-    out.Top = out.Right = out.Bottom = out.Left = out.Width;
-  }
-  return out;
-}
-
 namespace {
 
 // The box is taken by value: the description's boxes are moved in, their texts not copied.
@@ -239,11 +245,25 @@ Result<CheckedTextBox> checkTextBox(TextBox tb, const ColorTable* colors,
     return msg::TextBoxWithoutFont();
   }
   if (tb.Margin) {
-    Result<CheckedMargin> m = checkMargin(*tb.Margin);
+    Result<CheckedMargin> m = CheckMargin(*tb.Margin);
     if (!m.ok()) {
       return m.error();
     }
     out.Margin = *m;
+  }
+  if (tb.Border) {
+    Result<CheckedBorder> b = CheckBorder(*tb.Border, colors);
+    if (!b.ok()) {
+      return b.error();
+    }
+    out.Border = *b;
+  }
+  if (tb.Padding) {
+    Result<CheckedMargin> p = CheckPadding(*tb.Padding);
+    if (!p.ok()) {
+      return p.error();
+    }
+    out.Padding = *p;
   }
   if (Error e = optionalColor(tb.BackgroundColor, colors, out.bgCol)) {
     return e;
@@ -296,26 +316,46 @@ struct SpacingMessages {
 
 // A border, a margin and a padding, once or as a table, in that order: both together fail with
 // the level's message. The single margin becomes the entry "margin" of the table.
-Error checkSpacing(const Declarations& level, const SpacingMessages& both, CheckedLevel& out) {
+Error checkSpacing(const Declarations& level, const SpacingMessages& both, const ColorTable* colors,
+                   CheckedLevel& out) {
   if (level.Border && !level.Borders.empty()) {
     return both.border();
+  }
+  if (level.Border) {
+    Result<CheckedBorder> b = CheckBorder(*level.Border, colors);
+    if (!b.ok()) {
+      return b.error();
+    }
+    out.borders.insert_or_assign("border", *b);
+  } else if (Error e = checkTable(level.Borders, out.borders,
+                                  [&](const Border& b) { return CheckBorder(b, colors); })) {
+    return e;
   }
   if (level.Margin && !level.Margins.empty()) {
     return both.margin();
   }
   if (level.Margin) {
-    Result<CheckedMargin> m = checkMargin(*level.Margin);
+    Result<CheckedMargin> m = CheckMargin(*level.Margin);
     if (!m.ok()) {
       return m.error();
     }
     out.margins.insert_or_assign("margin", *m);
-  } else if (Error e = checkTable(level.Margins, out.margins, checkMargin)) {
+  } else if (Error e = checkTable(level.Margins, out.margins, CheckMargin)) {
     return e;
   }
   if (level.Padding && !level.Paddings.empty()) {
     return both.padding();
   }
-  return {};
+  if (level.Padding) {
+    Result<CheckedMargin> p = CheckPadding(*level.Padding);
+    if (!p.ok()) {
+      return p.error();
+    }
+    out.paddings.insert_or_assign("padding", *p);
+  } else if (Error e = checkTable(level.Paddings, out.paddings, CheckPadding)) {
+    return e;
+  }
+  return checkTable(level.BoxPool, out.boxes, [&](const Box& b) { return CheckBox(b, colors); });
 }
 
 Error checkContent(Content& c, const ColorTable& colors, const FontCatalogue* fonts,
@@ -331,8 +371,23 @@ Error checkContent(Content& c, const ColorTable& colors, const FontCatalogue* fo
   if (Error e = checkSpacing(c,
                              {msg::ContentBorderAndBorders, msg::ContentMarginAndMargins,
                               msg::ContentPaddingAndPaddings},
-                             out)) {
+                             &colors, out)) {
     return e;
+  }
+  // Bars and simple boxes, then text boxes: the order in which they are drawn.
+  for (const Bar& b : c.Bars) {
+    Result<CheckedBar> r = CheckBar(b, &colors);
+    if (!r.ok()) {
+      return r.error();
+    }
+    out.bars.push_back(*r);
+  }
+  for (const Box& b : c.Boxes) {
+    Result<CheckedBox> r = CheckBox(b, &colors);
+    if (!r.ok()) {
+      return r.error();
+    }
+    out.shapes.push_back(std::move(*r));
   }
   if (Error e = checkTexts(c, &colors, fonts, out)) {
     return e;
@@ -383,7 +438,7 @@ Error checkPage(PageDescription& p, const CheckedDescription& doc, const FontCat
   }
   if (Error e = checkSpacing(
           p, {msg::PageBorderAndBorders, msg::PageMarginAndMargins, msg::PagePaddingAndPaddings},
-          out)) {
+          &doc.colors, out)) {
     return e;
   }
   if (Error e = checkTexts(p, &doc.colors, fonts, out)) {
@@ -481,8 +536,9 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
     out.pages.push_back(std::move(page));
   }
 
-  if (Error e = checkSpacing(
-          d, {msg::BorderAndBorders, msg::MarginAndMargins, msg::PaddingAndPaddings}, out)) {
+  if (Error e =
+          checkSpacing(d, {msg::BorderAndBorders, msg::MarginAndMargins, msg::PaddingAndPaddings},
+                       &out.colors, out)) {
     return e;
   }
   if (Error e = checkTexts(d, &out.colors, fonts, out)) {

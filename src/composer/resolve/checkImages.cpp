@@ -1,6 +1,7 @@
 #include "composer/resolve/checkImages.h"
 
 #include "composer/messages.h"
+#include "composer/resolve/checkedShapes.h"
 #include "composer/values/names.h"
 #include "composer/values/parseColor.h"
 
@@ -65,7 +66,7 @@ Result<CheckedImage> CheckImage(const ImageBox& im) {
     out.anchored = true;
   }
   if (im.Margin) {
-    Result<CheckedMargin> m = checkMargin(*im.Margin);
+    Result<CheckedMargin> m = CheckMargin(*im.Margin);
     if (!m.ok()) {
       return m.error();
     }

@@ -58,8 +58,15 @@ private:
 struct PageScope {
   Scope<CheckedFont> fonts;
   Scope<CheckedMargin> margins;
+  Scope<CheckedBorder> borders;
+  Scope<CheckedMargin> paddings;
   Scope<CheckedTextBox> texts;
   Scope<CheckedImage> images;
+  Scope<CheckedBox> boxes;
+
+  template <class T> static NamedLookup<T> lookup(const Scope<T>& s) {
+    return [&s](std::string_view name) { return s.named(name); };
+  }
 };
 
 // Reads an installed font; null for a name that is no installed font.
@@ -171,6 +178,18 @@ Result<ResolvedTextBox> resolveTextBox(const CheckedTextBox& own, size_t boxNr,
   out.BackgroundCol = tb->bgCol ? tb->bgCol : contentBg;
   out.drawingAids = doc.debug;
   out.Width = tb->Width;
+  Result<std::optional<ResolvedBorder>> border =
+      ResolveBorder(tb->Border, PageScope::lookup(scope.borders));
+  if (!border.ok()) {
+    return border.error();
+  }
+  out.Border = *border;
+  Result<CheckedMargin::Sides> padding =
+      ResolvePadding(tb->Padding, PageScope::lookup(scope.paddings));
+  if (!padding.ok()) {
+    return padding.error();
+  }
+  out.Padding = *padding;
 
   Result<CheckedMargin::Sides> m = resolveMargin(*tb, scope);
   if (!m.ok()) {
@@ -380,17 +399,24 @@ Result<ResolvedPage> PageResolver::page(int nr) {
       Scope<CheckedMargin>(
           c.margins, rec->margins, doc_.margins,
           [](CheckedMargin& own, const CheckedMargin& outer) { own.mergeIn(outer); }),
+      Scope<CheckedBorder>(
+          c.borders, rec->borders, doc_.borders,
+          [](CheckedBorder& own, const CheckedBorder& outer) { own.mergeIn(outer); }),
+      Scope<CheckedMargin>(
+          c.paddings, rec->paddings, doc_.paddings,
+          [](CheckedMargin& own, const CheckedMargin& outer) { own.mergeIn(outer); }),
       Scope<CheckedTextBox>(
           c.texts, rec->texts, doc_.texts,
           [](CheckedTextBox& own, const CheckedTextBox& outer) { own.completeFrom(outer); }),
       Scope<CheckedImage>(
           c.images, rec->images, doc_.images,
           [](CheckedImage& own, const CheckedImage& outer) { own.completeFrom(outer); }),
+      Scope<CheckedBox>(c.boxes, rec->boxes, doc_.boxes,
+                        [](CheckedBox& own, const CheckedBox& outer) { own.completeFrom(outer); }),
   };
 
   // The bands lie across the crop box at its top and bottom, each its offset from the edge;
-  // the content area is what they leave. Borders and paddings are not supported yet: both
-  // are 0.
+  // the content area is what they leave.
   out.area = out.CropBox;
   if (doc_.header) {
     Result<ResolvedBand> h = band(*doc_.header, "header", nr);
@@ -417,8 +443,28 @@ Result<ResolvedPage> PageResolver::page(int nr) {
   }
   const CheckedMargin* margin = scope.margins.named("margin");
   const CheckedMargin::Sides m = margin != nullptr ? margin->sides() : CheckedMargin::Sides{};
+  // The frame's border and padding, their references applied; a border counts when it is
+  // drawn.
+  const CheckedBorder* frameBorder = scope.borders.named("border");
+  Result<std::optional<ResolvedBorder>> border = ResolveBorder(
+      frameBorder != nullptr ? std::optional<CheckedBorder>(*frameBorder) : std::nullopt,
+      PageScope::lookup(scope.borders));
+  if (!border.ok()) {
+    return border.error();
+  }
+  out.border = *border;
+  const CheckedMargin* framePadding = scope.paddings.named("padding");
+  Result<CheckedMargin::Sides> padding = ResolvePadding(
+      framePadding != nullptr ? std::optional<CheckedMargin>(*framePadding) : std::nullopt,
+      PageScope::lookup(scope.paddings));
+  if (!padding.ok()) {
+    return padding.error();
+  }
+  const CheckedMargin::Sides& p = *padding;
+  const double b = out.border ? out.border->Width : 0;
   const Rectangle& a = out.area;
-  out.box = Rect(a.LL.X + m.Left, a.LL.Y + m.Bottom, a.UR.X - m.Right, a.UR.Y - m.Top);
+  out.box = Rect(a.LL.X + m.Left + b + p.Left, a.LL.Y + m.Bottom + b + p.Bottom,
+                 a.UR.X - m.Right - b - p.Right, a.UR.Y - m.Top - b - p.Top);
   // The border rectangle takes the margin's sides as given, not its width.
   double top = 0, right = 0, bottom = 0, left = 0;
   if (margin != nullptr) {
@@ -427,12 +473,27 @@ Result<ResolvedPage> PageResolver::page(int nr) {
     bottom = margin->Bottom;
     left = margin->Left;
   }
-  const double b = 0; // no border yet
   out.borderRect = Rect(a.LL.X + left + b / 2, a.LL.Y + bottom + b / 2, a.UR.X - right - b / 2,
                         a.UR.Y - top - b / 2);
   out.contentBackground = c.bgCol;
 
-  for (size_t i = 0; i < c.textBoxes.size(); ++i) {
+  for (const CheckedBar& bar : c.bars) {
+    out.bars.push_back(ResolveBar(bar, out.box, doc_.origin));
+  }
+  const ShapeLookups lookups{PageScope::lookup(scope.boxes), PageScope::lookup(scope.borders),
+                             PageScope::lookup(scope.margins)};
+  for (const CheckedBox& shape : c.shapes) {
+    if (shape.Hide) {
+      continue;
+    }
+    Result<ResolvedBox> r = ResolveBox(shape, lookups, out.box, doc_.origin);
+    if (!r.ok()) {
+      out.failure = r.error();
+      break;
+    }
+    out.shapes.push_back(*r);
+  }
+  for (size_t i = 0; i < c.textBoxes.size() && !out.failure; ++i) {
     const CheckedTextBox& tb = c.textBoxes[i];
     if (tb.Hide) {
       continue;

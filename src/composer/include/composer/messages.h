@@ -107,6 +107,19 @@ Error BandsFillPage(int pageNr);
 Error UnknownFont(std::string_view name);
 Error BandTextDoesNotFit(std::string_view band, int pageNr, double needW, double needH,
                          double width, double height);
+// Borders, paddings, simple boxes and bars.
+Error InvalidBorderReference();
+Error InvalidPaddingReference();
+Error InvalidBoxReference();
+Error NegativeBorderWidth(double width);
+Error UnknownBorderStyle(std::string_view name);
+Error NegativeBoxSize(std::string_view key, double value);
+Error BarPosition();
+Error NegativeBarWidth(double width);
+Error UnknownBarStyle(std::string_view name);
+Error UnknownNamedBorder(std::string_view name);
+Error UnknownNamedPadding(std::string_view name);
+Error UnknownNamedBox(std::string_view name);
 
 // Form fields. A field's failures name it: InFormField puts "form field <id>: " after the
 // "pagrino: " of the failure.

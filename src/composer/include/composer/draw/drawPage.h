@@ -9,11 +9,11 @@
 // The draw step: a resolved page becomes a drawn page (its content stream text and fonts).
 namespace pagrino {
 
-// Draws the page: background, header and footer bands, content background, images, text
-// boxes, outlines and guides, in that order. Fonts go into the page's font map and into docFm,
-// the run's, where an installed font is opened once for the run; images are made once for
-// the run in images (a page with images fails without it). The page is taken by value: its
-// texts move into the drawing.
+// Draws the page: background, header and footer bands, content background, bars, simple
+// boxes, images, text boxes, the content's border, outlines and guides, in that order. Fonts go
+// into the page's font map and into docFm, the run's, where an installed font is opened once
+// for the run; images are made once for the run in images (a page with images fails without
+// it). The page is taken by value: its texts move into the drawing.
 [[nodiscard]] Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm,
                                          RunImages* images = nullptr);
 

@@ -5,6 +5,7 @@
 #include "composer/model/imageBox.h"
 #include "composer/model/margin.h"
 #include "composer/model/namedTable.h"
+#include "composer/model/shapes.h"
 #include "composer/model/textBox.h"
 
 #include <optional>
@@ -16,14 +17,15 @@ namespace pagrino {
 // levels below inherit, the spacing of the level's content area and its background.
 struct Declarations {
   NamedTable<FontDescription> Fonts;
-  std::optional<pagrino::Border> Border; // read and checked, not drawn yet
+  std::optional<pagrino::Border> Border;
   NamedTable<pagrino::Border> Borders;
   std::optional<pagrino::Margin> Margin;
   NamedTable<pagrino::Margin> Margins;
-  std::optional<pagrino::Padding> Padding; // read and checked, not drawn yet
+  std::optional<pagrino::Padding> Padding;
   NamedTable<pagrino::Padding> Paddings;
-  NamedTable<TextBox> TextBoxPool; // "texts"
-  NamedTable<ImageBox> ImagePool;  // "images"
+  NamedTable<TextBox> TextBoxPool;  // "texts"
+  NamedTable<ImageBox> ImagePool;   // "images"
+  NamedTable<pagrino::Box> BoxPool; // "boxes"
   std::string BgCol;
 };
 

@@ -1,11 +1,22 @@
 #pragma once
 
+#include "composer/model/margin.h"
+
+#include <string>
+
 namespace pagrino {
 
-// A border and a padding, as the document, a page and a content may give them: their records
-// are read (an object each) and a level may not give both the single record and the table,
-// but they are not drawn yet, and the content box leaves them out.
-struct Border {};
-struct Padding {};
+// The line around a content area, a text box or a simple box, as read.
+struct Border {
+  std::string Name; // "$" and a named border
+  double Width = 0;
+  std::string Color; // colour text; empty when not given
+  std::string Style; // the line join: "miter" (when empty), "round" or "bevel"
+
+  bool isReference() const { return !Name.empty() && Name[0] == '$'; }
+};
+
+// The space inside a border, around what the area or box holds: the margin's keys.
+using Padding = Margin;
 
 } // namespace pagrino

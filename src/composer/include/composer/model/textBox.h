@@ -1,6 +1,7 @@
 #pragma once
 
 #include "composer/model/fontDescription.h"
+#include "composer/model/frame.h"
 #include "composer/model/margin.h"
 
 #include <optional>
@@ -22,6 +23,8 @@ struct TextBox {
   std::string Alignment;
   std::string BackgroundColor;
   std::optional<pagrino::Margin> Margin;
+  std::optional<pagrino::Border> Border;
+  std::optional<pagrino::Padding> Padding;
   bool RTL = false;
   double Rotation = 0;
 };

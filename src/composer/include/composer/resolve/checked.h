@@ -5,6 +5,7 @@
 #include "composer/model/guide.h"
 #include "composer/model/margin.h"
 #include "composer/model/namedTable.h"
+#include "composer/resolve/checkedShapes.h"
 #include "composer/values/geometry.h"
 #include "composer/values/parseColor.h"
 #include "composer/values/simpleColor.h"
@@ -31,17 +32,6 @@ struct CheckedFont {
   void completeFrom(const CheckedFont& other);
 };
 
-// A margin as checked: with a width above 0 its four sides are the width.
-struct CheckedMargin : Margin {
-  struct Sides {
-    double Top = 0, Right = 0, Bottom = 0, Left = 0;
-  };
-  // Completes this margin from an outer or named one.
-  void mergeIn(const CheckedMargin& other);
-  // The width on all four sides when it is greater than 0, else the individual sides.
-  Sides sides() const;
-};
-
 struct CheckedTextBox {
   std::string Value;
   bool Hide = false;
@@ -50,6 +40,8 @@ struct CheckedTextBox {
   std::string Name; // "$" and a named text box
   double Width = 0;
   std::optional<CheckedMargin> Margin;
+  std::optional<CheckedBorder> Border;
+  std::optional<CheckedMargin> Padding;
   bool RTL = false;
   double Rotation = 0;
   double x = 0, y = 0; // from "pos"
@@ -94,12 +86,15 @@ struct CheckedBand {
 };
 
 // The named resources and the background of one level (document, page or content). The
-// level's "margin" is the entry "margin" of its margins.
+// level's "margin", "border" and "padding" are the entries of those names in its tables.
 struct CheckedLevel {
   NamedTable<CheckedFont> fonts;
   NamedTable<CheckedMargin> margins;
+  NamedTable<CheckedBorder> borders;
+  NamedTable<CheckedMargin> paddings;
   NamedTable<CheckedTextBox> texts;
   NamedTable<CheckedImage> images;
+  NamedTable<CheckedBox> boxes;
   std::optional<SimpleColor> bgCol;
 };
 
@@ -107,6 +102,8 @@ struct CheckedContent : CheckedLevel {
   std::vector<CheckedTextBox> textBoxes;
   std::vector<Guide> guides;
   std::vector<CheckedImage> imageBoxes; // "image"
+  std::vector<CheckedBar> bars;
+  std::vector<CheckedBox> shapes; // "box"
 };
 
 struct CheckedPage : CheckedLevel {
@@ -139,10 +136,9 @@ struct CheckedDescription : CheckedLevel {
 // A size from 1 to MaxPageSide points.
 [[nodiscard]] Error CheckFontSize(int size);
 
-// A font record and a margin record, as every level and element checks them.
+// A font record, as every level and element checks it.
 [[nodiscard]] Result<CheckedFont> checkFont(const FontDescription& f, const ColorTable* colors,
                                             const FontCatalogue* fonts);
-[[nodiscard]] Result<CheckedMargin> checkMargin(const Margin& m);
 
 // Every check, in order. timestampFormat is the layout of %t when the description names none;
 // fonts are the installed fonts (none when null). The records are taken by value: their texts

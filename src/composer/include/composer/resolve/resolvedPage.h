@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/error.h"
 #include "composer/resolve/checked.h"
+#include "composer/resolve/resolvedShapes.h"
 #include "composer/values/geometry.h"
 #include "composer/values/simpleColor.h"
 #include "fonts/catalogue.h"
@@ -41,7 +42,9 @@ struct ResolvedTextBox {
   HAlignment HAlign = HAlignment::AlignLeft;
   double Rotation = 0;
   bool RTL = false;
-  std::optional<SimpleColor> BackgroundCol;
+  std::optional<SimpleColor> BackgroundCol; // fills the block box and its padding
+  std::optional<ResolvedBorder> Border;     // around the padding
+  CheckedMargin::Sides Padding;
   bool drawingAids = false; // the document's "debug"
 };
 
@@ -80,6 +83,9 @@ struct ResolvedPage {
   Rectangle borderRect; // the content area less the margin and half the border
   Rectangle box;        // the content area less margin, border and padding
   std::optional<SimpleColor> contentBackground; // over the border rectangle
+  std::optional<ResolvedBorder> border;         // stroked along the border rectangle
+  std::vector<ResolvedBar> bars;                // in list order
+  std::vector<ResolvedBox> shapes;              // the shown simple boxes, in list order
   bool outlines = false;                        // the document's "contentBox"
   std::vector<ResolvedTextBox> textBoxes;       // the shown ones, in list order
   std::vector<Point> guides;                    // hair crosses through the content box

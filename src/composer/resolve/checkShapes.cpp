@@ -1,0 +1,192 @@
+#include "composer/messages.h"
+#include "composer/resolve/checkedShapes.h"
+#include "composer/values/names.h"
+
+namespace pagrino {
+namespace {
+
+Error optionalColor(const std::string& text, const ColorTable* colors,
+                    std::optional<SimpleColor>& out) {
+  if (text.empty()) {
+    return {};
+  }
+  Result<SimpleColor> c = ParseColor(text, colors);
+  if (!c.ok()) {
+    return c.error();
+  }
+  out = *c;
+  return {};
+}
+
+// Lower-cased ASCII, for the style names.
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c + 32);
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+void CheckedBorder::mergeIn(const CheckedBorder& other) {
+  if (Width == 0) {
+    Width = other.Width;
+  }
+  if (!col) {
+    col = other.col;
+  }
+  if (style == LineJoinStyle::Miter) {
+    style = other.style;
+  }
+}
+
+void CheckedBox::completeFrom(const CheckedBox& other) {
+  if (!anchored && x == 0 && y == 0) {
+    x = other.x;
+    y = other.y;
+    anchor = other.anchor;
+    anchored = other.anchored;
+  }
+  if (Dx == 0) {
+    Dx = other.Dx;
+  }
+  if (Dy == 0) {
+    Dy = other.Dy;
+  }
+  if (Width == 0) {
+    Width = other.Width;
+  }
+  if (Height == 0) {
+    Height = other.Height;
+  }
+  if (Rotation == 0) {
+    Rotation = other.Rotation;
+  }
+  if (!fill) {
+    fill = other.fill;
+  }
+  if (!Border) {
+    Border = other.Border;
+  }
+  if (!Margin) {
+    Margin = other.Margin;
+  }
+}
+
+Result<CheckedMargin> CheckPadding(const Padding& p) {
+  if (p.Name == "$") {
+    return msg::InvalidPaddingReference();
+  }
+  return CheckMargin(p);
+}
+
+Result<CheckedBorder> CheckBorder(const Border& b, const ColorTable* colors) {
+  if (b.Name == "$") {
+    return msg::InvalidBorderReference();
+  }
+  if (b.Width < 0) {
+    return msg::NegativeBorderWidth(b.Width);
+  }
+  CheckedBorder out;
+  out.Name = b.Name;
+  out.Width = b.Width;
+  if (Error e = optionalColor(b.Color, colors, out.col)) {
+    return e;
+  }
+  const std::string style = lower(b.Style);
+  if (style == "round") {
+    out.style = LineJoinStyle::Round;
+  } else if (style == "bevel") {
+    out.style = LineJoinStyle::Bevel;
+  } else if (!style.empty() && style != "miter") {
+    return msg::UnknownBorderStyle(b.Style);
+  }
+  return out;
+}
+
+Result<CheckedBox> CheckBox(const Box& b, const ColorTable* colors) {
+  CheckedBox out;
+  out.Name = b.Name;
+  if (b.Name == "$") {
+    return msg::InvalidBoxReference();
+  }
+  out.x = b.Position.size() > 0 ? b.Position[0] : 0;
+  out.y = b.Position.size() > 1 ? b.Position[1] : 0;
+  if (!b.Anchor.empty()) {
+    if (out.x != 0 || out.y != 0) {
+      return msg::PosAndAnchor();
+    }
+    Result<Anchor> a = ParseAnchor(b.Anchor);
+    if (!a.ok()) {
+      return a.error();
+    }
+    out.anchor = *a;
+    out.anchored = true;
+  }
+  if (b.Width < 0) {
+    return msg::NegativeBoxSize("width", b.Width);
+  }
+  if (b.Height < 0) {
+    return msg::NegativeBoxSize("height", b.Height);
+  }
+  out.Dx = b.Dx;
+  out.Dy = b.Dy;
+  out.Width = b.Width;
+  out.Height = b.Height;
+  out.Rotation = b.Rotation;
+  out.Hide = b.Hide;
+  if (Error e = optionalColor(b.FillColor, colors, out.fill)) {
+    return e;
+  }
+  if (b.Border) {
+    Result<CheckedBorder> r = CheckBorder(*b.Border, colors);
+    if (!r.ok()) {
+      return r.error();
+    }
+    out.Border = *r;
+  }
+  if (b.Margin) {
+    Result<CheckedMargin> m = CheckMargin(*b.Margin);
+    if (!m.ok()) {
+      return m.error();
+    }
+    out.Margin = *m;
+  }
+  return out;
+}
+
+Result<CheckedBar> CheckBar(const Bar& b, const ColorTable* colors) {
+  if (b.X.has_value() == b.Y.has_value()) {
+    return msg::BarPosition();
+  }
+  CheckedBar out;
+  out.vertical = b.X.has_value();
+  out.at = out.vertical ? *b.X : *b.Y;
+  if (b.Width) {
+    if (*b.Width < 0) {
+      return msg::NegativeBarWidth(*b.Width);
+    }
+    out.width = *b.Width;
+  }
+  if (!b.Color.empty()) {
+    Result<SimpleColor> c = ParseColor(b.Color, colors);
+    if (!c.ok()) {
+      return c.error();
+    }
+    out.col = *c;
+  }
+  const std::string style = lower(b.Style);
+  if (style == "dashed") {
+    out.style = BarStyle::Dashed;
+  } else if (style == "dotted") {
+    out.style = BarStyle::Dotted;
+  } else if (!style.empty() && style != "solid") {
+    return msg::UnknownBarStyle(b.Style);
+  }
+  return out;
+}
+
+} // namespace pagrino
