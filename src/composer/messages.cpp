@@ -372,6 +372,65 @@ Error UnknownNamedBox(std::string_view name) {
   return Error::msg("pagrino: unknown named box " + s(name));
 }
 
+Error TableWithoutColumns() { return Error::msg("pagrino: table has no columns"); }
+
+Error TableColumnWeight(int col, double weight) {
+  return Error::format("pagrino: table column %d has weight %g: column weights must be positive",
+                       col, weight);
+}
+
+Error TableWidthNotPositive(double width) {
+  return Error::format("pagrino: table width %.2f must be positive", width);
+}
+
+Error TableTooWide(double width, double room) {
+  return Error::format("pagrino: table width %.2f is wider than its content box (%.2f from the "
+                       "table's position)",
+                       width, room);
+}
+
+Error TableRowTooManyCells(std::string_view row, size_t cols) {
+  return Error::msg("pagrino: table " + s(row) + " has more cells than the table's " +
+                    std::to_string(cols) + " columns");
+}
+
+namespace {
+std::string cellPlace(std::string_view row, size_t cell) {
+  return "pagrino: table " + s(row) + ", cell " + std::to_string(cell) + ": ";
+}
+} // namespace
+
+Error TableSpanBelowOne(std::string_view row, size_t cell) {
+  return Error::msg(cellPlace(row, cell) + "a span must be at least 1");
+}
+
+Error TableSpanPastEdge(std::string_view row, size_t cell) {
+  return Error::msg(cellPlace(row, cell) + "its span runs past the table's edge");
+}
+
+Error TableSpanOverSpan(std::string_view row, size_t cell) {
+  return Error::msg(cellPlace(row, cell) + "its span runs over another span");
+}
+
+Error TableCellTooNarrow(std::string_view row, size_t cell) {
+  return Error::msg(cellPlace(row, cell) + "the cell is too narrow for its padding and border");
+}
+
+Error TableRowTallerThanPage(std::string_view row, double height, double page) {
+  return Error::format("pagrino: table %.*s is taller than a page (%.2f > %.2f)",
+                       static_cast<int>(row.size()), row.data(), height, page);
+}
+
+Error TableRowsTallerThanPage(size_t first, size_t last, double height, double page) {
+  return Error::format("pagrino: table rows %s to %s, tied by a row span, are taller than a page "
+                       "(%.2f > %.2f)",
+                       std::to_string(first).c_str(), std::to_string(last).c_str(), height, page);
+}
+
+Error TableHeaderTallerThanPage(double height, double page) {
+  return Error::format("pagrino: table header is taller than a page (%.2f > %.2f)", height, page);
+}
+
 Error InFormField(std::string_view id, const Error& e) {
   std::string rest = e.message();
   constexpr std::string_view prefix = "pagrino: ";

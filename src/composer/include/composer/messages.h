@@ -144,4 +144,18 @@ Error DateFormatNotDeclarable(std::string_view layout, std::string_view reason);
 Error CorruptAnnots(int pageNumber);
 Error CorruptCatalog();
 
+// Tables. A row is named "row 3" (body rows from 1) or "header row 1".
+Error TableWithoutColumns();
+Error TableColumnWeight(int col, double weight);
+Error TableWidthNotPositive(double width);
+Error TableTooWide(double width, double room);
+Error TableRowTooManyCells(std::string_view row, size_t cols);
+Error TableSpanBelowOne(std::string_view row, size_t cell);
+Error TableSpanPastEdge(std::string_view row, size_t cell);
+Error TableSpanOverSpan(std::string_view row, size_t cell);
+Error TableCellTooNarrow(std::string_view row, size_t cell);
+Error TableRowTallerThanPage(std::string_view row, double height, double page);
+Error TableRowsTallerThanPage(size_t first, size_t last, double height, double page);
+Error TableHeaderTallerThanPage(double height, double page);
+
 } // namespace pagrino::msg
