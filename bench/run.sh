@@ -13,7 +13,9 @@
 #  3. `pagrino create` on 10,000- and 20,000-page descriptions (time, peak memory, file size)
 #     against libharu writing the same pages, and on 10,000 pages in Roboto;
 #  4. `pagrino create` on 100 pages of justified paragraphs against ReportLab and pdfmake
-#     (bench/flow.sh).
+#     (bench/flow.sh);
+#  5. `pagrino create` on 10,000 pages with a PNG logo, a line of text and a page-number footer
+#     against ReportLab and pdfmake (bench/logos.sh).
 # Usage: bench/run.sh BUILD_DIR   (BUILD_DIR holds bin/wendmark and bin/pagrino)
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -118,3 +120,6 @@ fi
 
 # 4. Justified paragraphs against ReportLab and pdfmake.
 bash "$here/flow.sh" "$build"
+
+# 5. A logo and a footer on every page against ReportLab and pdfmake.
+bash "$here/logos.sh" "$build"

@@ -76,6 +76,21 @@ std::string JoinPath(const std::string& a, const std::string& b) {
   return a + "/" + b;
 }
 
+std::string FolderOf(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  if (slash == std::string::npos) {
+    return {};
+  }
+  return slash == 0 ? std::string("/") : file.substr(0, slash);
+}
+
+std::string PathFrom(const std::string& folder, const std::string& path) {
+  if (folder.empty() || (!path.empty() && path[0] == '/')) {
+    return path;
+  }
+  return JoinPath(folder, path);
+}
+
 std::optional<std::string> UserConfigDir() {
   if (auto xdg = EnvironmentVariable("XDG_CONFIG_HOME"); xdg && !xdg->empty() && (*xdg)[0] == '/') {
     return *xdg;

@@ -202,6 +202,31 @@ std::string JoinPath(const std::string& a, const std::string& b) {
   return a + "\\" + b;
 }
 
+std::string FolderOf(const std::string& file) {
+  const size_t sep = file.find_last_of("\\/");
+  if (sep == std::string::npos) {
+    // "C:name" lies in the drive's current folder.
+    return file.size() >= 2 && file[1] == ':' ? file.substr(0, 2) : std::string();
+  }
+  // The root of a drive or of the current drive keeps its separator.
+  if (sep == 0 || (sep == 2 && file[1] == ':')) {
+    return file.substr(0, sep + 1);
+  }
+  return file.substr(0, sep);
+}
+
+std::string PathFrom(const std::string& folder, const std::string& path) {
+  const bool rooted = !path.empty() && isSeparator(path[0]);
+  const bool drive = path.size() >= 2 && path[1] == ':';
+  if (folder.empty() || rooted || drive) {
+    return path;
+  }
+  if (folder.size() == 2 && folder[1] == ':') {
+    return folder + path;
+  }
+  return JoinPath(folder, path);
+}
+
 std::optional<std::string> UserConfigDir() {
   // %AppData%, as the user's session sets it; the known folder when it is missing or not an
   // absolute path.

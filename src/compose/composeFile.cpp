@@ -1,3 +1,4 @@
+#include "base/folders.h"
 #include "base/memory.h"
 #include "base/utf8.h"
 #include "compose/compose.h"
@@ -60,7 +61,9 @@ Composition ComposeFileFrom(platform::File& description, const std::string& outF
   }
   // On a failure the output is dropped unfinished: an older file of its name stays as it was.
   platform::LimitedReader rd(description, kDescriptionLimit, description.name());
-  Composition composed = Compose(rd, *out, settings, platform::Now());
+  // An image's relative "src" is found from the description's folder.
+  Composition composed =
+      Compose(rd, *out, settings, platform::Now(), platform::FolderOf(description.name()));
   if (!composed.error) {
     composed.error = out->commit();
   }
@@ -68,10 +71,10 @@ Composition ComposeFileFrom(platform::File& description, const std::string& outF
 }
 
 Composition Compose(platform::Reader& rd, platform::Writer& out, const Settings& settings,
-                    const platform::LocalTime& now) {
+                    const platform::LocalTime& now, const std::string& imageFolder) {
   const Configuration& conf = settings.configuration;
   pdf::Document doc = pdf::Document::skeleton();
-  const ComposeContext ctx{conf.TimestampFormat, now, &settings.fonts};
+  const ComposeContext ctx{conf.TimestampFormat, now, &settings.fonts, imageFolder};
   Composed drawn = FromJSON(doc, ctx, rd);
   Composition c{std::move(drawn.error), std::move(drawn.warnings), std::move(drawn.notes)};
   if (c.error) {

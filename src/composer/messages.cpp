@@ -282,6 +282,52 @@ Error ImageTooManyPixels(std::string_view file, uint64_t width, uint64_t height,
                                 " an image may have");
 }
 
+Error InvalidImageReference() { return Error::msg("pagrino: invalid image reference $"); }
+
+Error ImageWithoutSource() { return Error::msg("pagrino: image missing \"src\""); }
+
+Error NegativeImageSize() {
+  return Error::msg("pagrino: image \"width\" and \"height\" must not be negative");
+}
+
+Error UnknownNamedImage(std::string_view name) {
+  return Error::msg("pagrino: unknown named image " + s(name));
+}
+
+Error NoDocumentForImages() {
+  return Error::msg("pagrino: images can only be drawn into a document");
+}
+
+Error BandWithoutFont(std::string_view band) {
+  return Error::msg("pagrino: " + s(band) + " missing font definition");
+}
+
+Error BandAlignment(std::string_view band, std::string_view align) {
+  return Error::msg("pagrino: invalid " + s(band) + " align " + ToValidUTF8(align) +
+                    ": use \"l\", \"c\" or \"r\"");
+}
+
+Error NegativeBand(std::string_view band) {
+  return Error::msg("pagrino: " + s(band) + " \"height\" and \"dy\" must not be negative");
+}
+
+Error BandsFillPage(int pageNr) {
+  return Error::msg("pagrino: page " + std::to_string(pageNr) +
+                    ": header and footer leave no room for the content");
+}
+
+Error UnknownFont(std::string_view name) { return Error::msg("pagrino: unknown font " + s(name)); }
+
+Error BandTextDoesNotFit(std::string_view band, int pageNr, double needW, double needH,
+                         double width, double height) {
+  char buf[200];
+  std::snprintf(buf, sizeof buf,
+                "pagrino: page %d: the %s text (%.2f x %.2f points) does not fit its band "
+                "of %.2f x %.2f points",
+                pageNr, std::string(band).c_str(), needW, needH, width, height);
+  return Error::msg(buf);
+}
+
 // Borders, paddings, simple boxes and bars.
 
 Error InvalidBorderReference() { return Error::msg("pagrino: invalid border reference $"); }

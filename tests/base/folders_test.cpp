@@ -66,6 +66,18 @@ TEST(Folders, JoinPath) {
   EXPECT_EQ(JoinPath("base" + kNative, "pagrino"), "base" + kNative + "pagrino");
 }
 
+// The folder an image's relative name is taken from: the description file's, or the current
+// folder for a bare name.
+TEST(Folders, FolderOfAndPathFrom) {
+  EXPECT_EQ(FolderOf("logo.json"), "");
+  EXPECT_EQ(FolderOf("d/e/logo.json"), "d/e");
+  EXPECT_EQ(FolderOf("/logo.json"), "/");
+  EXPECT_EQ(PathFrom("", "logo.png"), "logo.png");
+  EXPECT_EQ(PathFrom("d/e", "logo.png"), "d/e" + kNative + "logo.png");
+  EXPECT_EQ(PathFrom("d/e", "../logo.png"), "d/e" + kNative + "../logo.png");
+  EXPECT_EQ(PathFrom("d/e", "/srv/logo.png"), "/srv/logo.png");
+}
+
 TEST(Folders, UserConfigDirAndTempDir) {
   wendmark::test::TempDir dir;
   for (const auto& [name, value] : wendmark::test::ConfigDirEnv(dir.path())) {

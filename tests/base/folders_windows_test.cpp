@@ -65,5 +65,16 @@ TEST(UserConfigDir, AppDataThatIsNoAbsolutePathIsPassedOver) {
   }
 }
 
+// Drives and separators of either kind: a name with a drive or from the root stays as it is.
+TEST(PathFrom, DrivesAndRootsAreNotJoined) {
+  EXPECT_EQ(FolderOf("C:\\d\\logo.json"), "C:\\d");
+  EXPECT_EQ(FolderOf("C:\\logo.json"), "C:\\");
+  EXPECT_EQ(FolderOf("C:logo.json"), "C:");
+  EXPECT_EQ(PathFrom("C:\\d", "logo.png"), "C:\\d\\logo.png");
+  EXPECT_EQ(PathFrom("C:", "logo.png"), "C:logo.png");
+  EXPECT_EQ(PathFrom("C:\\d", "D:\\logo.png"), "D:\\logo.png");
+  EXPECT_EQ(PathFrom("C:\\d", "\\logo.png"), "\\logo.png");
+}
+
 } // namespace
 } // namespace pagrino::platform

@@ -61,7 +61,8 @@ TEST_P(Golden, ComposesToTheExactFile) {
   const fs::path dir = WENDMARK_TEST_GOLDEN;
   StringReader rd(slurp(dir / (GetParam() + ".json")));
   StringSink sink;
-  const Error e = Compose(rd, sink, GoldenSettings(), FixedNow()).error;
+  // Pictures are named from the goldens' folder, as a description file's are from its own.
+  const Error e = Compose(rd, sink, GoldenSettings(), FixedNow(), dir.string()).error;
   ASSERT_FALSE(e) << e.message();
   EXPECT_QPDF_CLEAN(sink.text, GetParam());
   EXPECT_EQ(CheckStructure(sink.text, "\n"), "");

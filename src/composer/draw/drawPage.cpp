@@ -72,7 +72,7 @@ Error drawTextBox(ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& docFm)
 
 } // namespace
 
-Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm) {
+Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm, RunImages* images) {
   DrawnPage p;
   p.MediaBox = page.MediaBox;
   p.CropBox = page.CropBox;
@@ -82,6 +82,13 @@ Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm) {
   if (!page.hasContent) {
     return p;
   }
+  for (std::optional<ResolvedBand>* band : {&page.header, &page.footer}) {
+    if (*band) {
+      if (Error e = DrawBand(**band, page.number, p, docFm)) {
+        return e;
+      }
+    }
+  }
   if (page.contentBackground) {
     FillRectNoBorder(p.Buf, page.borderRect, *page.contentBackground);
   }
@@ -90,6 +97,13 @@ Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm) {
   }
   for (const ResolvedBox& shape : page.shapes) {
     DrawShape(p.Buf, shape);
+  }
+  // Pictures lie under the text, so that a text box can be written over a logo or a
+  // letterhead.
+  for (const ResolvedImage& im : page.images) {
+    if (Error e = DrawPlacedImage(im, images, p)) {
+      return e;
+    }
   }
   for (ResolvedTextBox& tb : page.textBoxes) {
     if (Error e = drawTextBox(tb, page.number, p, docFm)) {

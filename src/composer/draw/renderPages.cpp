@@ -6,8 +6,9 @@
 namespace pagrino {
 
 Result<RenderedPages> RenderPages(const CheckedDescription& d, const ComposeContext& ctx,
-                                  ContentStreams* contents) {
+                                  ContentStreams* contents, pdf::Document* doc) {
   PageResolver resolver(d, ctx.now, ctx.fonts);
+  RunImages images{doc, ctx.imageFolder, {}};
   RenderedPages out;
   out.pages.reserve(static_cast<size_t>(resolver.pageCount()));
   for (int nr = 1; nr <= resolver.pageCount(); ++nr) {
@@ -15,7 +16,7 @@ Result<RenderedPages> RenderPages(const CheckedDescription& d, const ComposeCont
     if (!resolved.ok()) {
       return resolved.error();
     }
-    Result<DrawnPage> p = DrawPage(std::move(*resolved), out.fm);
+    Result<DrawnPage> p = DrawPage(std::move(*resolved), out.fm, &images);
     if (!p.ok()) {
       return p.error();
     }

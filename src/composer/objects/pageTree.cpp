@@ -1,5 +1,6 @@
 #include "composer/objects/pageTree.h"
 
+#include "composer/images/imageObjects.h"
 #include "composer/messages.h"
 #include "pdf/flate.h"
 
@@ -49,8 +50,13 @@ Error addPageResources(pdf::Document& doc, pdf::Dict& pageDict, FontMap& docFm,
     }
     fonts.set(entry.Res.ID, *ref);
   }
+  pdf::Dict resources;
   if (!fonts.empty()) {
-    pageDict.set("Resources", pdf::Dict{{"Font", std::move(fonts)}});
+    resources.set("Font", std::move(fonts));
+  }
+  AddImageResources(resources, page.Im);
+  if (!resources.empty()) {
+    pageDict.set("Resources", std::move(resources));
   }
   return {};
 }

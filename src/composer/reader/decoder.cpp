@@ -252,6 +252,8 @@ std::span<const Member<Border>> membersOf(const Border*);
 std::span<const Member<Box>> membersOf(const Box*);
 std::span<const Member<Bar>> membersOf(const Bar*);
 std::span<const Member<TextBox>> membersOf(const TextBox*);
+std::span<const Member<ImageBox>> membersOf(const ImageBox*);
+std::span<const Member<Band>> membersOf(const Band*);
 std::span<const Member<Content>> membersOf(const Content*);
 std::span<const Member<PageDescription>> membersOf(const PageDescription*);
 std::span<const Member<Description>> membersOf(const Description*);
@@ -390,6 +392,22 @@ constexpr Member<TextBox> kTextBoxMembers[] = {
     {"rot", asNumber<&TextBox::Rotation>},
 };
 
+constexpr Member<ImageBox> kImageMembers[] = {
+    {"src", asText<&ImageBox::Src>},          {"anchor", asText<&ImageBox::Anchor>},
+    {"pos", asPosition<&ImageBox::Position>}, {"dx", asLength<&ImageBox::Dx>},
+    {"dy", asLength<&ImageBox::Dy>},          {"width", asLength<&ImageBox::Width>},
+    {"height", asLength<&ImageBox::Height>},  {"margin", asRecord<&ImageBox::Margin>},
+    {"rot", asNumber<&ImageBox::Rotation>},   {"hide", asBool<&ImageBox::Hide>},
+    {"name", asText<&ImageBox::Name>},
+};
+
+constexpr Member<Band> kBandMembers[] = {
+    {"value", asText<&Band::Value>},     {"font", asRecord<&Band::Font>},
+    {"align", asText<&Band::Align>},     {"height", asLength<&Band::Height>},
+    {"dy", asLength<&Band::Dy>},         {"bgcol", asText<&Band::BgCol>},
+    {"border", asRecord<&Band::Border>}, {"padding", asRecord<&Band::Padding>},
+};
+
 constexpr Member<Border> kBorderMembers[] = {
     {"name", asText<&Border::Name>},
     {"width", asLength<&Border::Width>},
@@ -418,13 +436,13 @@ constexpr Member<Declarations> kDeclarationMembers[] = {
     {"margins", asTable<&Declarations::Margins>},   {"texts", asTable<&Declarations::TextBoxPool>},
     {"bgcol", asText<&Declarations::BgCol>},        {"border", asRecord<&Declarations::Border>},
     {"borders", asTable<&Declarations::Borders>},   {"padding", asRecord<&Declarations::Padding>},
+    {"paddings", asTable<&Declarations::Paddings>}, {"images", asTable<&Declarations::ImagePool>},
     {"paddings", asTable<&Declarations::Paddings>}, {"boxes", asTable<&Declarations::BoxPool>},
 };
 
 constexpr Member<Content> kContentMembers[] = {
-    {"text", asList<&Content::TextBoxes>},
-    {"guides", asGuides<&Content::Guides>},
-    {"bar", asList<&Content::Bars>},
+    {"text", asList<&Content::TextBoxes>}, {"guides", asGuides<&Content::Guides>},
+    {"image", asList<&Content::Images>},   {"bar", asList<&Content::Bars>},
     {"box", asList<&Content::Boxes>},
 };
 
@@ -446,6 +464,8 @@ constexpr Member<Description> kDescriptionMembers[] = {
     {"pages", asTable<&Description::Pages>},
     {"timestamp", asText<&Description::TimestampFormat>},
     {"dateformat", asUnusedText<Description>},
+    {"header", asRecord<&Description::Header>},
+    {"footer", asRecord<&Description::Footer>},
 };
 
 std::span<const Member<FontDescription>> membersOf(const FontDescription*) { return kFontMembers; }
@@ -454,6 +474,8 @@ std::span<const Member<Border>> membersOf(const Border*) { return kBorderMembers
 std::span<const Member<Box>> membersOf(const Box*) { return kBoxMembers; }
 std::span<const Member<Bar>> membersOf(const Bar*) { return kBarMembers; }
 std::span<const Member<TextBox>> membersOf(const TextBox*) { return kTextBoxMembers; }
+std::span<const Member<ImageBox>> membersOf(const ImageBox*) { return kImageMembers; }
+std::span<const Member<Band>> membersOf(const Band*) { return kBandMembers; }
 std::span<const Member<Content>> membersOf(const Content*) { return kContentMembers; }
 std::span<const Member<PageDescription>> membersOf(const PageDescription*) { return kPageMembers; }
 std::span<const Member<Description>> membersOf(const Description*) { return kDescriptionMembers; }

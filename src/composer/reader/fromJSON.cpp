@@ -38,7 +38,8 @@ namespace {
 // Reading, checking, resolving and drawing. The description's text and records end with this
 // call, so that they are gone before the page objects of a large document are made. The
 // content streams are compressed from the first drawn page on.
-Result<RenderedPages> drawDescription(const ComposeContext& ctx, platform::Reader& rd,
+Result<RenderedPages> drawDescription(pdf::Document& doc, const ComposeContext& ctx,
+                                      platform::Reader& rd,
                                       std::unique_ptr<ContentStreams>& contents) {
   Result<CheckedDescription> d = [&]() -> Result<CheckedDescription> {
     Result<std::string> bytes = platform::ReadAll(rd);
@@ -51,14 +52,14 @@ Result<RenderedPages> drawDescription(const ComposeContext& ctx, platform::Reade
     return d.error();
   }
   contents = std::make_unique<ContentStreams>(static_cast<size_t>(d->pageCount));
-  return RenderPages(*d, ctx, contents.get());
+  return RenderPages(*d, ctx, contents.get(), &doc);
 }
 
 } // namespace
 
 Composed FromJSON(pdf::Document& doc, const ComposeContext& ctx, platform::Reader& rd) {
   std::unique_ptr<ContentStreams> contents;
-  Result<RenderedPages> rendered = drawDescription(ctx, rd, contents);
+  Result<RenderedPages> rendered = drawDescription(doc, ctx, rd, contents);
   if (!rendered.ok()) {
     return {rendered.error(), {}, {}};
   }

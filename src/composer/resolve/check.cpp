@@ -1,5 +1,6 @@
 #include "composer/messages.h"
 #include "composer/pageFonts/standardFonts.h"
+#include "composer/resolve/checkImages.h"
 #include "composer/resolve/checked.h"
 #include "composer/values/cropBox.h"
 #include "composer/values/names.h"
@@ -7,6 +8,7 @@
 #include "composer/values/paper.h"
 
 #include <charconv>
+#include <tuple>
 
 namespace pagrino {
 
@@ -174,6 +176,8 @@ Error optionalColor(const std::string& text, const ColorTable* colors,
   return {};
 }
 
+} // namespace
+
 Result<CheckedFont> checkFont(const FontDescription& f, const ColorTable* colors,
                               const FontCatalogue* fonts) {
   if (f.Name == "$") {
@@ -200,6 +204,8 @@ Result<CheckedFont> checkFont(const FontDescription& f, const ColorTable* colors
   }
   return out;
 }
+
+namespace {
 
 // The box is taken by value: the description's boxes are moved in, their texts not copied.
 Result<CheckedTextBox> checkTextBox(TextBox tb, const ColorTable* colors,
@@ -297,6 +303,10 @@ Error checkTexts(const Declarations& level, const ColorTable* colors, const Font
                     [&](const TextBox& tb) { return checkTextBox(tb, colors, fonts); });
 }
 
+Error checkImagePool(const Declarations& level, CheckedLevel& out) {
+  return checkTable(level.ImagePool, out.images, CheckImage);
+}
+
 // A level's messages for a single record given beside its table.
 struct SpacingMessages {
   Error (*border)();
@@ -391,6 +401,22 @@ Error checkContent(Content& c, const ColorTable& colors, const FontCatalogue* fo
     out.textBoxes.push_back(std::move(*t));
   }
   out.guides = c.Guides;
+  if (Error e = checkImagePool(c, out)) {
+    return e;
+  }
+  out.imageBoxes.reserve(c.Images.size());
+  for (const ImageBox& im : c.Images) {
+    Result<CheckedImage> ci = CheckImage(im);
+    if (!ci.ok()) {
+      return ci.error();
+    }
+    // A named image may take its file from the same name further out; one in the list must
+    // name a file or a named image.
+    if (!ci->isReference() && ci->Src.empty()) {
+      return msg::ImageWithoutSource();
+    }
+    out.imageBoxes.push_back(std::move(*ci));
+  }
   return {};
 }
 
@@ -416,6 +442,9 @@ Error checkPage(PageDescription& p, const CheckedDescription& doc, const FontCat
     return e;
   }
   if (Error e = checkTexts(p, &doc.colors, fonts, out)) {
+    return e;
+  }
+  if (Error e = checkImagePool(p, out)) {
     return e;
   }
   if (!p.Content) {
@@ -467,6 +496,16 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
   if (Error e = checkFonts(d, &out.colors, fonts, out)) {
     return e;
   }
+  for (auto [band, in, slot] : {std::tuple{"header", &d.Header, &out.header},
+                                std::tuple{"footer", &d.Footer, &out.footer}}) {
+    if (*in) {
+      Result<CheckedBand> b = CheckBand(**in, band, &out.colors, fonts);
+      if (!b.ok()) {
+        return b.error();
+      }
+      *slot = std::move(*b);
+    }
+  }
   out.timestampFormat = d.TimestampFormat.empty() ? timestampFormat : d.TimestampFormat;
 
   if (d.Pages.empty()) {
@@ -503,6 +542,9 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
     return e;
   }
   if (Error e = checkTexts(d, &out.colors, fonts, out)) {
+    return e;
+  }
+  if (Error e = checkImagePool(d, out)) {
     return e;
   }
   return out;

@@ -61,6 +61,7 @@ struct PageScope {
   Scope<CheckedBorder> borders;
   Scope<CheckedMargin> paddings;
   Scope<CheckedTextBox> texts;
+  Scope<CheckedImage> images;
   Scope<CheckedBox> boxes;
 
   template <class T> static NamedLookup<T> lookup(const Scope<T>& s) {
@@ -207,6 +208,58 @@ Result<ResolvedTextBox> resolveTextBox(const CheckedTextBox& own, size_t boxNr,
   return out;
 }
 
+Result<ResolvedImage> resolveImage(const CheckedImage& own, const PageScope& scope,
+                                   const CheckedDescription& doc, const ResolvedPage& page) {
+  const CheckedImage* im = &own;
+  CheckedImage completed;
+  if (own.isReference()) {
+    const std::string_view name = std::string_view(own.Name).substr(1);
+    const CheckedImage* named = scope.images.named(name);
+    if (named == nullptr) {
+      return msg::UnknownNamedImage(name);
+    }
+    completed = own;
+    completed.completeFrom(*named);
+    im = &completed;
+  }
+  if (im->Src.empty()) {
+    return msg::ImageWithoutSource();
+  }
+  ResolvedImage out;
+  out.Src = im->Src;
+  out.fromRight = doc.origin == Corner::LowerRight || doc.origin == Corner::UpperRight;
+  out.fromTop = doc.origin == Corner::UpperLeft || doc.origin == Corner::UpperRight;
+  out.Dx = out.fromRight ? -im->Dx : im->Dx;
+  out.Dy = out.fromTop ? -im->Dy : im->Dy;
+  out.Width = im->Width;
+  out.Height = im->Height;
+  out.Rotation = im->Rotation;
+  CheckedMargin::Sides m;
+  if (im->Margin) {
+    CheckedMargin margin = *im->Margin;
+    if (margin.isReference()) {
+      const std::string_view name = std::string_view(margin.Name).substr(1);
+      const CheckedMargin* named = scope.margins.named(name);
+      if (named == nullptr) {
+        return msg::UnknownNamedMargin(name);
+      }
+      margin.mergeIn(*named);
+    }
+    m = margin.sides();
+  }
+  out.area = page.box;
+  out.area.LL.X += m.Left;
+  out.area.LL.Y += m.Bottom;
+  out.area.UR.X -= m.Right;
+  out.area.UR.Y -= m.Top;
+  out.anchored = im->anchored;
+  out.anchor = im->anchor;
+  if (!im->anchored) {
+    out.position = NormalizeCoord(im->x, im->y, out.area, doc.origin, false);
+  }
+  return out;
+}
+
 // A guide's point in page coordinates; a negative position asks for the centre, which the
 // hair cross draws for 0.
 Point guidePoint(const Guide& g, const Rectangle& box, Corner origin) {
@@ -281,6 +334,46 @@ Result<FontCatalogue::Loaded> PageResolver::userFont(const std::string& name) {
   return font;
 }
 
+Result<ResolvedBand> PageResolver::band(const CheckedBand& b, std::string_view name, int nr) {
+  ResolvedBand out;
+  out.Name = name;
+  out.align = b.align;
+  out.bgCol = b.bgCol;
+  if (b.Value.empty()) {
+    return out;
+  }
+  // The bands belong to the document: their font references look in its named fonts alone.
+  CheckedFont f = *b.Font;
+  if (f.isReference()) {
+    const std::string_view ref = std::string_view(f.Name).substr(1);
+    auto it = docFonts_.find(ref);
+    if (it == docFonts_.end()) {
+      return msg::UnknownFont(ref);
+    }
+    f.Name = it->second.Name;
+    f.completeFrom(it->second);
+  }
+  if (f.Name.empty()) {
+    return msg::BandWithoutFont(name);
+  }
+  if (Error e = CheckFontSize(f.Size)) {
+    return e;
+  }
+  Result<ResolvedFont> font =
+      resolveFont(f, fonts_, [this](const std::string& n) { return userFont(n); });
+  if (!font.ok()) {
+    return font.error();
+  }
+  out.Font = std::move(*font);
+  Result<std::string> text =
+      ExpandPlaceholders(b.Value, doc_.timestampFormat, now_, nr, doc_.pageCount);
+  if (!text.ok()) {
+    return msg::InTextBox(out.Name, text.error());
+  }
+  out.Text = std::move(*text);
+  return out;
+}
+
 Result<ResolvedPage> PageResolver::page(int nr) {
   ResolvedPage out;
   out.number = nr;
@@ -315,12 +408,39 @@ Result<ResolvedPage> PageResolver::page(int nr) {
       Scope<CheckedTextBox>(
           c.texts, rec->texts, doc_.texts,
           [](CheckedTextBox& own, const CheckedTextBox& outer) { own.completeFrom(outer); }),
+      Scope<CheckedImage>(
+          c.images, rec->images, doc_.images,
+          [](CheckedImage& own, const CheckedImage& outer) { own.completeFrom(outer); }),
       Scope<CheckedBox>(c.boxes, rec->boxes, doc_.boxes,
                         [](CheckedBox& own, const CheckedBox& outer) { own.completeFrom(outer); }),
   };
 
-  // No header or footer bands: the content area is the crop box.
+  // The bands lie across the crop box at its top and bottom, each its offset from the edge;
+  // the content area is what they leave.
   out.area = out.CropBox;
+  if (doc_.header) {
+    Result<ResolvedBand> h = band(*doc_.header, "header", nr);
+    if (!h.ok()) {
+      return h.error();
+    }
+    const double top = out.CropBox.UR.Y - doc_.header->Dy;
+    h->rect = Rect(out.CropBox.LL.X, top - doc_.header->Height, out.CropBox.UR.X, top);
+    out.area.UR.Y = h->rect.LL.Y;
+    out.header = std::move(*h);
+  }
+  if (doc_.footer) {
+    Result<ResolvedBand> f = band(*doc_.footer, "footer", nr);
+    if (!f.ok()) {
+      return f.error();
+    }
+    const double bottom = out.CropBox.LL.Y + doc_.footer->Dy;
+    f->rect = Rect(out.CropBox.LL.X, bottom, out.CropBox.UR.X, bottom + doc_.footer->Height);
+    out.area.LL.Y = f->rect.UR.Y;
+    out.footer = std::move(*f);
+  }
+  if (out.area.UR.Y <= out.area.LL.Y) {
+    return msg::BandsFillPage(nr);
+  }
   const CheckedMargin* margin = scope.margins.named("margin");
   const CheckedMargin::Sides m = margin != nullptr ? margin->sides() : CheckedMargin::Sides{};
   // The frame's border and padding, their references applied; a border counts when it is
@@ -387,6 +507,17 @@ Result<ResolvedPage> PageResolver::page(int nr) {
       break;
     }
     out.textBoxes.push_back(std::move(*r));
+  }
+  for (const CheckedImage& im : c.imageBoxes) {
+    if (im.Hide || out.failure) {
+      continue;
+    }
+    Result<ResolvedImage> r = resolveImage(im, scope, doc_, out);
+    if (!r.ok()) {
+      out.failure = r.error();
+      break;
+    }
+    out.images.push_back(std::move(*r));
   }
   out.outlines = doc_.contentBox;
   if (doc_.guides) {

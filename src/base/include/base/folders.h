@@ -16,6 +16,12 @@ Error MakeDirAll(const std::string& path, unsigned mode);
 // Names of the entries of a folder, without "." and "..", sorted.
 Result<std::vector<std::string>> ListDir(const std::string& path);
 std::string JoinPath(const std::string& a, const std::string& b);
+// The folder part of a file's path, without its last separator; empty for a bare name (the
+// current folder).
+std::string FolderOf(const std::string& file);
+// A path as seen from folder: itself when it is absolute (on Windows also one with a drive
+// or starting at a separator) or folder is empty, else joined to folder.
+std::string PathFrom(const std::string& folder, const std::string& path);
 
 // The per-user configuration folder ($XDG_CONFIG_HOME when it is an absolute path, else
 // $HOME/.config on Linux; the roaming AppData folder on Windows), or nothing when the platform

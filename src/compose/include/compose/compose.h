@@ -45,9 +45,10 @@ Composition ComposeFileFrom(platform::File& description, const std::string& outF
 
 // The composition over opened streams: the description is read from rd to its end and the PDF
 // is written to out. now is the moment of the composition: the dates, the file identifier and
-// the text placeholder %t show it.
+// the text placeholder %t show it. An image's relative "src" is taken from imageFolder, the
+// current folder when it is empty (a description read from a stream has no folder of its own).
 Composition Compose(platform::Reader& rd, platform::Writer& out, const Settings& settings,
-                    const platform::LocalTime& now);
+                    const platform::LocalTime& now, const std::string& imageFolder = {});
 
 // The names of the 14 standard fonts, which no installed font may take.
 std::vector<std::string> StandardFontNames();

@@ -94,6 +94,19 @@ Error ImageCorrupt(std::string_view file, std::string_view format, std::string_v
 Error ImageUnsupported(std::string_view file, std::string_view what);
 Error ImageTooManyPixels(std::string_view file, uint64_t width, uint64_t height, uint64_t limit);
 
+// Images placed by a description, and the header and footer bands.
+Error InvalidImageReference();
+Error ImageWithoutSource();
+Error NegativeImageSize();
+Error UnknownNamedImage(std::string_view name);
+Error NoDocumentForImages();
+Error BandWithoutFont(std::string_view band);
+Error BandAlignment(std::string_view band, std::string_view align);
+Error NegativeBand(std::string_view band);
+Error BandsFillPage(int pageNr);
+Error UnknownFont(std::string_view name);
+Error BandTextDoesNotFit(std::string_view band, int pageNr, double needW, double needH,
+                         double width, double height);
 // Borders, paddings, simple boxes and bars.
 Error InvalidBorderReference();
 Error InvalidPaddingReference();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/error.h"
+#include "composer/draw/drawImages.h"
 #include "composer/layout/drawnPage.h"
 #include "composer/pageFonts/fontResources.h"
 #include "composer/resolve/resolvedPage.h"
@@ -8,10 +9,12 @@
 // The draw step: a resolved page becomes a drawn page (its content stream text and fonts).
 namespace pagrino {
 
-// Draws the page: background, content background, bars, simple boxes, text boxes, the
-// content's border, outlines and guides, in that order. Fonts go into the page's font map and into
-// docFm, the run's, where an installed font is opened once for the run. The page is taken by value:
-// its texts move into the drawing.
-[[nodiscard]] Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm);
+// Draws the page: background, header and footer bands, content background, bars, simple
+// boxes, images, text boxes, the content's border, outlines and guides, in that order. Fonts go
+// into the page's font map and into docFm, the run's, where an installed font is opened once
+// for the run; images are made once for the run in images (a page with images fails without
+// it). The page is taken by value: its texts move into the drawing.
+[[nodiscard]] Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm,
+                                         RunImages* images = nullptr);
 
 } // namespace pagrino

@@ -7,6 +7,7 @@
 #include "composer/pageFonts/fontResources.h"
 #include "composer/resolve/checked.h"
 #include "fonts/catalogue.h"
+#include "pdf/document.h"
 
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct ComposeContext {
   platform::LocalTime now;
   // The installed fonts a description may name besides the standard fonts; none when null.
   const FontCatalogue* fonts = nullptr;
+  // The folder that an image's relative "src" is taken from: the description file's; empty
+  // for the current folder.
+  std::string imageFolder = {};
 };
 
 // The drawn pages of a run, one per page number, every font they use, and the warnings of the
@@ -35,9 +39,11 @@ struct RenderedPages {
 };
 
 // Resolves and draws every page in page-number order. With `contents`, each page's content
-// stream text goes there as soon as the page is drawn, and the drawn pages keep none.
+// stream text goes there as soon as the page is drawn, and the drawn pages keep none. Images
+// become objects of doc, each file once; a description with images fails without doc.
 [[nodiscard]] Result<RenderedPages> RenderPages(const CheckedDescription& d,
                                                 const ComposeContext& ctx,
-                                                ContentStreams* contents = nullptr);
+                                                ContentStreams* contents = nullptr,
+                                                pdf::Document* doc = nullptr);
 
 } // namespace pagrino

@@ -2,6 +2,7 @@
 
 #include "composer/model/declarations.h"
 #include "composer/model/guide.h"
+#include "composer/model/imageBox.h"
 #include "composer/model/shapes.h"
 #include "composer/model/textBox.h"
 
@@ -13,8 +14,9 @@ namespace pagrino {
 struct Content : Declarations {
   std::vector<TextBox> TextBoxes; // "text", drawn in list order
   std::vector<Guide> Guides;
-  std::vector<Bar> Bars;  // "bar"
-  std::vector<Box> Boxes; // "box"
+  std::vector<ImageBox> Images; // "image", drawn in list order under the text
+  std::vector<Bar> Bars;        // "bar"
+  std::vector<Box> Boxes;       // "box"
 };
 
 } // namespace pagrino

@@ -2,6 +2,7 @@
 
 #include "composer/model/fontDescription.h"
 #include "composer/model/frame.h"
+#include "composer/model/imageBox.h"
 #include "composer/model/margin.h"
 #include "composer/model/namedTable.h"
 #include "composer/model/shapes.h"
@@ -23,6 +24,7 @@ struct Declarations {
   std::optional<pagrino::Padding> Padding;
   NamedTable<pagrino::Padding> Paddings;
   NamedTable<TextBox> TextBoxPool;  // "texts"
+  NamedTable<ImageBox> ImagePool;   // "images"
   NamedTable<pagrino::Box> BoxPool; // "boxes"
   std::string BgCol;
 };

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "composer/model/band.h"
 #include "composer/model/declarations.h"
 #include "composer/model/pageDescription.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace pagrino {
@@ -23,6 +25,8 @@ struct Description : Declarations {
   std::map<std::string, std::string> Colors;
   std::map<std::string, PageDescription> Pages; // keyed by the page number as written
   std::string TimestampFormat;
+  std::optional<Band> Header;
+  std::optional<Band> Footer;
 };
 
 } // namespace pagrino

@@ -58,6 +58,33 @@ struct CheckedTextBox {
   void completeFrom(const CheckedTextBox& other);
 };
 
+struct CheckedImage {
+  std::string Src;
+  double x = 0, y = 0; // from "pos"
+  pagrino::Anchor anchor = pagrino::Anchor::TopLeft;
+  bool anchored = false;
+  double Dx = 0, Dy = 0;
+  double Width = 0, Height = 0;
+  std::optional<CheckedMargin> Margin;
+  double Rotation = 0;
+  bool Hide = false;
+  std::string Name; // "$" and a named image
+
+  bool isReference() const { return !Name.empty() && Name[0] == '$'; }
+  // Takes the unset attributes of a named image.
+  void completeFrom(const CheckedImage& other);
+};
+
+// A header or footer band as checked; its font is looked up when the pages are resolved.
+struct CheckedBand {
+  std::string Value;
+  std::optional<CheckedFont> Font;
+  HAlignment align = HAlignment::AlignLeft;
+  double Height = 0;
+  double Dy = 0;
+  std::optional<SimpleColor> bgCol;
+};
+
 // The named resources and the background of one level (document, page or content). The
 // level's "margin", "border" and "padding" are the entries of those names in its tables.
 struct CheckedLevel {
@@ -66,6 +93,7 @@ struct CheckedLevel {
   NamedTable<CheckedBorder> borders;
   NamedTable<CheckedMargin> paddings;
   NamedTable<CheckedTextBox> texts;
+  NamedTable<CheckedImage> images;
   NamedTable<CheckedBox> boxes;
   std::optional<SimpleColor> bgCol;
 };
@@ -73,6 +101,7 @@ struct CheckedLevel {
 struct CheckedContent : CheckedLevel {
   std::vector<CheckedTextBox> textBoxes;
   std::vector<Guide> guides;
+  std::vector<CheckedImage> imageBoxes; // "image"
   std::vector<CheckedBar> bars;
   std::vector<CheckedBox> shapes; // "box"
 };
@@ -97,6 +126,8 @@ struct CheckedDescription : CheckedLevel {
   // up to pageCount are blank pages.
   std::vector<CheckedPage> pages;
   int pageCount = 0;
+  std::optional<CheckedBand> header;
+  std::optional<CheckedBand> footer;
 };
 
 // A name that is not a reference must be a standard font or an installed user font of fonts
@@ -104,6 +135,10 @@ struct CheckedDescription : CheckedLevel {
 [[nodiscard]] Error CheckFontName(const std::string& name, const FontCatalogue* fonts);
 // A size from 1 to MaxPageSide points.
 [[nodiscard]] Error CheckFontSize(int size);
+
+// A font record, as every level and element checks it.
+[[nodiscard]] Result<CheckedFont> checkFont(const FontDescription& f, const ColorTable* colors,
+                                            const FontCatalogue* fonts);
 
 // Every check, in order. timestampFormat is the layout of %t when the description names none;
 // fonts are the installed fonts (none when null). The records are taken by value: their texts

@@ -48,6 +48,30 @@ struct ResolvedTextBox {
   bool drawingAids = false; // the document's "debug"
 };
 
+struct ResolvedImage {
+  std::string Src; // as written: the drawing finds it from the description's folder
+  Rectangle area;  // the content box less the image's own margin
+  bool anchored = false;
+  pagrino::Anchor anchor = pagrino::Anchor::TopLeft;
+  // Of an unanchored image: the corner nearest the origin corner, relative to the area's
+  // lower-left corner.
+  Point position;
+  bool fromRight = false, fromTop = false; // which corner position gives
+  double Width = 0, Height = 0; // as given: 0 takes the picture's proportions or its size
+  double Dx = 0, Dy = 0;        // turned by the origin: positive is right and up
+  double Rotation = 0;
+};
+
+// A header or footer band of one page.
+struct ResolvedBand {
+  std::string Name; // "header" or "footer", for failures
+  std::string Text; // placeholders expanded
+  ResolvedFont Font;
+  Rectangle rect; // across the crop box
+  HAlignment align = HAlignment::AlignLeft;
+  std::optional<SimpleColor> bgCol;
+};
+
 struct ResolvedPage {
   int number = 0; // from 1
   Rectangle MediaBox;
@@ -65,6 +89,8 @@ struct ResolvedPage {
   bool outlines = false;                        // the document's "contentBox"
   std::vector<ResolvedTextBox> textBoxes;       // the shown ones, in list order
   std::vector<Point> guides;                    // hair crosses through the content box
+  std::vector<ResolvedImage> images;            // the shown ones, in list order
+  std::optional<ResolvedBand> header, footer;
   // The first text box that could not be resolved (an unknown reference, a font that cannot
   // be read): the boxes before it are drawn first, so that the composition fails with what
   // comes first on the page, as when each box is resolved as it is drawn.
@@ -90,6 +116,7 @@ public:
 
 private:
   [[nodiscard]] Result<FontCatalogue::Loaded> userFont(const std::string& name);
+  [[nodiscard]] Result<ResolvedBand> band(const CheckedBand& b, std::string_view name, int nr);
 
   const CheckedDescription& doc_;
   platform::LocalTime now_;
