@@ -49,15 +49,37 @@ failures = []
 WINE_TEMPLATE = None
 
 
-class Launcher:
-    """Starts the program under test: directly, or under wine in a prefix of the run's own."""
+# Files of a wine prefix that wine only reads: a run's prefix links them to the template's
+# instead of copying (a prefix is some 700 MB, and a case makes dozens of runs). Everything
+# else, the registry above all, is a copy of the run's own.
+SHARED_SUFFIXES = (".dll", ".exe", ".nls", ".sys", ".drv", ".ocx", ".cpl", ".acm", ".tlb",
+                   ".ds")
 
-    def __init__(self, folder, env):
+
+def link_or_copy(source, target):
+    if source.lower().endswith(SHARED_SUFFIXES):
+        try:
+            os.link(source, target)
+            return target
+        except OSError:
+            pass  # another file system: copy
+    return shutil.copy2(source, target)
+
+
+class Launcher:
+    """Starts the program under test: directly, or under wine in a prefix of the run's own,
+    which close() removes."""
+
+    def __init__(self, env):
         self.env = env
         self.prefix = None
         if WINE_TEMPLATE:
-            self.prefix = os.path.join(folder, "wine")
-            subprocess.run(["cp", "-a", WINE_TEMPLATE, self.prefix], check=True)
+            # Next to the template, so that its files can be linked rather than copied.
+            self.prefix = tempfile.mkdtemp(prefix="run-prefix-",
+                                           dir=os.path.dirname(os.path.abspath(WINE_TEMPLATE)))
+            os.rmdir(self.prefix)
+            shutil.copytree(WINE_TEMPLATE, self.prefix, symlinks=True,
+                            copy_function=link_or_copy)
             env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all",
                        WINEDLLOVERRIDES="mscoree,mshtml=")
 
@@ -72,6 +94,8 @@ class Launcher:
     def close(self):
         if self.prefix:
             subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True)
+            shutil.rmtree(self.prefix, ignore_errors=True)
+            self.prefix = None
 
 
 def check(ok, what):
@@ -100,36 +124,40 @@ class Run:
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
                "XDG_CONFIG_HOME": os.path.join(home, "config"), "TZ": "UTC"}
         env.update(env_extra or {})
-        launcher = Launcher(self.cwd, env)
-        started = time.monotonic()
-        proc = subprocess.Popen(launcher.command(wendmark, args), cwd=work, env=env,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        err = []
-        reader = threading.Thread(target=lambda: err.append(proc.stderr.read()))
-        reader.start()
-        out, self.line_times = b"", []
-        for line in iter(proc.stdout.readline, b""):
-            out += line
-            self.line_times.append((time.monotonic() - started, line.decode("utf-8", "replace")))
-        self.status = proc.wait(timeout=40)
-        reader.join()
-        self.seconds = time.monotonic() - started
-        launcher.close()
-        if WINE_TEMPLATE and self.line_times:
-            # Wine takes seconds to start a program in a new prefix: times count from the
-            # banner, the program's first output.
-            first = self.line_times[0][0]
-            self.line_times = [(t - first, line) for t, line in self.line_times]
-            self.seconds -= first
-        self.stdout = out.decode("utf-8", "replace")
-        self.stderr = err[0].decode("utf-8", "replace")
-        lines = self.stderr.splitlines()
-        self.warnings = [m.group(1) for m in map(WARN.match, lines) if m]
-        self.files = {}
-        for name in os.listdir(work):
-            with open(os.path.join(work, name), "rb") as f:
-                self.files[name] = f.read()
-        shutil.rmtree(self.cwd, ignore_errors=True)
+        launcher = Launcher(env)
+        try:
+            started = time.monotonic()
+            proc = subprocess.Popen(launcher.command(wendmark, args), cwd=work, env=env,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            err = []
+            reader = threading.Thread(target=lambda: err.append(proc.stderr.read()))
+            reader.start()
+            out, self.line_times = b"", []
+            for line in iter(proc.stdout.readline, b""):
+                out += line
+                arrived = time.monotonic() - started
+                self.line_times.append((arrived, line.decode("utf-8", "replace")))
+            self.status = proc.wait(timeout=40)
+            reader.join()
+            self.seconds = time.monotonic() - started
+            launcher.close()
+            if WINE_TEMPLATE and self.line_times:
+                # Wine takes seconds to start a program in a new prefix: times count from the
+                # banner, the program's first output.
+                first = self.line_times[0][0]
+                self.line_times = [(t - first, line) for t, line in self.line_times]
+                self.seconds -= first
+            self.stdout = out.decode("utf-8", "replace")
+            self.stderr = err[0].decode("utf-8", "replace")
+            lines = self.stderr.splitlines()
+            self.warnings = [m.group(1) for m in map(WARN.match, lines) if m]
+            self.files = {}
+            for name in os.listdir(work):
+                with open(os.path.join(work, name), "rb") as f:
+                    self.files[name] = f.read()
+        finally:
+            launcher.close()
+            shutil.rmtree(self.cwd, ignore_errors=True)
         print(f"$ wendmark {' '.join(args)}  -> status {self.status} in {self.seconds:.2f}s")
         print("  stdout:", repr(self.stdout))
         print("  stderr:", repr(self.stderr))
@@ -743,13 +771,15 @@ class Probe:
         folder = tempfile.mkdtemp()
         self.body_file = os.path.join(folder, "body")
         env = dict(os.environ)
-        launcher = Launcher(folder, env)
-        args = [address, launcher.path(self.body_file)] + [str(x) for x in limits]
-        started = time.monotonic()
-        done = subprocess.run(launcher.command(probe, args), env=env, capture_output=True,
-                              timeout=40)
-        self.seconds = time.monotonic() - started
-        launcher.close()
+        launcher = Launcher(env)
+        try:
+            args = [address, launcher.path(self.body_file)] + [str(x) for x in limits]
+            started = time.monotonic()
+            done = subprocess.run(launcher.command(probe, args), env=env, capture_output=True,
+                                  timeout=40)
+            self.seconds = time.monotonic() - started
+        finally:
+            launcher.close()
         took = re.search(rb"elapsed-ms: (\d+)", done.stderr)
         if took:
             self.seconds = int(took.group(1)) / 1000  # the GET alone, without the start
