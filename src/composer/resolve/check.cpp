@@ -73,23 +73,9 @@ CheckedMargin::Sides CheckedMargin::sides() const {
 }
 
 void CheckedTextBox::completeFrom(const CheckedTextBox& other) {
-  if (!anchored && x == 0 && y == 0) {
-    x = other.x;
-    y = other.y;
-    anchor = other.anchor;
-    anchored = other.anchored;
-  }
-  if (Dx == 0) {
-    Dx = other.Dx;
-  }
-  if (Dy == 0) {
-    Dy = other.Dy;
-  }
+  completePlacement(other);
   if (Width == 0) {
     Width = other.Width;
-  }
-  if (Rotation == 0) {
-    Rotation = other.Rotation;
   }
   if (Value.empty()) {
     Value = other.Value;
@@ -213,28 +199,17 @@ Result<CheckedTextBox> checkTextBox(TextBox tb, const ColorTable* colors,
   CheckedTextBox out;
   out.Value = std::move(tb.Value);
   out.Hide = tb.Hide;
-  out.Dx = tb.Dx;
-  out.Dy = tb.Dy;
   out.Name = tb.Name;
   out.Width = tb.Width;
   out.RTL = tb.RTL;
-  out.Rotation = tb.Rotation;
-  out.x = tb.Position.size() > 0 ? tb.Position[0] : 0;
-  out.y = tb.Position.size() > 1 ? tb.Position[1] : 0;
   if (tb.Name == "$") {
     return msg::InvalidTextReference();
   }
-  if (!tb.Anchor.empty()) {
-    if (out.x != 0 || out.y != 0) {
-      return msg::PosAndAnchor();
-    }
-    Result<Anchor> a = ParseAnchor(tb.Anchor);
-    if (!a.ok()) {
-      return a.error();
-    }
-    out.anchor = *a;
-    out.anchored = true;
+  Result<CheckedPlacement> at = CheckPlacement(tb.Position, tb.Anchor, tb.Dx, tb.Dy, tb.Rotation);
+  if (!at.ok()) {
+    return at.error();
   }
+  static_cast<CheckedPlacement&>(out) = *at;
   if (tb.Font) {
     Result<CheckedFont> f = checkFont(*tb.Font, colors, fonts);
     if (!f.ok()) {

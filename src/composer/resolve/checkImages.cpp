@@ -11,18 +11,7 @@ void CheckedImage::completeFrom(const CheckedImage& other) {
   if (Src.empty()) {
     Src = other.Src;
   }
-  if (!anchored && x == 0 && y == 0) {
-    x = other.x;
-    y = other.y;
-    anchor = other.anchor;
-    anchored = other.anchored;
-  }
-  if (Dx == 0) {
-    Dx = other.Dx;
-  }
-  if (Dy == 0) {
-    Dy = other.Dy;
-  }
+  completePlacement(other);
   // The two sides go together: a box that sets one keeps the picture's proportions with it.
   if (Width == 0 && Height == 0) {
     Width = other.Width;
@@ -30,9 +19,6 @@ void CheckedImage::completeFrom(const CheckedImage& other) {
   }
   if (!Margin) {
     Margin = other.Margin;
-  }
-  if (Rotation == 0) {
-    Rotation = other.Rotation;
   }
 }
 
@@ -42,29 +28,18 @@ Result<CheckedImage> CheckImage(const ImageBox& im) {
   }
   CheckedImage out;
   out.Src = im.Src;
-  out.x = im.Position.size() > 0 ? im.Position[0] : 0;
-  out.y = im.Position.size() > 1 ? im.Position[1] : 0;
-  out.Dx = im.Dx;
-  out.Dy = im.Dy;
   out.Width = im.Width;
   out.Height = im.Height;
-  out.Rotation = im.Rotation;
   out.Hide = im.Hide;
   out.Name = im.Name;
   if (im.Width < 0 || im.Height < 0) {
     return msg::NegativeImageSize();
   }
-  if (!im.Anchor.empty()) {
-    if (out.x != 0 || out.y != 0) {
-      return msg::PosAndAnchor();
-    }
-    Result<Anchor> a = ParseAnchor(im.Anchor);
-    if (!a.ok()) {
-      return a.error();
-    }
-    out.anchor = *a;
-    out.anchored = true;
+  Result<CheckedPlacement> at = CheckPlacement(im.Position, im.Anchor, im.Dx, im.Dy, im.Rotation);
+  if (!at.ok()) {
+    return at.error();
   }
+  static_cast<CheckedPlacement&>(out) = *at;
   if (im.Margin) {
     Result<CheckedMargin> m = CheckMargin(*im.Margin);
     if (!m.ok()) {

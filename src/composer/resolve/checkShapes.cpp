@@ -44,26 +44,12 @@ void CheckedBorder::mergeIn(const CheckedBorder& other) {
 }
 
 void CheckedBox::completeFrom(const CheckedBox& other) {
-  if (!anchored && x == 0 && y == 0) {
-    x = other.x;
-    y = other.y;
-    anchor = other.anchor;
-    anchored = other.anchored;
-  }
-  if (Dx == 0) {
-    Dx = other.Dx;
-  }
-  if (Dy == 0) {
-    Dy = other.Dy;
-  }
+  completePlacement(other);
   if (Width == 0) {
     Width = other.Width;
   }
   if (Height == 0) {
     Height = other.Height;
-  }
-  if (Rotation == 0) {
-    Rotation = other.Rotation;
   }
   if (!fill) {
     fill = other.fill;
@@ -113,30 +99,19 @@ Result<CheckedBox> CheckBox(const Box& b, const ColorTable* colors) {
   if (b.Name == "$") {
     return msg::InvalidBoxReference();
   }
-  out.x = b.Position.size() > 0 ? b.Position[0] : 0;
-  out.y = b.Position.size() > 1 ? b.Position[1] : 0;
-  if (!b.Anchor.empty()) {
-    if (out.x != 0 || out.y != 0) {
-      return msg::PosAndAnchor();
-    }
-    Result<Anchor> a = ParseAnchor(b.Anchor);
-    if (!a.ok()) {
-      return a.error();
-    }
-    out.anchor = *a;
-    out.anchored = true;
+  Result<CheckedPlacement> at = CheckPlacement(b.Position, b.Anchor, b.Dx, b.Dy, b.Rotation);
+  if (!at.ok()) {
+    return at.error();
   }
+  static_cast<CheckedPlacement&>(out) = *at;
   if (b.Width < 0) {
     return msg::NegativeBoxSize("width", b.Width);
   }
   if (b.Height < 0) {
     return msg::NegativeBoxSize("height", b.Height);
   }
-  out.Dx = b.Dx;
-  out.Dy = b.Dy;
   out.Width = b.Width;
   out.Height = b.Height;
-  out.Rotation = b.Rotation;
   out.Hide = b.Hide;
   if (Error e = optionalColor(b.FillColor, colors, out.fill)) {
     return e;

@@ -6,6 +6,7 @@
 #include "composer/model/margin.h"
 #include "composer/model/namedTable.h"
 #include "composer/resolve/checkedShapes.h"
+#include "composer/resolve/placement.h"
 #include "composer/values/geometry.h"
 #include "composer/values/parseColor.h"
 #include "composer/values/simpleColor.h"
@@ -32,10 +33,9 @@ struct CheckedFont {
   void completeFrom(const CheckedFont& other);
 };
 
-struct CheckedTextBox {
+struct CheckedTextBox : CheckedPlacement {
   std::string Value;
   bool Hide = false;
-  double Dx = 0, Dy = 0;
   std::optional<CheckedFont> Font;
   std::string Name; // "$" and a named text box
   double Width = 0;
@@ -43,10 +43,6 @@ struct CheckedTextBox {
   std::optional<CheckedBorder> Border;
   std::optional<CheckedMargin> Padding;
   bool RTL = false;
-  double Rotation = 0;
-  double x = 0, y = 0; // from "pos"
-  pagrino::Anchor anchor = pagrino::Anchor::TopLeft;
-  bool anchored = false;
   HAlignment horAlign = HAlignment::AlignLeft;
   // Whether "align" was given (here or by the named box): a right-to-left text without one
   // starts at the right.
@@ -58,15 +54,10 @@ struct CheckedTextBox {
   void completeFrom(const CheckedTextBox& other);
 };
 
-struct CheckedImage {
+struct CheckedImage : CheckedPlacement {
   std::string Src;
-  double x = 0, y = 0; // from "pos"
-  pagrino::Anchor anchor = pagrino::Anchor::TopLeft;
-  bool anchored = false;
-  double Dx = 0, Dy = 0;
   double Width = 0, Height = 0;
   std::optional<CheckedMargin> Margin;
-  double Rotation = 0;
   bool Hide = false;
   std::string Name; // "$" and a named image
 

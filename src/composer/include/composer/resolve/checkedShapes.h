@@ -5,6 +5,7 @@
 #include "composer/model/frame.h"
 #include "composer/model/margin.h"
 #include "composer/model/shapes.h"
+#include "composer/resolve/placement.h"
 #include "composer/values/geometry.h"
 #include "composer/values/parseColor.h"
 #include "composer/values/simpleColor.h"
@@ -40,17 +41,12 @@ struct CheckedBorder {
   bool shown() const { return Width > 0 || col.has_value(); }
 };
 
-struct CheckedBox {
-  std::string Name;    // "$" and a named box
-  double x = 0, y = 0; // from "pos"
-  pagrino::Anchor anchor = pagrino::Anchor::TopLeft;
-  bool anchored = false;
-  double Dx = 0, Dy = 0;
+struct CheckedBox : CheckedPlacement {
+  std::string Name; // "$" and a named box
   double Width = 0, Height = 0;
   std::optional<SimpleColor> fill;
   std::optional<CheckedBorder> Border;
   std::optional<CheckedMargin> Margin;
-  double Rotation = 0;
   bool Hide = false;
 
   bool isReference() const { return !Name.empty() && Name[0] == '$'; }
