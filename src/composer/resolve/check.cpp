@@ -549,6 +549,8 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
     if (Error e = checkPage(p, out, fonts, page)) {
       return e;
     }
+    // The record as read is done with: its memory serves the pages checked after it.
+    p = PageDescription{};
     out.pageCount = std::max(out.pageCount, *n);
   }
   out.pages.reserve(byNumber.size());
