@@ -9,6 +9,7 @@
 #include "composer/values/number.h"
 #include "composer/values/paper.h"
 
+#include <algorithm>
 #include <charconv>
 #include <tuple>
 
@@ -531,9 +532,10 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
   if (d.Pages.empty()) {
     return msg::PagesMissing();
   }
-  // Checked in the order of their keys as written, kept in the order of their numbers.
+  // Checked in the order of their keys as written, kept in the order of their numbers: each
+  // checked page is made in its place in one list, which is then sorted.
   std::map<int, const std::string*> keyOf;
-  std::map<int, CheckedPage> byNumber;
+  out.pages.reserve(d.Pages.size());
   for (auto& [key, p] : d.Pages) {
     Result<int> n = pageNumber(key);
     if (!n.ok()) {
@@ -544,7 +546,7 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
     if (!fresh) {
       return msg::PageNumberTwice(*n, *at->second, key);
     }
-    CheckedPage& page = byNumber[*n];
+    CheckedPage& page = out.pages.emplace_back();
     page.number = *n;
     if (Error e = checkPage(p, out, fonts, page)) {
       return e;
@@ -553,10 +555,8 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
     p = PageDescription{};
     out.pageCount = std::max(out.pageCount, *n);
   }
-  out.pages.reserve(byNumber.size());
-  for (auto& [n, page] : byNumber) {
-    out.pages.push_back(std::move(page));
-  }
+  std::sort(out.pages.begin(), out.pages.end(),
+            [](const CheckedPage& a, const CheckedPage& b) { return a.number < b.number; });
 
   if (Error e =
           checkSpacing(d, {msg::BorderAndBorders, msg::MarginAndMargins, msg::PaddingAndPaddings},
