@@ -3,8 +3,7 @@
 # a column as wide as the content box) against ReportLab's Paragraph flow (Debian's
 # python3-reportlab) and pdfmake (npm) setting the same text in the same font and size, in one
 # run with the commands taking turns: time, peak memory and file size.
-# The peers are installed here, for the benchmark only: ReportLab from Debian, pdfmake into
-# WENDMARK_BENCH_PEERS (default /var/cache/wendmark/bench-peers).
+# The peers are installed by bench/peers.sh, for the benchmark only.
 # Usage: bench/flow.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -12,17 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 pagrino="$build/bin/pagrino"
 [ -x "$pagrino" ] || { echo "missing $pagrino: build first" >&2; exit 1; }
 
-peers=${WENDMARK_BENCH_PEERS:-/var/cache/wendmark/bench-peers}
-pdfmake_version=0.2.23
-if ! /usr/bin/python3 -c 'import reportlab' 2>/dev/null; then
-  [ "$(id -u)" -eq 0 ] && SUDO= || SUDO=sudo
-  $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \
-    python3-reportlab nodejs npm >/dev/null
-fi
-if ! grep -qs "\"version\": \"$pdfmake_version\"" "$peers/node_modules/pdfmake/package.json"; then
-  mkdir -p "$peers"
-  (cd "$peers" && npm install --silent --no-audit --no-fund "pdfmake@$pdfmake_version" >&2)
-fi
+# shellcheck source=peers.sh
+. "$here/peers.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -3,7 +3,7 @@
 # "Page %p of %P": `pagrino create` against ReportLab's canvas (Debian's python3-reportlab) and
 # pdfmake (npm) drawing the same, in one run with the commands taking turns: time, peak memory,
 # file size and the number of image objects in each file (one for the logo, and its soft mask).
-# The peers are installed as bench/flow.sh installs them.
+# The peers are installed by bench/peers.sh, for the benchmark only.
 # Usage: bench/logos.sh BUILD_DIR [PAGES]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -12,17 +12,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 pagrino="$build/bin/pagrino"
 [ -x "$pagrino" ] || { echo "missing $pagrino: build first" >&2; exit 1; }
 
-peers=${WENDMARK_BENCH_PEERS:-/var/cache/wendmark/bench-peers}
-pdfmake_version=0.2.23
-if ! /usr/bin/python3 -c 'import reportlab' 2>/dev/null; then
-  [ "$(id -u)" -eq 0 ] && SUDO= || SUDO=sudo
-  $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \
-    python3-reportlab nodejs npm >/dev/null
-fi
-if ! grep -qs "\"version\": \"$pdfmake_version\"" "$peers/node_modules/pdfmake/package.json"; then
-  mkdir -p "$peers"
-  (cd "$peers" && npm install --silent --no-audit --no-fund "pdfmake@$pdfmake_version" >&2)
-fi
+# shellcheck source=peers.sh
+. "$here/peers.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

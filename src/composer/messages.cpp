@@ -510,4 +510,63 @@ Error CorruptAnnots(int pageNumber) {
 
 Error CorruptCatalog() { return Error::msg("pagrino: corrupt catalog"); }
 
+Error RegionsTooDeep(int limit) {
+  return Error::format("pagrino: regions lie more than %d deep inside each other", limit);
+}
+
+Error RegionsBeside(std::string_view key) {
+  return Error::msg("pagrino: a content with \"regions\" holds nothing else: \"" + s(key) +
+                    "\" given beside them");
+}
+
+Error RegionsWithoutOrient() {
+  return Error::msg("pagrino: regions need an \"orient\": \"vert\" or \"hor\"");
+}
+
+Error UnknownRegionsOrient(std::string_view orient) {
+  return Error::msg("pagrino: unknown regions orient (vert, hor): " + ToValidUTF8(orient));
+}
+
+Error RegionPartNotOfOrient(std::string_view orient, std::string_view part) {
+  const bool vert = orient == "vert";
+  return Error::msg("pagrino: regions \"" + s(orient) + "\" take " +
+                    (vert ? "\"left\" and \"right\"" : "\"top\" and \"bottom\"") + ", not \"" +
+                    s(part) + "\"");
+}
+
+Error DividerAtOutOfRange(double at) {
+  return Error::format("pagrino: divider \"at\" %g must lie between 0 and 1", at);
+}
+
+Error NegativeDividerWidth(double width) {
+  return Error::format("pagrino: divider width %g must not be negative", width);
+}
+
+std::string RegionTextBoxPlace(int pageNr, std::string_view region, size_t boxNr,
+                               std::string_view name) {
+  std::string place = "page " + std::to_string(pageNr) + ", region " + s(region) + ", text box " +
+                      std::to_string(boxNr);
+  if (!name.empty()) {
+    place += " \"" + ToValidUTF8(name) + "\"";
+  }
+  return place;
+}
+
+Error InvalidFileReference(std::string_view src) {
+  return Error::msg("pagrino: invalid file reference " + ToValidUTF8(src));
+}
+
+Error UnknownNamedFile(std::string_view name) {
+  return Error::msg("pagrino: unknown named file " + ToValidUTF8(name));
+}
+
+Error UnknownNamedFolder(std::string_view name) {
+  return Error::msg("pagrino: unknown named folder " + ToValidUTF8(name));
+}
+
+Error NamedTwice(std::string_view table, std::string_view name, std::string_view other) {
+  return Error::msg("pagrino: \"" + s(table) + "\" names one entry twice: " + ToValidUTF8(name) +
+                    ", " + ToValidUTF8(other));
+}
+
 } // namespace pagrino::msg

@@ -152,19 +152,15 @@ TEST(DrawImage, PlacesTheImageInItsRectangle) {
 constexpr int kCell = 8; // points, and pixels at 72 per inch, per image pixel
 const double kBackground[3] = {51, 102, 204};
 
-// A one-page PDF showing the image over a coloured background, kCell points a pixel.
-std::string PdfShowing(const std::string& imagePath) {
-  pdf::Document doc = pdf::Document::skeleton();
-  DocumentImages images;
-  Result<ImageResource> image = images.use(doc, imagePath);
-  EXPECT_TRUE(image.ok()) << image.error().message();
-  const double w = image->PixelWidth * kCell, h = image->PixelHeight * kCell;
+// A one-page PDF showing an image object over a coloured background, kCell points a pixel.
+std::string PdfShowingObject(pdf::Document& doc, const ImageResource& image) {
+  const double w = image.PixelWidth * kCell, h = image.PixelHeight * kCell;
   std::ostringstream content;
   content << "q 0.2 0.4 0.8 rg 0 0 " << w << " " << h << " re f Q ";
   std::string buf = content.str();
-  DrawImage(buf, image->Name, 0, 0, w, h);
+  DrawImage(buf, image.Name, 0, 0, w, h);
   pdf::Dict resources;
-  AddImageResources(resources, {{image->Name, image->IndRef}});
+  AddImageResources(resources, {{image.Name, image.IndRef}});
   const pdf::Ref contents = doc.add(
       pdf::Stream{pdf::Dict{{"Filter", pdf::Name{"FlateDecode"}}}, pdf::Deflate(buf).value()});
   const pdf::Ref page = doc.add(pdf::Dict{{"Type", pdf::Name{"Page"}},
@@ -177,6 +173,34 @@ std::string PdfShowing(const std::string& imagePath) {
   root.set("Count", 1);
   doc.pageCount = 1;
   return pdf::testing::WriteToString(doc);
+}
+
+// The same for the image of a file, as a composition adds it.
+std::string PdfShowing(const std::string& imagePath) {
+  pdf::Document doc = pdf::Document::skeleton();
+  DocumentImages images;
+  Result<ImageResource> image = images.use(doc, imagePath);
+  EXPECT_TRUE(image.ok()) << image.error().message();
+  return PdfShowingObject(doc, *image);
+}
+
+// The same for samples of a colour space given as they are, 8 bits each, uncompressed.
+std::string PdfShowingSamples(const char* colourSpace, int width, int height,
+                              const std::string& samples) {
+  pdf::Document doc = pdf::Document::skeleton();
+  const pdf::Ref ref = doc.add(pdf::Stream{pdf::Dict{{"Type", pdf::Name{"XObject"}},
+                                                     {"Subtype", pdf::Name{"Image"}},
+                                                     {"Width", width},
+                                                     {"Height", height},
+                                                     {"ColorSpace", pdf::Name{colourSpace}},
+                                                     {"BitsPerComponent", 8}},
+                                           samples});
+  ImageResource image;
+  image.Name = "Im0";
+  image.IndRef = ref;
+  image.PixelWidth = static_cast<uint32_t>(width);
+  image.PixelHeight = static_cast<uint32_t>(height);
+  return PdfShowingObject(doc, image);
 }
 
 struct Listed {
@@ -302,14 +326,8 @@ TEST(ImagesInAPdf, JpegsGoInAsTheyAreAndRenderTheirColours) {
        3,
        {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}},
        6},
-      // No ink, full black and half black, which the reader's conversion from CMYK makes a
-      // little lighter (35 and 143 from poppler); the cyan block only has to be cyan. Read
-      // without the inversion, the first two would swap.
-      {"cmyk-adobe.jpg",
-       "cmyk",
-       4,
-       {{255, 255, 255}, {0, 0, 0}, {127, 127, 127}, {-1, -1, -1}},
-       40},
+      // CMYK is compared with the render of its blocks as plain DeviceCMYK samples below.
+      {"cmyk-adobe.jpg", "cmyk", 4, {{0}, {0}, {0}, {0}}, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -327,13 +345,33 @@ TEST(ImagesInAPdf, JpegsGoInAsTheyAreAndRenderTheirColours) {
 
     const Render r = RenderPage(pdfPath, dir.path());
     ASSERT_EQ(r.width, 16 * kCell);
-    for (int b = 0; b < 4; ++b) {
-      if (c.blocks[b][0] < 0) {
-        const unsigned char* cyan = r.at(96, 96);
-        EXPECT_LT(cyan[0], 60);
-        EXPECT_GT(cyan[2], 200);
-        continue;
+    if (std::string(c.colour) == "cmyk") {
+      // The blocks as the file's maker wrote them (no ink, full black, half black, cyan):
+      // however the renderer turns CMYK into RGB, the file must come out as its samples do.
+      const unsigned char blocks[4][4] = {
+          {0, 0, 0, 0}, {0, 0, 0, 255}, {0, 0, 0, 128}, {255, 0, 0, 0}};
+      std::string samples;
+      for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+          samples.append(reinterpret_cast<const char*>(blocks[(y / 8) * 2 + x / 8]), 4);
+        }
       }
+      const wendmark::test::TempDir refDir;
+      WriteBytes(refDir.file("ref.pdf"), PdfShowingSamples("DeviceCMYK", 16, 16, samples));
+      const Render want = RenderPage(refDir.file("ref.pdf"), refDir.path());
+      ASSERT_EQ(want.width, r.width);
+      for (int y = 1; y < 16; y += 2) {
+        for (int x = 1; x < 16; x += 2) {
+          const unsigned char* got = r.at(x * kCell + kCell / 2, y * kCell + kCell / 2);
+          const unsigned char* ref = want.at(x * kCell + kCell / 2, y * kCell + kCell / 2);
+          for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(got[i], ref[i], c.tolerance) << "pixel " << x << "," << y;
+          }
+        }
+      }
+      continue;
+    }
+    for (int b = 0; b < 4; ++b) {
       for (int px = 1; px < 8; px += 3) {
         for (int py = 1; py < 8; py += 3) {
           const int x = (b % 2) * 8 + px, y = (b / 2) * 8 + py;

@@ -186,6 +186,20 @@ def content(**changes):
     return d
 
 
+def regions(record, **content):
+    """The base description with its content only the regions record (and content's keys)."""
+    d = copy.deepcopy(BASE)
+    d["pages"]["1"]["content"] = dict({"regions": record}, **content)
+    return d
+
+
+def nested_regions(depth):
+    part = {}
+    for _ in range(depth):
+        part = {"regions": {"orient": "vert", "left": part}}
+    return doc(pages={"1": {"content": part}})
+
+
 def font(**changes):
     return box(font=dict({"name": "Helvetica", "size": 12}, **changes))
 
@@ -277,6 +291,24 @@ WRONG = [
     ("bar with neither x nor y", content(bar=[{"width": 2}]), 'pagrino: a bar takes either "x" (vertical) or "y" (horizontal)'),
     ("bar style unknown", content(bar=[{"y": 1, "style": "wavy"}]), "pagrino: unknown bar style (solid, dashed, dotted): wavy"),
     ("bar width negative", content(bar=[{"y": 1, "width": -1}]), "pagrino: bar width -1 must not be negative"),
+    ("regions without orient", regions({"left": {}}), 'pagrino: regions need an "orient": "vert" or "hor"'),
+    ("regions orient unknown", regions({"orient": "diagonal"}), "pagrino: unknown regions orient (vert, hor): diagonal"),
+    ("regions vert with a top part", regions({"orient": "vert", "top": {}}), 'pagrino: regions "vert" take "left" and "right", not "top"'),
+    ("regions hor with a left part", regions({"orient": "hor", "left": {}}), 'pagrino: regions "hor" take "top" and "bottom", not "left"'),
+    ("divider at 1.5", regions({"orient": "vert", "divider": {"at": 1.5}}), 'pagrino: divider "at" 1.5 must lie between 0 and 1'),
+    ("divider at 0", regions({"orient": "hor", "divider": {"at": 0}}), 'pagrino: divider "at" 0 must lie between 0 and 1'),
+    ("divider width negative", regions({"orient": "vert", "divider": {"width": -1}}), "pagrino: divider width -1 must not be negative"),
+    ("divider colour unknown", regions({"orient": "vert", "divider": {"col": "purple"}}), "pagrino: invalid color constant"),
+    ("text beside regions", content(regions={"orient": "vert"}), 'pagrino: a content with "regions" holds nothing else: "text" given beside them'),
+    ("bar beside regions", regions({"orient": "vert"}, bar=[{"y": 1}]), 'pagrino: a content with "regions" holds nothing else: "bar" given beside them'),
+    ("region part a list", regions({"orient": "vert", "left": []}), 'pagrino: json: cannot read "left": want an object, got a list'),
+    ("region part's text box without font", regions({"orient": "vert", "right": {"text": [{"value": "x"}]}}), "pagrino: textbox missing font definition"),
+    ("image border width negative", content(image=[{"src": "a.png", "border": {"width": -1}}]), "pagrino: border width -1 must not be negative"),
+    ("image padding reference $ alone", content(image=[{"src": "a.png", "padding": {"name": "$"}}]), "pagrino: invalid padding reference $"),
+    ("footer border style unknown", doc(footer={"height": 10, "border": {"width": 1, "style": "wavy"}}), "pagrino: unknown border style (miter, round, bevel): wavy"),
+    ("files entry a number", doc(files={"logo": 3}), 'pagrino: json: cannot read "logo": want a string, got a number'),
+    ("dirs a list", doc(dirs=["img"]), 'pagrino: json: cannot read "dirs": want an object, got a list'),
+    ("page files a string", page(files="logo.png"), 'pagrino: json: cannot read "files": want an object, got a string'),
 ]
 # Texts that are no JSON at all.
 WRONG_TEXT = [
@@ -312,6 +344,12 @@ COMPOSER_ONLY = [
     ("unknown named box", content(box=[{"name": "$nosuch"}]), "pagrino: unknown named box nosuch"),
     ("page 1 and 01", doc(pages={"1": BASE["pages"]["1"], "01": BASE["pages"]["1"]}), "pagrino: page number 1 given twice: 01, 1"),
     ("crop leaves no page", doc(crop="0.6"), "pagrino: crop box of -119 x -168.4 points is out of range"),
+    ("regions nine deep", nested_regions(9), "pagrino: regions lie more than 8 deep inside each other"),
+    ("unknown named file", content(image=[{"src": "$logo"}]), "pagrino: unknown named file logo"),
+    ("unknown named folder", content(image=[{"src": "$img/a.png"}]), "pagrino: unknown named folder img"),
+    ("named file without a name", content(image=[{"src": "$"}]), "pagrino: invalid file reference $"),
+    ("files names differing in case only", doc(files={"Logo": "a.png", "logo": "b.png"}), 'pagrino: "files" names one entry twice: Logo, logo'),
+    ("unknown named border of an image", content(image=[{"src": "a.png", "border": {"name": "$b"}}]), "pagrino: unknown named border b"),
 ]
 for label, d, message in COMPOSER_ONLY:
     text = json.dumps(d)
@@ -333,6 +371,10 @@ RIGHT = [
             {"Value": "a", "Anchor": "TopLeft", "Font": {"Name": "$Body"}, "Margin": {"NAME": "$Narrow"}},
             {"Value": "b", "Pos": [20, 40], "Align": "RIGHT", "Width": 100, "BgCol": "0.9 0.9 0.9",
              "Font": {"Name": "Courier", "Size": 9, "COL": "Red"}}]}}}}),
+    ("regions in any case, parts of the orient", {"pages": {"1": {"Content": {"Regions": {
+        "Orient": "HOR", "Divider": {"AT": 0.3, "Width": 1}, "TOP": {"Text": [
+            {"Value": "x", "Anchor": "c", "Font": {"Name": "Helvetica", "Size": 9}}]},
+        "Bottom": {"Regions": {"orient": "Vert", "Left": {}}}}}}}}),
     ("a long s for the s of a key", {"pages": {"1": {"content": {"text": [
         {"value": "x", "anchor": "bc", "font": {"name": "Helvetica", "\u017fize": 12}}]}}}}),
 ]

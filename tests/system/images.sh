@@ -76,6 +76,19 @@ for p in 1 2 3; do
     test "$(pdftotext -f $p -l $p out.pdf - | sed '/^[[:space:]]*$/d' | paste -sd '|')" = "Report|Page $p of 3"
 done
 
+# Named files and folders: found from the description's folder, as a source written out is.
+mkdir -p "$work/assets"
+cp "$work/rgb8.png" "$work/assets/"
+cat >"$work/named.json" <<'JSON'
+{"files": {"Logo": "rgba8.png"}, "dirs": {"img": "assets"},
+ "pages": {"1": {"content": {"image": [{"src": "$logo"}, {"src": "$IMG/rgb8.png", "anchor": "c"}]}}}}
+JSON
+rm -f out.pdf
+"$pagrino" create "$work/named.json" out.pdf >/dev/null 2>&1
+check "named files and folders of image sources" \
+  test "$(pdfimages -list out.pdf 2>/dev/null | tail -n +3 | awk '{print $3, $6}' | paste -sd ';')" = \
+  "image rgb;smask gray;image rgb"
+
 # Bands that fail: an unknown document font, a text too high for its band.
 band_fails() { # band record, message
   # The page's font "p" is no font of the bands: they look in the document's alone.

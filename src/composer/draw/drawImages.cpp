@@ -71,6 +71,12 @@ Error DrawPlacedImage(const ResolvedImage& im, RunImages* run, DrawnPage& p) {
   } else if (h == 0) {
     h = w * res->Height / res->Width;
   }
+  // The padding and the border enclose the picture; the place is that of the whole.
+  const CheckedMargin::Sides& pad = im.Padding;
+  const double bw = im.Border ? im.Border->Width : 0;
+  const double pictureW = w, pictureH = h;
+  w += pad.Left + pad.Right + 2 * bw;
+  h += pad.Top + pad.Bottom + 2 * bw;
   const Rectangle& a = im.area;
   double x = 0, y = 0;
   if (im.anchored) {
@@ -87,15 +93,61 @@ Error DrawPlacedImage(const ResolvedImage& im, RunImages* run, DrawnPage& p) {
   }
   x += im.Dx;
   y += im.Dy;
-  showImage(p.Buf, res->Name, Rect(x, y, x + w, y + h), im.Rotation);
+  if (!im.Border && pad.Top == 0 && pad.Right == 0 && pad.Bottom == 0 && pad.Left == 0) {
+    showImage(p.Buf, res->Name, Rect(x, y, x + w, y + h), im.Rotation);
+  } else {
+    // Turned as one about the centre of the whole, the border stroked on its middle line so
+    // that its outer edge is the place's.
+    const Rectangle outer = Rect(x, y, x + w, y + h);
+    p.Buf += "q ";
+    if (im.Rotation != 0) {
+      const double rad = im.Rotation * std::numbers::pi / 180;
+      const double c = std::cos(rad), s = std::sin(rad);
+      const double cx = x + w / 2, cy = y + h / 2;
+      for (double v : {c, s, -s, c, cx - c * cx + s * cy, cy - s * cx - c * cy}) {
+        AppendFixed(p.Buf, v + 0.0, 5);
+        p.Buf += ' ';
+      }
+      p.Buf += "cm ";
+    }
+    const double px = x + bw + pad.Left, py = y + bw + pad.Bottom;
+    showImage(p.Buf, res->Name, Rect(px, py, px + pictureW, py + pictureH), 0);
+    if (im.Border) {
+      DrawRect(
+          p.Buf,
+          Rect(outer.LL.X + bw / 2, outer.LL.Y + bw / 2, outer.UR.X - bw / 2, outer.UR.Y - bw / 2),
+          im.Border->Color, im.Border->Join, bw);
+    }
+    p.Buf += "Q ";
+  }
   p.Im.insert_or_assign(res->Name, res->IndRef);
   return {};
 }
+
+namespace {
+Error drawBandText(ResolvedBand& band, int pageNr, DrawnPage& p, FontMap& docFm);
+} // namespace
 
 Error DrawBand(ResolvedBand& band, int pageNr, DrawnPage& p, FontMap& docFm) {
   if (band.bgCol) {
     FillRectNoBorder(p.Buf, band.rect, *band.bgCol);
   }
+  Error e = drawBandText(band, pageNr, p, docFm);
+  // The border over the background and the text, its outer edge on the band's.
+  if (!e && band.Border) {
+    const double bw = band.Border->Width;
+    const Rectangle& r = band.rect;
+    DrawRect(p.Buf, Rect(r.LL.X + bw / 2, r.LL.Y + bw / 2, r.UR.X - bw / 2, r.UR.Y - bw / 2),
+             band.Border->Color, band.Border->Join, bw);
+  }
+  return e;
+}
+
+namespace {
+
+// The band's text within the band less its border and padding, aligned across it and centred
+// from top to bottom; a text that does not fit there fails.
+Error drawBandText(ResolvedBand& band, int pageNr, DrawnPage& p, FontMap& docFm) {
   if (band.Text.empty()) {
     return {};
   }
@@ -124,7 +176,11 @@ Error DrawBand(ResolvedBand& band, int pageNr, DrawnPage& p, FontMap& docFm) {
   const Anchor anchor = band.align == HAlignment::AlignCenter  ? Anchor::Center
                         : band.align == HAlignment::AlignRight ? Anchor::Right
                                                                : Anchor::Left;
-  const Rectangle& area = band.rect;
+  const double bw = band.Border ? band.Border->Width : 0;
+  const CheckedMargin::Sides& pad = band.Padding;
+  const Rectangle& b = band.rect;
+  const Rectangle area = Rect(b.LL.X + bw + pad.Left, b.LL.Y + bw + pad.Bottom,
+                              b.UR.X - bw - pad.Right, b.UR.Y - bw - pad.Top);
   Result<Rectangle> r = WriteMultiLineAnchored(p.Buf, area, anchor, std::move(td));
   if (!r.ok()) {
     return r.error();
@@ -140,5 +196,7 @@ Error DrawBand(ResolvedBand& band, int pageNr, DrawnPage& p, FontMap& docFm) {
   }
   return {};
 }
+
+} // namespace
 
 } // namespace pagrino

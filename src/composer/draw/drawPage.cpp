@@ -70,6 +70,54 @@ Error drawTextBox(ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& docFm)
   return {};
 }
 
+// One content in the agreed order: its background, bars, simple boxes, images, text boxes,
+// a region's parts and their divider, its border, then its drawing aids.
+Error drawContent(ResolvedContent& c, int pageNr, bool outlines, DrawnPage& p, FontMap& docFm,
+                  RunImages* images) {
+  if (c.contentBackground) {
+    FillRectNoBorder(p.Buf, c.borderRect, *c.contentBackground);
+  }
+  for (const ResolvedBar& bar : c.bars) {
+    DrawBar(p.Buf, bar);
+  }
+  for (const ResolvedBox& shape : c.shapes) {
+    DrawShape(p.Buf, shape);
+  }
+  // Pictures lie under the text, so that a text box can be written over a logo or a
+  // letterhead.
+  for (const ResolvedImage& im : c.images) {
+    if (Error e = DrawPlacedImage(im, images, p)) {
+      return e;
+    }
+  }
+  for (ResolvedTextBox& tb : c.textBoxes) {
+    if (Error e = drawTextBox(tb, pageNr, p, docFm)) {
+      return e;
+    }
+  }
+  for (ResolvedContent& part : c.parts) {
+    if (Error e = drawContent(part, pageNr, outlines, p, docFm, images)) {
+      return e;
+    }
+  }
+  if (c.divider) {
+    DrawBar(p.Buf, *c.divider);
+  }
+  // The frame's border over what the content holds.
+  if (c.border) {
+    DrawRect(p.Buf, c.borderRect, c.border->Color, c.border->Join, c.border->Width);
+  }
+  // Outlines and guides lie on top of what the content holds.
+  if (outlines) {
+    DrawRect(p.Buf, c.area, Green, std::nullopt, 0);
+    DrawRect(p.Buf, c.box, Red, std::nullopt, 0);
+  }
+  for (const Point& g : c.guides) {
+    DrawHairCross(p.Buf, c.box, g.X, g.Y);
+  }
+  return {};
+}
+
 } // namespace
 
 Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm, RunImages* images) {
@@ -89,41 +137,12 @@ Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm, RunImages* images)
       }
     }
   }
-  if (page.contentBackground) {
-    FillRectNoBorder(p.Buf, page.borderRect, *page.contentBackground);
+  if (Error e = drawContent(page, page.number, page.outlines, p, docFm, images)) {
+    return e;
   }
-  for (const ResolvedBar& bar : page.bars) {
-    DrawBar(p.Buf, bar);
-  }
-  for (const ResolvedBox& shape : page.shapes) {
-    DrawShape(p.Buf, shape);
-  }
-  // Pictures lie under the text, so that a text box can be written over a logo or a
-  // letterhead.
-  for (const ResolvedImage& im : page.images) {
-    if (Error e = DrawPlacedImage(im, images, p)) {
-      return e;
-    }
-  }
-  for (ResolvedTextBox& tb : page.textBoxes) {
-    if (Error e = drawTextBox(tb, page.number, p, docFm)) {
-      return e;
-    }
-  }
+  // What the resolver could not resolve comes after everything before it on the page.
   if (page.failure) {
     return page.failure;
-  }
-  // The frame's border over what the content holds.
-  if (page.border) {
-    DrawRect(p.Buf, page.borderRect, page.border->Color, page.border->Join, page.border->Width);
-  }
-  // Outlines and guides lie on top of everything else.
-  if (page.outlines) {
-    DrawRect(p.Buf, page.area, Green, std::nullopt, 0);
-    DrawRect(p.Buf, page.box, Red, std::nullopt, 0);
-  }
-  for (const Point& g : page.guides) {
-    DrawHairCross(p.Buf, page.box, g.X, g.Y);
   }
   return p;
 }

@@ -233,6 +233,10 @@ public:
     return f(*this, n, *out);
   }
 
+  // The regions being read around the current member: each level reads its parts, so the
+  // count bounds the recursion.
+  mutable int regionDepth = 0;
+
 private:
   const json::Tree& t_;
 };
@@ -254,6 +258,8 @@ std::span<const Member<Bar>> membersOf(const Bar*);
 std::span<const Member<TextBox>> membersOf(const TextBox*);
 std::span<const Member<ImageBox>> membersOf(const ImageBox*);
 std::span<const Member<Band>> membersOf(const Band*);
+std::span<const Member<Divider>> membersOf(const Divider*);
+std::span<const Member<Regions>> membersOf(const Regions*);
 std::span<const Member<Content>> membersOf(const Content*);
 std::span<const Member<PageDescription>> membersOf(const PageDescription*);
 std::span<const Member<Description>> membersOf(const Description*);
@@ -357,6 +363,47 @@ Error decodeGuide(const Decoder& d, const Node& n, Guide& g) {
   g = Guide{pos.size() > 0 ? pos[0] : 0, pos.size() > 1 ? pos[1] : 0};
   return {};
 }
+// A number that may be absent, told apart from 0.
+template <auto M> Error asOptionalNumber(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  if (n.kind == Kind::Null) {
+    return {};
+  }
+  double v = 0;
+  if (Error e = d.number(n, v)) {
+    return e;
+  }
+  r.*M = v;
+  return {};
+}
+
+// A region's part: a content of its own.
+template <auto M> Error asPart(const Decoder& d, const Node& n, Regions& r) {
+  if (n.kind == Kind::Null) {
+    return {};
+  }
+  if (n.kind != Kind::Object) {
+    return Decoder::wrongType(n, "an object");
+  }
+  if (!(r.*M)) {
+    r.*M = std::make_unique<Content>();
+  }
+  return decodeRecord<Content>(d, n, *(r.*M));
+}
+
+// A content's regions, each level counted on the way in.
+Error asRegions(const Decoder& d, const Node& n, Content& c) {
+  if (n.kind == Kind::Null) {
+    return {};
+  }
+  if (d.regionDepth == MaxRegionDepth) {
+    return msg::RegionsTooDeep(MaxRegionDepth);
+  }
+  ++d.regionDepth;
+  Error e = d.optional(n, c.Regions, decodeRecord<Regions>);
+  --d.regionDepth;
+  return e;
+}
+
 template <auto M> Error asGuides(const Decoder& d, const Node& n, RecordOf<M>& r) {
   return d.list(n, r.*M, decodeGuide);
 }
@@ -393,12 +440,13 @@ constexpr Member<TextBox> kTextBoxMembers[] = {
 };
 
 constexpr Member<ImageBox> kImageMembers[] = {
-    {"src", asText<&ImageBox::Src>},          {"anchor", asText<&ImageBox::Anchor>},
-    {"pos", asPosition<&ImageBox::Position>}, {"dx", asLength<&ImageBox::Dx>},
-    {"dy", asLength<&ImageBox::Dy>},          {"width", asLength<&ImageBox::Width>},
-    {"height", asLength<&ImageBox::Height>},  {"margin", asRecord<&ImageBox::Margin>},
-    {"rot", asNumber<&ImageBox::Rotation>},   {"hide", asBool<&ImageBox::Hide>},
-    {"name", asText<&ImageBox::Name>},
+    {"src", asText<&ImageBox::Src>},           {"anchor", asText<&ImageBox::Anchor>},
+    {"pos", asPosition<&ImageBox::Position>},  {"dx", asLength<&ImageBox::Dx>},
+    {"dy", asLength<&ImageBox::Dy>},           {"width", asLength<&ImageBox::Width>},
+    {"height", asLength<&ImageBox::Height>},   {"margin", asRecord<&ImageBox::Margin>},
+    {"rot", asNumber<&ImageBox::Rotation>},    {"hide", asBool<&ImageBox::Hide>},
+    {"name", asText<&ImageBox::Name>},         {"border", asRecord<&ImageBox::Border>},
+    {"padding", asRecord<&ImageBox::Padding>},
 };
 
 constexpr Member<Band> kBandMembers[] = {
@@ -406,6 +454,18 @@ constexpr Member<Band> kBandMembers[] = {
     {"align", asText<&Band::Align>},     {"height", asLength<&Band::Height>},
     {"dy", asLength<&Band::Dy>},         {"bgcol", asText<&Band::BgCol>},
     {"border", asRecord<&Band::Border>}, {"padding", asRecord<&Band::Padding>},
+};
+
+constexpr Member<Divider> kDividerMembers[] = {
+    {"at", asOptionalNumber<&Divider::At>},
+    {"width", asLength<&Divider::Width>},
+    {"col", asText<&Divider::Color>},
+};
+
+constexpr Member<Regions> kRegionsMembers[] = {
+    {"orient", asText<&Regions::Orient>}, {"divider", asRecord<&Regions::Divider>},
+    {"left", asPart<&Regions::Left>},     {"right", asPart<&Regions::Right>},
+    {"top", asPart<&Regions::Top>},       {"bottom", asPart<&Regions::Bottom>},
 };
 
 constexpr Member<Border> kBorderMembers[] = {
@@ -443,7 +503,7 @@ constexpr Member<Declarations> kDeclarationMembers[] = {
 constexpr Member<Content> kContentMembers[] = {
     {"text", asList<&Content::TextBoxes>}, {"guides", asGuides<&Content::Guides>},
     {"image", asList<&Content::Images>},   {"bar", asList<&Content::Bars>},
-    {"box", asList<&Content::Boxes>},
+    {"box", asList<&Content::Boxes>},      {"regions", asRegions},
 };
 
 constexpr Member<PageDescription> kPageMembers[] = {
@@ -451,6 +511,7 @@ constexpr Member<PageDescription> kPageMembers[] = {
     {"paper", asText<&PageDescription::Paper>},
     {"crop", asText<&PageDescription::Crop>},
     {"guides", asGuides<&PageDescription::Guides>},
+    {"files", asTable<&PageDescription::Files>},
 };
 
 constexpr Member<Description> kDescriptionMembers[] = {
@@ -466,6 +527,8 @@ constexpr Member<Description> kDescriptionMembers[] = {
     {"dateformat", asUnusedText<Description>},
     {"header", asRecord<&Description::Header>},
     {"footer", asRecord<&Description::Footer>},
+    {"files", asTable<&Description::Files>},
+    {"dirs", asTable<&Description::Dirs>},
 };
 
 std::span<const Member<FontDescription>> membersOf(const FontDescription*) { return kFontMembers; }
@@ -476,6 +539,8 @@ std::span<const Member<Bar>> membersOf(const Bar*) { return kBarMembers; }
 std::span<const Member<TextBox>> membersOf(const TextBox*) { return kTextBoxMembers; }
 std::span<const Member<ImageBox>> membersOf(const ImageBox*) { return kImageMembers; }
 std::span<const Member<Band>> membersOf(const Band*) { return kBandMembers; }
+std::span<const Member<Divider>> membersOf(const Divider*) { return kDividerMembers; }
+std::span<const Member<Regions>> membersOf(const Regions*) { return kRegionsMembers; }
 std::span<const Member<Content>> membersOf(const Content*) { return kContentMembers; }
 std::span<const Member<PageDescription>> membersOf(const PageDescription*) { return kPageMembers; }
 std::span<const Member<Description>> membersOf(const Description*) { return kDescriptionMembers; }

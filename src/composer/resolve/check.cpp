@@ -1,12 +1,15 @@
 #include "composer/messages.h"
 #include "composer/pageFonts/standardFonts.h"
 #include "composer/resolve/checkImages.h"
+#include "composer/resolve/checkRegions.h"
 #include "composer/resolve/checked.h"
+#include "composer/resolve/sources.h"
 #include "composer/values/cropBox.h"
 #include "composer/values/names.h"
 #include "composer/values/number.h"
 #include "composer/values/paper.h"
 
+#include <algorithm>
 #include <charconv>
 #include <tuple>
 
@@ -278,8 +281,9 @@ Error checkTexts(const Declarations& level, const ColorTable* colors, const Font
                     [&](const TextBox& tb) { return checkTextBox(tb, colors, fonts); });
 }
 
-Error checkImagePool(const Declarations& level, CheckedLevel& out) {
-  return checkTable(level.ImagePool, out.images, CheckImage);
+Error checkImagePool(const Declarations& level, const ColorTable* colors, CheckedLevel& out) {
+  return checkTable(level.ImagePool, out.images,
+                    [&](const ImageBox& im) { return CheckImage(im, colors); });
 }
 
 // A level's messages for a single record given beside its table.
@@ -349,6 +353,29 @@ Error checkContent(Content& c, const ColorTable& colors, const FontCatalogue* fo
                              &colors, out)) {
     return e;
   }
+  if (c.Regions) {
+    // A content with regions ends its checks with them: its named text boxes and images
+    // serve its parts, which are checked last, each as a content of its own.
+    Result<RegionParts> parts = CheckRegions(c, colors, out);
+    if (!parts.ok()) {
+      return parts.error();
+    }
+    if (Error e = checkTexts(c, &colors, fonts, out)) {
+      return e;
+    }
+    if (Error e = checkImagePool(c, &colors, out)) {
+      return e;
+    }
+    for (auto [part, checked] : {std::pair{parts->first, out.regions->first.get()},
+                                 std::pair{parts->second, out.regions->second.get()}}) {
+      if (part != nullptr) {
+        if (Error e = checkContent(*part, colors, fonts, *checked)) {
+          return e;
+        }
+      }
+    }
+    return {};
+  }
   // Bars and simple boxes, then text boxes: the order in which they are drawn.
   for (const Bar& b : c.Bars) {
     Result<CheckedBar> r = CheckBar(b, &colors);
@@ -376,12 +403,12 @@ Error checkContent(Content& c, const ColorTable& colors, const FontCatalogue* fo
     out.textBoxes.push_back(std::move(*t));
   }
   out.guides = c.Guides;
-  if (Error e = checkImagePool(c, out)) {
+  if (Error e = checkImagePool(c, &colors, out)) {
     return e;
   }
   out.imageBoxes.reserve(c.Images.size());
   for (const ImageBox& im : c.Images) {
-    Result<CheckedImage> ci = CheckImage(im);
+    Result<CheckedImage> ci = CheckImage(im, &colors);
     if (!ci.ok()) {
       return ci.error();
     }
@@ -405,6 +432,14 @@ Error checkPage(PageDescription& p, const CheckedDescription& doc, const FontCat
   if (Error e = CheckPageBoxes(out.mediaBox, out.cropBox)) {
     return e;
   }
+  Result<FileTable> files = CheckFileTable(p.Files, "files");
+  if (!files.ok()) {
+    return files.error();
+  }
+  out.files = std::move(*files);
+  if (Error e = ApplyFolders(out.files, doc.dirs)) {
+    return e;
+  }
   if (Error e = optionalColor(p.BgCol, &doc.colors, out.bgCol)) {
     return e;
   }
@@ -419,7 +454,7 @@ Error checkPage(PageDescription& p, const CheckedDescription& doc, const FontCat
   if (Error e = checkTexts(p, &doc.colors, fonts, out)) {
     return e;
   }
-  if (Error e = checkImagePool(p, out)) {
+  if (Error e = checkImagePool(p, &doc.colors, out)) {
     return e;
   }
   if (!p.Content) {
@@ -482,13 +517,25 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
     }
   }
   out.timestampFormat = d.TimestampFormat.empty() ? timestampFormat : d.TimestampFormat;
+  for (auto [table, in, slot] :
+       {std::tuple{"files", &d.Files, &out.files}, std::tuple{"dirs", &d.Dirs, &out.dirs}}) {
+    Result<FileTable> t = CheckFileTable(*in, table);
+    if (!t.ok()) {
+      return t.error();
+    }
+    *slot = std::move(*t);
+  }
+  if (Error e = ApplyFolders(out.files, out.dirs)) {
+    return e;
+  }
 
   if (d.Pages.empty()) {
     return msg::PagesMissing();
   }
-  // Checked in the order of their keys as written, kept in the order of their numbers.
+  // Checked in the order of their keys as written, kept in the order of their numbers: each
+  // checked page is made in its place in one list, which is then sorted.
   std::map<int, const std::string*> keyOf;
-  std::map<int, CheckedPage> byNumber;
+  out.pages.reserve(d.Pages.size());
   for (auto& [key, p] : d.Pages) {
     Result<int> n = pageNumber(key);
     if (!n.ok()) {
@@ -499,17 +546,17 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
     if (!fresh) {
       return msg::PageNumberTwice(*n, *at->second, key);
     }
-    CheckedPage& page = byNumber[*n];
+    CheckedPage& page = out.pages.emplace_back();
     page.number = *n;
     if (Error e = checkPage(p, out, fonts, page)) {
       return e;
     }
+    // The record as read is done with: its memory serves the pages checked after it.
+    p = PageDescription{};
     out.pageCount = std::max(out.pageCount, *n);
   }
-  out.pages.reserve(byNumber.size());
-  for (auto& [n, page] : byNumber) {
-    out.pages.push_back(std::move(page));
-  }
+  std::sort(out.pages.begin(), out.pages.end(),
+            [](const CheckedPage& a, const CheckedPage& b) { return a.number < b.number; });
 
   if (Error e =
           checkSpacing(d, {msg::BorderAndBorders, msg::MarginAndMargins, msg::PaddingAndPaddings},
@@ -519,7 +566,7 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
   if (Error e = checkTexts(d, &out.colors, fonts, out)) {
     return e;
   }
-  if (Error e = checkImagePool(d, out)) {
+  if (Error e = checkImagePool(d, &out.colors, out)) {
     return e;
   }
   return out;

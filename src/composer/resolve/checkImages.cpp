@@ -20,9 +20,40 @@ void CheckedImage::completeFrom(const CheckedImage& other) {
   if (!Margin) {
     Margin = other.Margin;
   }
+  if (!Border) {
+    Border = other.Border;
+  }
+  if (!Padding) {
+    Padding = other.Padding;
+  }
 }
 
-Result<CheckedImage> CheckImage(const ImageBox& im) {
+namespace {
+
+// An element's border and padding, as every kind that has them checks them.
+Error checkBorderAndPadding(const std::optional<Border>& b, const std::optional<Padding>& p,
+                            const ColorTable* colors, std::optional<CheckedBorder>& border,
+                            std::optional<CheckedMargin>& padding) {
+  if (b) {
+    Result<CheckedBorder> r = CheckBorder(*b, colors);
+    if (!r.ok()) {
+      return r.error();
+    }
+    border = *r;
+  }
+  if (p) {
+    Result<CheckedMargin> r = CheckPadding(*p);
+    if (!r.ok()) {
+      return r.error();
+    }
+    padding = *r;
+  }
+  return {};
+}
+
+} // namespace
+
+Result<CheckedImage> CheckImage(const ImageBox& im, const ColorTable* colors) {
   if (im.Name == "$") {
     return msg::InvalidImageReference();
   }
@@ -46,6 +77,9 @@ Result<CheckedImage> CheckImage(const ImageBox& im) {
       return m.error();
     }
     out.Margin = *m;
+  }
+  if (Error e = checkBorderAndPadding(im.Border, im.Padding, colors, out.Border, out.Padding)) {
+    return e;
   }
   return out;
 }
@@ -81,6 +115,9 @@ Result<CheckedBand> CheckBand(const Band& b, std::string_view band, const ColorT
       return c.error();
     }
     out.bgCol = *c;
+  }
+  if (Error e = checkBorderAndPadding(b.Border, b.Padding, colors, out.Border, out.Padding)) {
+    return e;
   }
   return out;
 }

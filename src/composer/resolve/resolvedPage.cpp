@@ -3,77 +3,19 @@
 #include "composer/layout/placeholders.h"
 #include "composer/messages.h"
 #include "composer/pageFonts/standardFonts.h"
+#include "composer/resolve/contentScope.h"
+#include "composer/resolve/sources.h"
 
 #include <functional>
 
 namespace pagrino {
 namespace {
 
-template <class T> const T* find(const NamedTable<T>& table, std::string_view name) {
-  auto it = table.find(name);
-  return it == table.end() ? nullptr : &it->second;
-}
-
-// One kind of named resource as a content sees it: its own entries, then its page's, then the
-// document's. The content's and the page's entries are completed from the levels above, the
-// page's from the document's, a content's from its page's or else the document's.
-template <class T> class Scope {
-public:
-  template <class Complete>
-  Scope(const NamedTable<T>& content, const NamedTable<T>& page, const NamedTable<T>& doc,
-        Complete complete)
-      : doc_(doc) {
-    for (const auto& [name, own] : page) {
-      T& entry = page_.insert_or_assign(name, own).first->second;
-      if (const T* outer = find(doc, name)) {
-        complete(entry, *outer);
-      }
-    }
-    for (const auto& [name, own] : content) {
-      T& entry = content_.insert_or_assign(name, own).first->second;
-      if (const T* outer = find(page_, name)) {
-        complete(entry, *outer);
-      } else if (const T* docOuter = find(doc, name)) {
-        complete(entry, *docOuter);
-      }
-    }
-  }
-
-  const T* named(std::string_view name) const {
-    if (const T* v = find(content_, name)) {
-      return v;
-    }
-    if (const T* v = find(page_, name)) {
-      return v;
-    }
-    return find(doc_, name);
-  }
-
-private:
-  NamedTable<T> content_;
-  NamedTable<T> page_;
-  const NamedTable<T>& doc_;
-};
-
-struct PageScope {
-  Scope<CheckedFont> fonts;
-  Scope<CheckedMargin> margins;
-  Scope<CheckedBorder> borders;
-  Scope<CheckedMargin> paddings;
-  Scope<CheckedTextBox> texts;
-  Scope<CheckedImage> images;
-  Scope<CheckedBox> boxes;
-
-  template <class T> static NamedLookup<T> lookup(const Scope<T>& s) {
-    return [&s](std::string_view name) { return s.named(name); };
-  }
-};
-
 // Reads an installed font; null for a name that is no installed font.
 using LoadFont = std::function<Result<FontCatalogue::Loaded>(const std::string&)>;
 
 // A text box's font with its reference applied.
-Result<CheckedFont> namedFont(const CheckedTextBox& tb, const PageScope& scope) {
+Result<CheckedFont> namedFont(const CheckedTextBox& tb, const LevelScope& scope) {
   if (!tb.Font) {
     return msg::TextBoxWithoutFont();
   }
@@ -115,12 +57,23 @@ Result<ResolvedFont> resolveFont(const CheckedFont& f, const FontCatalogue* font
   return out;
 }
 
-// The box's own margin on each side, its reference applied.
-Result<CheckedMargin::Sides> resolveMargin(const CheckedTextBox& tb, const PageScope& scope) {
-  if (!tb.Margin) {
+// What resolving a content takes besides its records and its scope.
+struct ContentContext {
+  const CheckedDescription& doc;
+  const platform::LocalTime& now;
+  const FontCatalogue* fonts;
+  const LoadFont& load;
+  int pageNr = 0;
+  const FileTable* pageFiles = nullptr;
+};
+
+// The box's own margin on each side, its reference applied (images and text boxes alike).
+Result<CheckedMargin::Sides> resolveOwnMargin(const std::optional<CheckedMargin>& own,
+                                              const LevelScope& scope) {
+  if (!own) {
     return CheckedMargin::Sides{};
   }
-  CheckedMargin m = *tb.Margin;
+  CheckedMargin m = *own;
   if (m.isReference()) {
     const std::string_view name = std::string_view(m.Name).substr(1);
     const CheckedMargin* named = scope.margins.named(name);
@@ -132,12 +85,16 @@ Result<CheckedMargin::Sides> resolveMargin(const CheckedTextBox& tb, const PageS
   return m.sides();
 }
 
+Rectangle inset(const Rectangle& r, const CheckedMargin::Sides& m) {
+  return Rect(r.LL.X + m.Left, r.LL.Y + m.Bottom, r.UR.X - m.Right, r.UR.Y - m.Top);
+}
+
+// region names the part in failures ("left/top"); empty for a page's own content.
 Result<ResolvedTextBox> resolveTextBox(const CheckedTextBox& own, size_t boxNr,
-                                       const PageScope& scope, const CheckedDescription& doc,
-                                       const ResolvedPage& page,
-                                       const std::optional<SimpleColor>& contentBg,
-                                       const platform::LocalTime& now, const FontCatalogue* fonts,
-                                       const LoadFont& load) {
+                                       const LevelScope& scope, const ContentContext& ctx,
+                                       const Rectangle& box, std::string_view region,
+                                       const std::optional<SimpleColor>& contentBg) {
+  const CheckedDescription& doc = ctx.doc;
   const CheckedTextBox* tb = &own;
   CheckedTextBox completed;
   if (own.isReference()) {
@@ -155,14 +112,15 @@ Result<ResolvedTextBox> resolveTextBox(const CheckedTextBox& own, size_t boxNr,
   if (!named.ok()) {
     return named.error();
   }
-  out.Place = msg::TextBoxPlace(page.number, boxNr, own.Name);
+  out.Place = region.empty() ? msg::TextBoxPlace(ctx.pageNr, boxNr, own.Name)
+                             : msg::RegionTextBoxPlace(ctx.pageNr, region, boxNr, own.Name);
   Result<std::string> text =
-      ExpandPlaceholders(tb->Value, doc.timestampFormat, now, page.number, doc.pageCount);
+      ExpandPlaceholders(tb->Value, doc.timestampFormat, ctx.now, ctx.pageNr, doc.pageCount);
   if (!text.ok()) {
     return msg::InTextBox(out.Place, text.error());
   }
   out.Text = std::move(*text);
-  Result<ResolvedFont> font = resolveFont(*named, fonts, load);
+  Result<ResolvedFont> font = resolveFont(*named, ctx.fonts, ctx.load);
   if (!font.ok()) {
     return font.error();
   }
@@ -179,27 +137,23 @@ Result<ResolvedTextBox> resolveTextBox(const CheckedTextBox& own, size_t boxNr,
   out.drawingAids = doc.debug;
   out.Width = tb->Width;
   Result<std::optional<ResolvedBorder>> border =
-      ResolveBorder(tb->Border, PageScope::lookup(scope.borders));
+      ResolveBorder(tb->Border, LevelScope::lookup(scope.borders));
   if (!border.ok()) {
     return border.error();
   }
   out.Border = *border;
   Result<CheckedMargin::Sides> padding =
-      ResolvePadding(tb->Padding, PageScope::lookup(scope.paddings));
+      ResolvePadding(tb->Padding, LevelScope::lookup(scope.paddings));
   if (!padding.ok()) {
     return padding.error();
   }
   out.Padding = *padding;
 
-  Result<CheckedMargin::Sides> m = resolveMargin(*tb, scope);
+  Result<CheckedMargin::Sides> m = resolveOwnMargin(tb->Margin, scope);
   if (!m.ok()) {
     return m.error();
   }
-  out.area = page.box;
-  out.area.LL.X += m->Left;
-  out.area.LL.Y += m->Bottom;
-  out.area.UR.X -= m->Right;
-  out.area.UR.Y -= m->Top;
+  out.area = inset(box, *m);
   out.anchored = tb->anchored;
   out.anchor = tb->anchor;
   if (!tb->anchored) {
@@ -208,8 +162,9 @@ Result<ResolvedTextBox> resolveTextBox(const CheckedTextBox& own, size_t boxNr,
   return out;
 }
 
-Result<ResolvedImage> resolveImage(const CheckedImage& own, const PageScope& scope,
-                                   const CheckedDescription& doc, const ResolvedPage& page) {
+Result<ResolvedImage> resolveImage(const CheckedImage& own, const LevelScope& scope,
+                                   const ContentContext& ctx, const Rectangle& box) {
+  const CheckedDescription& doc = ctx.doc;
   const CheckedImage* im = &own;
   CheckedImage completed;
   if (own.isReference()) {
@@ -226,7 +181,11 @@ Result<ResolvedImage> resolveImage(const CheckedImage& own, const PageScope& sco
     return msg::ImageWithoutSource();
   }
   ResolvedImage out;
-  out.Src = im->Src;
+  Result<std::string> src = ResolveSource(im->Src, ctx.pageFiles, doc.files, doc.dirs);
+  if (!src.ok()) {
+    return src.error();
+  }
+  out.Src = std::move(*src);
   out.fromRight = doc.origin == Corner::LowerRight || doc.origin == Corner::UpperRight;
   out.fromTop = doc.origin == Corner::UpperLeft || doc.origin == Corner::UpperRight;
   out.Dx = out.fromRight ? -im->Dx : im->Dx;
@@ -234,24 +193,23 @@ Result<ResolvedImage> resolveImage(const CheckedImage& own, const PageScope& sco
   out.Width = im->Width;
   out.Height = im->Height;
   out.Rotation = im->Rotation;
-  CheckedMargin::Sides m;
-  if (im->Margin) {
-    CheckedMargin margin = *im->Margin;
-    if (margin.isReference()) {
-      const std::string_view name = std::string_view(margin.Name).substr(1);
-      const CheckedMargin* named = scope.margins.named(name);
-      if (named == nullptr) {
-        return msg::UnknownNamedMargin(name);
-      }
-      margin.mergeIn(*named);
-    }
-    m = margin.sides();
+  Result<CheckedMargin::Sides> m = resolveOwnMargin(im->Margin, scope);
+  if (!m.ok()) {
+    return m.error();
   }
-  out.area = page.box;
-  out.area.LL.X += m.Left;
-  out.area.LL.Y += m.Bottom;
-  out.area.UR.X -= m.Right;
-  out.area.UR.Y -= m.Top;
+  Result<std::optional<ResolvedBorder>> border =
+      ResolveBorder(im->Border, LevelScope::lookup(scope.borders));
+  if (!border.ok()) {
+    return border.error();
+  }
+  out.Border = *border;
+  Result<CheckedMargin::Sides> padding =
+      ResolvePadding(im->Padding, LevelScope::lookup(scope.paddings));
+  if (!padding.ok()) {
+    return padding.error();
+  }
+  out.Padding = *padding;
+  out.area = inset(box, *m);
   out.anchored = im->anchored;
   out.anchor = im->anchor;
   if (!im->anchored) {
@@ -271,6 +229,162 @@ Point guidePoint(const Guide& g, const Rectangle& box, Corner origin) {
     p.Y = 0;
   }
   return p;
+}
+
+// The content's frame inside its area: the margin, border and padding it takes from scope,
+// its own alone for a region's part (ownFrame), the other levels' too for a page's content.
+Error resolveFrame(const LevelScope& scope, bool ownFrame, ResolvedContent& out) {
+  auto frame = [ownFrame](const auto& s, std::string_view name) {
+    return ownFrame ? s.own(name) : s.named(name);
+  };
+  const CheckedMargin* margin = frame(scope.margins, "margin");
+  const CheckedMargin::Sides m = margin != nullptr ? margin->sides() : CheckedMargin::Sides{};
+  // The frame's border and padding, their references applied; a border counts when it is
+  // drawn.
+  const CheckedBorder* frameBorder = frame(scope.borders, "border");
+  Result<std::optional<ResolvedBorder>> border = ResolveBorder(
+      frameBorder != nullptr ? std::optional<CheckedBorder>(*frameBorder) : std::nullopt,
+      LevelScope::lookup(scope.borders));
+  if (!border.ok()) {
+    return border.error();
+  }
+  out.border = *border;
+  const CheckedMargin* framePadding = frame(scope.paddings, "padding");
+  Result<CheckedMargin::Sides> padding = ResolvePadding(
+      framePadding != nullptr ? std::optional<CheckedMargin>(*framePadding) : std::nullopt,
+      LevelScope::lookup(scope.paddings));
+  if (!padding.ok()) {
+    return padding.error();
+  }
+  const CheckedMargin::Sides& p = *padding;
+  const double b = out.border ? out.border->Width : 0;
+  const Rectangle& a = out.area;
+  out.box = Rect(a.LL.X + m.Left + b + p.Left, a.LL.Y + m.Bottom + b + p.Bottom,
+                 a.UR.X - m.Right - b - p.Right, a.UR.Y - m.Top - b - p.Top);
+  // The border rectangle takes the margin's sides as given, not its width.
+  double top = 0, right = 0, bottom = 0, left = 0;
+  if (margin != nullptr) {
+    top = margin->Top;
+    right = margin->Right;
+    bottom = margin->Bottom;
+    left = margin->Left;
+  }
+  out.borderRect = Rect(a.LL.X + left + b / 2, a.LL.Y + bottom + b / 2, a.UR.X - right - b / 2,
+                        a.UR.Y - top - b / 2);
+  return {};
+}
+
+void resolveRegions(const CheckedRegions& r, const LevelScope& scope, const ContentContext& ctx,
+                    const std::optional<SimpleColor>& textBg, const std::string& region,
+                    ResolvedContent& out, Error& failure);
+
+// One content inside its area (out.area, set by the caller): its frame, then its elements in
+// the order they are drawn, then a region's parts. The first element that cannot be resolved
+// ends the page's elements in failure; a frame that cannot be resolved fails the content.
+// textBg is the background of text boxes without one of their own when the content has none;
+// region names the part in failures ("left/top"), empty for a page's content.
+Error resolveContent(const CheckedContent& c, const LevelScope& scope, bool ownFrame,
+                     const ContentContext& ctx, std::optional<SimpleColor> textBg,
+                     const std::string& region, ResolvedContent& out, Error& failure) {
+  if (Error e = resolveFrame(scope, ownFrame, out)) {
+    return e;
+  }
+  const CheckedDescription& doc = ctx.doc;
+  out.contentBackground = c.bgCol;
+  if (c.bgCol) {
+    textBg = c.bgCol;
+  }
+  for (const CheckedBar& bar : c.bars) {
+    out.bars.push_back(ResolveBar(bar, out.box, doc.origin));
+  }
+  const ShapeLookups lookups{LevelScope::lookup(scope.boxes), LevelScope::lookup(scope.borders),
+                             LevelScope::lookup(scope.margins)};
+  for (const CheckedBox& shape : c.shapes) {
+    if (shape.Hide) {
+      continue;
+    }
+    Result<ResolvedBox> r = ResolveBox(shape, lookups, out.box, doc.origin);
+    if (!r.ok()) {
+      failure = r.error();
+      return {};
+    }
+    out.shapes.push_back(*r);
+  }
+  for (size_t i = 0; i < c.textBoxes.size(); ++i) {
+    const CheckedTextBox& tb = c.textBoxes[i];
+    if (tb.Hide) {
+      continue;
+    }
+    // The box's number in its content's list, counted from 1, names it in failures.
+    Result<ResolvedTextBox> r = resolveTextBox(tb, i + 1, scope, ctx, out.box, region, textBg);
+    if (!r.ok()) {
+      failure = r.error();
+      return {};
+    }
+    out.textBoxes.push_back(std::move(*r));
+  }
+  for (const CheckedImage& im : c.imageBoxes) {
+    if (im.Hide) {
+      continue;
+    }
+    Result<ResolvedImage> r = resolveImage(im, scope, ctx, out.box);
+    if (!r.ok()) {
+      failure = r.error();
+      return {};
+    }
+    out.images.push_back(std::move(*r));
+  }
+  if (doc.guides) {
+    for (const Guide& g : c.guides) {
+      out.guides.push_back(guidePoint(g, out.box, doc.origin));
+    }
+  }
+  if (c.regions) {
+    resolveRegions(*c.regions, scope, ctx, textBg, region, out, failure);
+  }
+  return {};
+}
+
+// The parts of a content with regions, each a content inside its share of the content box,
+// and the divider between them. A part's failure, its frame's too, ends the page's elements.
+void resolveRegions(const CheckedRegions& r, const LevelScope& scope, const ContentContext& ctx,
+                    const std::optional<SimpleColor>& textBg, const std::string& region,
+                    ResolvedContent& out, Error& failure) {
+  const Rectangle& box = out.box;
+  // The split, with half the divider's width taken from each part.
+  const double half = r.dividerWidth / 2;
+  Rectangle first = box, second = box;
+  double at = 0;
+  if (r.vertical) {
+    at = box.LL.X + r.at * box.Width();
+    first.UR.X = at - half;
+    second.LL.X = at + half;
+  } else {
+    at = box.UR.Y - r.at * box.Height();
+    first.LL.Y = at + half;
+    second.UR.Y = at - half;
+  }
+  out.parts.resize(2);
+  const CheckedContent* checked[2] = {r.first.get(), r.second.get()};
+  const Rectangle areas[2] = {first, second};
+  const char* names[2] = {r.firstName(), r.secondName()};
+  for (size_t i = 0; i < 2 && !failure; ++i) {
+    const LevelScope partScope(*checked[i], scope, true);
+    out.parts[i].area = areas[i];
+    const std::string where = region.empty() ? names[i] : region + "/" + names[i];
+    if (Error e = resolveContent(*checked[i], partScope, true, ctx, textBg, where, out.parts[i],
+                                 failure)) {
+      failure = e;
+    }
+  }
+  if (r.dividerWidth > 0) {
+    ResolvedBar d;
+    d.width = r.dividerWidth;
+    d.col = r.dividerCol;
+    d.from = r.vertical ? Point{at, box.LL.Y} : Point{box.LL.X, at};
+    d.to = r.vertical ? Point{at, box.UR.Y} : Point{box.UR.X, at};
+    out.divider = d;
+  }
 }
 
 } // namespace
@@ -300,7 +414,6 @@ Point NormalizeCoord(double x, double y, const Rectangle& r, Corner origin, bool
   }
   return Point{x, y};
 }
-
 PageResolver::PageResolver(const CheckedDescription& d, const platform::LocalTime& now,
                            const FontCatalogue* fonts)
     : doc_(d), now_(now), docFonts_(d.fonts), fonts_(fonts) {
@@ -339,10 +452,28 @@ Result<ResolvedBand> PageResolver::band(const CheckedBand& b, std::string_view n
   out.Name = name;
   out.align = b.align;
   out.bgCol = b.bgCol;
+  // The bands belong to the document: their references look in its named records alone.
+  Result<std::optional<ResolvedBorder>> border =
+      ResolveBorder(b.Border, [this](std::string_view n) -> const CheckedBorder* {
+        auto it = doc_.borders.find(n);
+        return it == doc_.borders.end() ? nullptr : &it->second;
+      });
+  if (!border.ok()) {
+    return border.error();
+  }
+  out.Border = *border;
+  Result<CheckedMargin::Sides> padding =
+      ResolvePadding(b.Padding, [this](std::string_view n) -> const CheckedMargin* {
+        auto it = doc_.paddings.find(n);
+        return it == doc_.paddings.end() ? nullptr : &it->second;
+      });
+  if (!padding.ok()) {
+    return padding.error();
+  }
+  out.Padding = *padding;
   if (b.Value.empty()) {
     return out;
   }
-  // The bands belong to the document: their font references look in its named fonts alone.
   CheckedFont f = *b.Font;
   if (f.isReference()) {
     const std::string_view ref = std::string_view(f.Name).substr(1);
@@ -392,28 +523,9 @@ Result<ResolvedPage> PageResolver::page(int nr) {
   }
   out.hasContent = true;
   const CheckedContent& c = rec->content;
-  const PageScope scope{
-      Scope<CheckedFont>(
-          c.fonts, rec->fonts, docFonts_,
-          [](CheckedFont& own, const CheckedFont& outer) { own.completeFrom(outer); }),
-      Scope<CheckedMargin>(
-          c.margins, rec->margins, doc_.margins,
-          [](CheckedMargin& own, const CheckedMargin& outer) { own.mergeIn(outer); }),
-      Scope<CheckedBorder>(
-          c.borders, rec->borders, doc_.borders,
-          [](CheckedBorder& own, const CheckedBorder& outer) { own.mergeIn(outer); }),
-      Scope<CheckedMargin>(
-          c.paddings, rec->paddings, doc_.paddings,
-          [](CheckedMargin& own, const CheckedMargin& outer) { own.mergeIn(outer); }),
-      Scope<CheckedTextBox>(
-          c.texts, rec->texts, doc_.texts,
-          [](CheckedTextBox& own, const CheckedTextBox& outer) { own.completeFrom(outer); }),
-      Scope<CheckedImage>(
-          c.images, rec->images, doc_.images,
-          [](CheckedImage& own, const CheckedImage& outer) { own.completeFrom(outer); }),
-      Scope<CheckedBox>(c.boxes, rec->boxes, doc_.boxes,
-                        [](CheckedBox& own, const CheckedBox& outer) { own.completeFrom(outer); }),
-  };
+  const LevelScope docScope(doc_, docFonts_);
+  const LevelScope pageScope(*rec, docScope, false);
+  const LevelScope scope(c, pageScope, false);
 
   // The bands lie across the crop box at its top and bottom, each its offset from the edge;
   // the content area is what they leave.
@@ -441,90 +553,12 @@ Result<ResolvedPage> PageResolver::page(int nr) {
   if (out.area.UR.Y <= out.area.LL.Y) {
     return msg::BandsFillPage(nr);
   }
-  const CheckedMargin* margin = scope.margins.named("margin");
-  const CheckedMargin::Sides m = margin != nullptr ? margin->sides() : CheckedMargin::Sides{};
-  // The frame's border and padding, their references applied; a border counts when it is
-  // drawn.
-  const CheckedBorder* frameBorder = scope.borders.named("border");
-  Result<std::optional<ResolvedBorder>> border = ResolveBorder(
-      frameBorder != nullptr ? std::optional<CheckedBorder>(*frameBorder) : std::nullopt,
-      PageScope::lookup(scope.borders));
-  if (!border.ok()) {
-    return border.error();
-  }
-  out.border = *border;
-  const CheckedMargin* framePadding = scope.paddings.named("padding");
-  Result<CheckedMargin::Sides> padding = ResolvePadding(
-      framePadding != nullptr ? std::optional<CheckedMargin>(*framePadding) : std::nullopt,
-      PageScope::lookup(scope.paddings));
-  if (!padding.ok()) {
-    return padding.error();
-  }
-  const CheckedMargin::Sides& p = *padding;
-  const double b = out.border ? out.border->Width : 0;
-  const Rectangle& a = out.area;
-  out.box = Rect(a.LL.X + m.Left + b + p.Left, a.LL.Y + m.Bottom + b + p.Bottom,
-                 a.UR.X - m.Right - b - p.Right, a.UR.Y - m.Top - b - p.Top);
-  // The border rectangle takes the margin's sides as given, not its width.
-  double top = 0, right = 0, bottom = 0, left = 0;
-  if (margin != nullptr) {
-    top = margin->Top;
-    right = margin->Right;
-    bottom = margin->Bottom;
-    left = margin->Left;
-  }
-  out.borderRect = Rect(a.LL.X + left + b / 2, a.LL.Y + bottom + b / 2, a.UR.X - right - b / 2,
-                        a.UR.Y - top - b / 2);
-  out.contentBackground = c.bgCol;
-
-  for (const CheckedBar& bar : c.bars) {
-    out.bars.push_back(ResolveBar(bar, out.box, doc_.origin));
-  }
-  const ShapeLookups lookups{PageScope::lookup(scope.boxes), PageScope::lookup(scope.borders),
-                             PageScope::lookup(scope.margins)};
-  for (const CheckedBox& shape : c.shapes) {
-    if (shape.Hide) {
-      continue;
-    }
-    Result<ResolvedBox> r = ResolveBox(shape, lookups, out.box, doc_.origin);
-    if (!r.ok()) {
-      out.failure = r.error();
-      break;
-    }
-    out.shapes.push_back(*r);
-  }
-  for (size_t i = 0; i < c.textBoxes.size() && !out.failure; ++i) {
-    const CheckedTextBox& tb = c.textBoxes[i];
-    if (tb.Hide) {
-      continue;
-    }
-    // The box's number in its content's list, counted from 1, names it in failures.
-    Result<ResolvedTextBox> r =
-        resolveTextBox(tb, i + 1, scope, doc_, out, c.bgCol, now_, fonts_,
-                       [this](const std::string& name) { return userFont(name); });
-    if (!r.ok()) {
-      out.failure = r.error();
-      break;
-    }
-    out.textBoxes.push_back(std::move(*r));
-  }
-  for (const CheckedImage& im : c.imageBoxes) {
-    if (im.Hide || out.failure) {
-      continue;
-    }
-    Result<ResolvedImage> r = resolveImage(im, scope, doc_, out);
-    if (!r.ok()) {
-      out.failure = r.error();
-      break;
-    }
-    out.images.push_back(std::move(*r));
+  const LoadFont load = [this](const std::string& name) { return userFont(name); };
+  const ContentContext ctx{doc_, now_, fonts_, load, nr, &rec->files};
+  if (Error e = resolveContent(c, scope, false, ctx, std::nullopt, "", out, out.failure)) {
+    return e;
   }
   out.outlines = doc_.contentBox;
-  if (doc_.guides) {
-    for (const Guide& g : c.guides) {
-      out.guides.push_back(guidePoint(g, out.box, doc_.origin));
-    }
-  }
   return out;
 }
 

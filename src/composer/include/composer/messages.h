@@ -158,4 +158,20 @@ Error TableRowTallerThanPage(std::string_view row, double height, double page);
 Error TableRowsTallerThanPage(size_t first, size_t last, double height, double page);
 Error TableHeaderTallerThanPage(double height, double page);
 
+// Regions, and the named files and folders of image sources.
+Error RegionsTooDeep(int limit);
+Error RegionsBeside(std::string_view key);
+Error RegionsWithoutOrient();
+Error UnknownRegionsOrient(std::string_view orient);
+Error RegionPartNotOfOrient(std::string_view orient, std::string_view part);
+Error DividerAtOutOfRange(double at);
+Error NegativeDividerWidth(double width);
+// "page 1, region left/top, text box 2": a text box's place inside a region's part.
+std::string RegionTextBoxPlace(int pageNr, std::string_view region, size_t boxNr,
+                               std::string_view name);
+Error InvalidFileReference(std::string_view src);
+Error UnknownNamedFile(std::string_view name);
+Error UnknownNamedFolder(std::string_view name);
+Error NamedTwice(std::string_view table, std::string_view name, std::string_view other);
+
 } // namespace pagrino::msg

@@ -17,8 +17,8 @@ struct Band {
   double Height = 0;
   double Dy = 0; // from the crop box's edge inwards
   std::string BgCol;
-  std::optional<pagrino::Border> Border;   // read and checked, not drawn yet
-  std::optional<pagrino::Padding> Padding; // read and checked, not drawn yet
+  std::optional<pagrino::Border> Border;   // along the band's edge
+  std::optional<pagrino::Padding> Padding; // between the border and the text
 };
 
 } // namespace pagrino

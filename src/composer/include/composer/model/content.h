@@ -3,9 +3,11 @@
 #include "composer/model/declarations.h"
 #include "composer/model/guide.h"
 #include "composer/model/imageBox.h"
+#include "composer/model/region.h"
 #include "composer/model/shapes.h"
 #include "composer/model/textBox.h"
 
+#include <optional>
 #include <vector>
 
 namespace pagrino {
@@ -17,6 +19,8 @@ struct Content : Declarations {
   std::vector<ImageBox> Images; // "image", drawn in list order under the text
   std::vector<Bar> Bars;        // "bar"
   std::vector<Box> Boxes;       // "box"
+  // A content with regions holds nothing else but its declarations.
+  std::optional<pagrino::Regions> Regions;
 };
 
 } // namespace pagrino

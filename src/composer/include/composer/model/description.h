@@ -27,6 +27,9 @@ struct Description : Declarations {
   std::string TimestampFormat;
   std::optional<Band> Header;
   std::optional<Band> Footer;
+  // Named files and folders of image sources ("$logo", "$img/logo.png"), names in any case.
+  std::map<std::string, std::string> Files;
+  std::map<std::string, std::string> Dirs;
 };
 
 } // namespace pagrino

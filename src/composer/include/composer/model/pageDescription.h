@@ -4,6 +4,7 @@
 #include "composer/model/declarations.h"
 #include "composer/model/guide.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@ struct PageDescription : Declarations {
   std::optional<pagrino::Content> Content;
   std::string Paper;
   std::string Crop;
-  std::vector<Guide> Guides; // checked, never drawn
+  std::vector<Guide> Guides;                // checked, never drawn
+  std::map<std::string, std::string> Files; // named files, before the document's
 };
 
 } // namespace pagrino

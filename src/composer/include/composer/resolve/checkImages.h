@@ -12,7 +12,7 @@
 namespace pagrino {
 
 // An image of a list or of a named pool; it need not name its file yet.
-[[nodiscard]] Result<CheckedImage> CheckImage(const ImageBox& im);
+[[nodiscard]] Result<CheckedImage> CheckImage(const ImageBox& im, const ColorTable* colors);
 // band names it in messages: "header" or "footer".
 [[nodiscard]] Result<CheckedBand> CheckBand(const Band& b, std::string_view band,
                                             const ColorTable* colors, const FontCatalogue* fonts);

@@ -5,6 +5,7 @@
 #include "composer/model/guide.h"
 #include "composer/model/margin.h"
 #include "composer/model/namedTable.h"
+#include "composer/resolve/checkedRegions.h"
 #include "composer/resolve/checkedShapes.h"
 #include "composer/resolve/placement.h"
 #include "composer/values/geometry.h"
@@ -12,6 +13,7 @@
 #include "composer/values/simpleColor.h"
 #include "fonts/catalogue.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +60,8 @@ struct CheckedImage : CheckedPlacement {
   std::string Src;
   double Width = 0, Height = 0;
   std::optional<CheckedMargin> Margin;
+  std::optional<CheckedBorder> Border;
+  std::optional<CheckedMargin> Padding;
   bool Hide = false;
   std::string Name; // "$" and a named image
 
@@ -74,6 +78,8 @@ struct CheckedBand {
   double Height = 0;
   double Dy = 0;
   std::optional<SimpleColor> bgCol;
+  std::optional<CheckedBorder> Border;
+  std::optional<CheckedMargin> Padding;
 };
 
 // The named resources and the background of one level (document, page or content). The
@@ -95,10 +101,15 @@ struct CheckedContent : CheckedLevel {
   std::vector<CheckedImage> imageBoxes; // "image"
   std::vector<CheckedBar> bars;
   std::vector<CheckedBox> shapes; // "box"
+  std::optional<CheckedRegions> regions;
 };
+
+// Named files of image sources, by lower-cased name.
+using FileTable = std::map<std::string, std::string, std::less<>>;
 
 struct CheckedPage : CheckedLevel {
   int number = 0;
+  FileTable files;
   Rectangle mediaBox;
   Rectangle cropBox;
   CheckedContent content;
@@ -119,6 +130,7 @@ struct CheckedDescription : CheckedLevel {
   int pageCount = 0;
   std::optional<CheckedBand> header;
   std::optional<CheckedBand> footer;
+  FileTable files, dirs;
 };
 
 // A name that is not a reference must be a standard font or an installed user font of fonts

@@ -60,6 +60,9 @@ struct ResolvedImage {
   double Width = 0, Height = 0; // as given: 0 takes the picture's proportions or its size
   double Dx = 0, Dy = 0;        // turned by the origin: positive is right and up
   double Rotation = 0;
+  // Around the picture: its padding, then its border; the place is the picture's with both.
+  std::optional<ResolvedBorder> Border;
+  CheckedMargin::Sides Padding;
 };
 
 // A header or footer band of one page.
@@ -70,15 +73,12 @@ struct ResolvedBand {
   Rectangle rect; // across the crop box
   HAlignment align = HAlignment::AlignLeft;
   std::optional<SimpleColor> bgCol;
+  std::optional<ResolvedBorder> Border; // along the band's edge
+  CheckedMargin::Sides Padding;         // the text lies in the band less border and padding
 };
 
-struct ResolvedPage {
-  int number = 0; // from 1
-  Rectangle MediaBox;
-  Rectangle CropBox;
-  std::optional<SimpleColor> background; // over the crop box
-  // False for a number the description does not list: a blank page.
-  bool hasContent = false;
+// What one content shows: a page's, or a part of a content's regions.
+struct ResolvedContent {
   Rectangle area;       // the content area
   Rectangle borderRect; // the content area less the margin and half the border
   Rectangle box;        // the content area less margin, border and padding
@@ -86,14 +86,27 @@ struct ResolvedPage {
   std::optional<ResolvedBorder> border;         // stroked along the border rectangle
   std::vector<ResolvedBar> bars;                // in list order
   std::vector<ResolvedBox> shapes;              // the shown simple boxes, in list order
-  bool outlines = false;                        // the document's "contentBox"
   std::vector<ResolvedTextBox> textBoxes;       // the shown ones, in list order
   std::vector<Point> guides;                    // hair crosses through the content box
   std::vector<ResolvedImage> images;            // the shown ones, in list order
+  // A content with regions: its two parts (left and right, or top and bottom), each split off
+  // the content box, and the divider between them when it is drawn.
+  std::vector<ResolvedContent> parts;
+  std::optional<ResolvedBar> divider;
+};
+
+struct ResolvedPage : ResolvedContent {
+  int number = 0; // from 1
+  Rectangle MediaBox;
+  Rectangle CropBox;
+  std::optional<SimpleColor> background; // over the crop box
+  // False for a number the description does not list: a blank page.
+  bool hasContent = false;
+  bool outlines = false; // the document's "contentBox": every content's area and box
   std::optional<ResolvedBand> header, footer;
-  // The first text box that could not be resolved (an unknown reference, a font that cannot
-  // be read): the boxes before it are drawn first, so that the composition fails with what
-  // comes first on the page, as when each box is resolved as it is drawn.
+  // The first element that could not be resolved (an unknown reference, a font that cannot
+  // be read): the elements before it are drawn first, so that the composition fails with what
+  // comes first on the page, as when each element is resolved as it is drawn.
   Error failure;
 };
 
