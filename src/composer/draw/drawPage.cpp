@@ -1,5 +1,6 @@
 #include "composer/draw/drawPage.h"
 
+#include "composer/draw/drawFields.h"
 #include "composer/draw/drawShapes.h"
 
 #include "composer/layout/draw.h"
@@ -7,9 +8,8 @@
 #include "composer/messages.h"
 
 namespace pagrino {
-namespace {
 
-Error drawTextBox(ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& docFm) {
+Error DrawTextBox(ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& docFm) {
   const ResolvedFont& f = tb.Font;
   if (!f.warning.empty()) {
     p.Notes.push_back(f.warning);
@@ -58,6 +58,7 @@ Error drawTextBox(ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& docFm)
     }
     td.X = tb.position.X;
     td.Y = tb.position.Y;
+    td.VAlign = tb.VAlign;
     return WriteColumn(p.Buf, tb.area, tb.Width, td);
   }();
   if (!r.ok()) {
@@ -69,8 +70,6 @@ Error drawTextBox(ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& docFm)
   }
   return {};
 }
-
-} // namespace
 
 Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm, RunImages* images) {
   DrawnPage p;
@@ -105,10 +104,14 @@ Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm, RunImages* images)
       return e;
     }
   }
+  DrawFieldFrames(p.Buf, page.form.frames);
   for (ResolvedTextBox& tb : page.textBoxes) {
-    if (Error e = drawTextBox(tb, page.number, p, docFm)) {
+    if (Error e = DrawTextBox(tb, page.number, p, docFm)) {
       return e;
     }
+  }
+  if (Error e = DrawFieldLabels(page.form.labels, page.number, p, docFm)) {
+    return e;
   }
   if (page.failure) {
     return page.failure;

@@ -1,3 +1,4 @@
+#include "base/utf8.h"
 #include "composer/messages.h"
 #include "composer/pageFonts/standardFonts.h"
 #include "composer/resolve/checkImages.h"
@@ -282,6 +283,67 @@ Error checkImagePool(const Declarations& level, CheckedLevel& out) {
   return checkTable(level.ImagePool, out.images, CheckImage);
 }
 
+// Named field groups: their fields are the named fields, which need no id.
+Error checkFieldGroupPool(const Declarations& level, const ColorTable* colors,
+                          const FontCatalogue* fonts, const std::string& dateLayout,
+                          CheckedLevel& out) {
+  for (const auto& [name, g] : level.FieldGroupPool) {
+    const std::string where = "fieldgroups \"" + ToValidUTF8(name) + "\"";
+    Result<CheckedFieldGroup> r = CheckFieldGroup(g, colors, fonts, dateLayout, false, where);
+    if (!r.ok()) {
+      return r.error();
+    }
+    out.fieldGroups.insert_or_assign(name, std::move(*r));
+  }
+  return {};
+}
+
+// A content's field groups, then its fields. where names its page: "page 1".
+Error checkContentFields(const Content& c, const ColorTable* colors, const FontCatalogue* fonts,
+                         const std::string& dateLayout, const std::string& where,
+                         CheckedContent& out) {
+  if (Error e = checkFieldGroupPool(c, colors, fonts, dateLayout, out)) {
+    return e;
+  }
+  for (size_t i = 0; i < c.FieldGroups.size(); ++i) {
+    Result<CheckedFieldGroup> g = CheckFieldGroup(c.FieldGroups[i], colors, fonts, dateLayout, true,
+                                                  msg::FieldPlace(where, "fieldgroup", i + 1, ""));
+    if (!g.ok()) {
+      return g.error();
+    }
+    out.groupList.push_back(std::move(*g));
+  }
+  return CheckFieldLists(c, colors, fonts, dateLayout, true, where, out.fields);
+}
+
+// Each id once in the document, in page-number order: the second use of an id fails.
+Error checkFieldIDs(const std::vector<CheckedPage>& pages) {
+  std::map<std::string, int, std::less<>> ids; // to the page of its first use
+  for (const CheckedPage& p : pages) {
+    const std::string where = "page " + std::to_string(p.number);
+    auto check = [&](const CheckedField& f) -> Error {
+      if (auto [at, fresh] = ids.emplace(f.ID, p.number); !fresh) {
+        return msg::InField(msg::FieldPlace(where, FieldKindKey(f.Kind), 0, f.ID),
+                            msg::DuplicateFieldID(f.ID, at->second));
+      }
+      return {};
+    };
+    for (const CheckedFieldGroup& g : p.content.groupList) {
+      for (const CheckedField& f : g.fields) {
+        if (Error e = check(f)) {
+          return e;
+        }
+      }
+    }
+    for (const CheckedField& f : p.content.fields) {
+      if (Error e = check(f)) {
+        return e;
+      }
+    }
+  }
+  return {};
+}
+
 // A level's messages for a single record given beside its table.
 struct SpacingMessages {
   Error (*border)();
@@ -334,7 +396,7 @@ Error checkSpacing(const Declarations& level, const SpacingMessages& both, const
 }
 
 Error checkContent(Content& c, const ColorTable& colors, const FontCatalogue* fonts,
-                   CheckedContent& out) {
+                   CheckedContent& out, const std::string& dateLayout, const std::string& where) {
   if (Error e = optionalColor(c.BgCol, &colors, out.bgCol)) {
     return e;
   }
@@ -392,7 +454,7 @@ Error checkContent(Content& c, const ColorTable& colors, const FontCatalogue* fo
     }
     out.imageBoxes.push_back(std::move(*ci));
   }
-  return {};
+  return checkContentFields(c, &colors, fonts, dateLayout, where, out);
 }
 
 Error checkPage(PageDescription& p, const CheckedDescription& doc, const FontCatalogue* fonts,
@@ -422,16 +484,20 @@ Error checkPage(PageDescription& p, const CheckedDescription& doc, const FontCat
   if (Error e = checkImagePool(p, out)) {
     return e;
   }
+  if (Error e = checkFieldGroupPool(p, &doc.colors, fonts, doc.dateFormat, out)) {
+    return e;
+  }
   if (!p.Content) {
     return msg::PageContentMissing();
   }
-  return checkContent(*p.Content, doc.colors, fonts, out.content);
+  return checkContent(*p.Content, doc.colors, fonts, out.content, doc.dateFormat,
+                      "page " + std::to_string(out.number));
 }
 
 } // namespace
 
 Result<CheckedDescription> Check(Description d, const std::string& timestampFormat,
-                                 const FontCatalogue* fonts) {
+                                 const FontCatalogue* fonts, const std::string& dateFormat) {
   CheckedDescription out;
   // Page boundaries: A4 unless a paper is named.
   out.mediaBox = Rect(0, 0, 595, 842);
@@ -482,6 +548,7 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
     }
   }
   out.timestampFormat = d.TimestampFormat.empty() ? timestampFormat : d.TimestampFormat;
+  out.dateFormat = d.DateFormat.empty() ? dateFormat : d.DateFormat;
 
   if (d.Pages.empty()) {
     return msg::PagesMissing();
@@ -510,6 +577,9 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
   for (auto& [n, page] : byNumber) {
     out.pages.push_back(std::move(page));
   }
+  if (Error e = checkFieldIDs(out.pages)) {
+    return e;
+  }
 
   if (Error e =
           checkSpacing(d, {msg::BorderAndBorders, msg::MarginAndMargins, msg::PaddingAndPaddings},
@@ -520,6 +590,9 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
     return e;
   }
   if (Error e = checkImagePool(d, out)) {
+    return e;
+  }
+  if (Error e = checkFieldGroupPool(d, &out.colors, fonts, out.dateFormat, out)) {
     return e;
   }
   return out;

@@ -3,6 +3,7 @@
 #include "composer/layout/placeholders.h"
 #include "composer/messages.h"
 #include "composer/pageFonts/standardFonts.h"
+#include "composer/resolve/resolvedFields.h"
 
 #include <functional>
 
@@ -518,6 +519,26 @@ Result<ResolvedPage> PageResolver::page(int nr) {
       break;
     }
     out.images.push_back(std::move(*r));
+  }
+  if (!out.failure) {
+    const FieldScope fields{
+        "page " + std::to_string(nr),
+        out.box,
+        out.CropBox,
+        doc_.origin,
+        PageScope::lookup(scope.fonts),
+        PageScope::lookup(scope.borders),
+        PageScope::lookup(scope.margins),
+        PageScope::lookup(scope.paddings),
+        {&c.fieldGroups, &rec->fieldGroups, &doc_.fieldGroups},
+        [this](const CheckedFont& f) {
+          return resolveFont(f, fonts_, [this](const std::string& n) { return userFont(n); });
+        },
+        [this, nr](const std::string& v) {
+          return ExpandPlaceholders(v, doc_.timestampFormat, now_, nr, doc_.pageCount);
+        },
+        doc_.dateFormat};
+    out.failure = ResolveFields(c.groupList, c.fields, fields, out.form);
   }
   out.outlines = doc_.contentBox;
   if (doc_.guides) {

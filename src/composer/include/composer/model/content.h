@@ -1,6 +1,7 @@
 #pragma once
 
 #include "composer/model/declarations.h"
+#include "composer/model/fields.h"
 #include "composer/model/guide.h"
 #include "composer/model/imageBox.h"
 #include "composer/model/shapes.h"
@@ -11,12 +12,14 @@
 namespace pagrino {
 
 // What a page shows, as read.
-struct Content : Declarations {
+struct Content : Declarations, FieldLists {
   std::vector<TextBox> TextBoxes; // "text", drawn in list order
   std::vector<Guide> Guides;
   std::vector<ImageBox> Images; // "image", drawn in list order under the text
   std::vector<Bar> Bars;        // "bar"
   std::vector<Box> Boxes;       // "box"
+  // "fieldgroup"; the fields themselves are the lists of FieldLists, one per kind.
+  std::vector<FieldGroup> FieldGroups;
 };
 
 } // namespace pagrino

@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/error.h"
+#include "composer/forms/formFields.h"
 #include "composer/resolve/checked.h"
 #include "composer/resolve/resolvedShapes.h"
 #include "composer/values/geometry.h"
@@ -40,6 +41,9 @@ struct ResolvedTextBox {
   double Width = 0;
   double Dx = 0, Dy = 0; // turned by the origin: positive is right and up
   HAlignment HAlign = HAlignment::AlignLeft;
+  // Of an unanchored box: which edge of the block the position gives (its lower edge unless
+  // told otherwise: a field's label may give its middle or its top).
+  VAlignment VAlign = VAlignment::AlignBottom;
   double Rotation = 0;
   bool RTL = false;
   std::optional<SimpleColor> BackgroundCol; // fills the block box and its padding
@@ -60,6 +64,21 @@ struct ResolvedImage {
   double Width = 0, Height = 0; // as given: 0 takes the picture's proportions or its size
   double Dx = 0, Dy = 0;        // turned by the origin: positive is right and up
   double Rotation = 0;
+};
+
+// A field group's frame: its background, then its border stroked inside the rectangle.
+struct ResolvedFieldFrame {
+  Rectangle rect;
+  std::optional<SimpleColor> bgCol;
+  std::optional<ResolvedBorder> border;
+};
+
+// The form fields of a content: the frames and texts drawn on the page, and the fields that
+// become the widgets, their page set when the page objects are made.
+struct ResolvedForm {
+  std::vector<ResolvedFieldFrame> frames; // in list order
+  std::vector<ResolvedTextBox> labels;    // group titles, field labels and button captions
+  std::vector<FormField> fields;          // in reading order: the form's and the tab order
 };
 
 // A header or footer band of one page.
@@ -91,6 +110,7 @@ struct ResolvedPage {
   std::vector<Point> guides;                    // hair crosses through the content box
   std::vector<ResolvedImage> images;            // the shown ones, in list order
   std::optional<ResolvedBand> header, footer;
+  ResolvedForm form;
   // The first text box that could not be resolved (an unknown reference, a font that cannot
   // be read): the boxes before it are drawn first, so that the composition fails with what
   // comes first on the page, as when each box is resolved as it is drawn.
