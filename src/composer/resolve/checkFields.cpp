@@ -95,8 +95,7 @@ Result<CheckedFont> checkWidgetFont(const FontDescription& f, const ColorTable* 
 
 // The field lists in the order the kinds are checked and added to the form.
 std::vector<const std::vector<Field>*> listsOf(const FieldLists& l) {
-  return {&l.TextFields,  &l.DateFields, &l.CheckBoxes,
-          &l.RadioGroups, &l.ComboBoxes, &l.ListBoxes};
+  return {&l.TextFields, &l.DateFields, &l.CheckBoxes, &l.RadioGroups, &l.ComboBoxes, &l.ListBoxes};
 }
 
 } // namespace
@@ -324,9 +323,9 @@ Error CheckCompleteField(const CheckedField& f, std::string_view dateLayout) {
   return {};
 }
 
-Error CheckFieldLists(const FieldLists& lists, const ColorTable* colors,
-                      const FontCatalogue* fonts, std::string_view dateLayout, bool placed,
-                      std::string_view where, std::vector<CheckedField>& out) {
+Error CheckFieldLists(const FieldLists& lists, const ColorTable* colors, const FontCatalogue* fonts,
+                      std::string_view dateLayout, bool placed, std::string_view where,
+                      std::vector<CheckedField>& out) {
   for (const std::vector<Field>* list : listsOf(lists)) {
     for (size_t i = 0; i < list->size(); ++i) {
       const Field& f = (*list)[i];

@@ -25,9 +25,9 @@ constexpr double kGroupPadding = 6;
 // A group of no size is measured by placing its fields in a box larger than any page.
 constexpr double kProbeSide = 4 * MaxPageSide;
 
-const char* const kMonthNames[] = {"January", "February", "March",     "April",
-                                   "May",     "June",     "July",      "August",
-                                   "September", "October", "November", "December"};
+const char* const kMonthNames[] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
 
 bool fromRight(Corner c) { return c == Corner::LowerRight || c == Corner::UpperRight; }
 bool fromTop(Corner c) { return c == Corner::UpperLeft || c == Corner::UpperRight; }
@@ -65,8 +65,7 @@ double lineHeight(const ResolvedFont& f) {
   if (!f.User) {
     return LineHeight(f.Name, f.Size);
   }
-  return (f.User->ascender - f.User->descender) / static_cast<double>(f.User->unitsPerEm) *
-         f.Size;
+  return (f.User->ascender - f.User->descender) / static_cast<double>(f.User->unitsPerEm) * f.Size;
 }
 
 // The widest date of a layout in a standard font: every digit field of its width, month
@@ -177,8 +176,8 @@ Result<Rectangle> placeRect(const CheckedPlacement& at, double w, double h,
 // A text of the page at a point: x and y in page coordinates, moved back inside the visible
 // page as every text box is.
 ResolvedTextBox pageText(std::string place, std::string text, ResolvedFont font,
-                         const FieldScope& scope, double x, double y, double width,
-                         HAlignment h, VAlignment v) {
+                         const FieldScope& scope, double x, double y, double width, HAlignment h,
+                         VAlignment v) {
   ResolvedTextBox tb;
   tb.Place = std::move(place);
   tb.Text = std::move(text);
@@ -262,8 +261,8 @@ Error placeLabel(const CheckedLabel& l, const CheckedFont& fieldFont, const Fiel
   }
   }
   p.extent = unite(p.extent, box);
-  p.texts.push_back(pageText(place + ", label", std::move(*text), std::move(*font), scope, x, y,
-                             column, h, v));
+  p.texts.push_back(
+      pageText(place + ", label", std::move(*text), std::move(*font), scope, x, y, column, h, v));
   return {};
 }
 
@@ -594,21 +593,20 @@ Error ResolveFields(const std::vector<CheckedFieldGroup>& groups,
     return own.error();
   }
   // A group's fields stay together, in the group's place among the content's own fields.
-  std::stable_sort(placedGroups.begin(), placedGroups.end(),
-                   [](const PlacedGroup& a, const PlacedGroup& b) {
-                     return readsBefore(a.rect, b.rect);
-                   });
+  std::stable_sort(
+      placedGroups.begin(), placedGroups.end(),
+      [](const PlacedGroup& a, const PlacedGroup& b) { return readsBefore(a.rect, b.rect); });
   size_t next = 0;
   for (PlacedGroup& g : placedGroups) {
-    out.frames.push_back(g.frame);
-    if (g.title) {
-      out.labels.push_back(std::move(*g.title));
-    }
     std::vector<Placed> before;
     while (next < own->size() && readsBefore((*own)[next].rect, g.rect)) {
       before.push_back(std::move((*own)[next++]));
     }
     emit(before, out);
+    out.frames.push_back(g.frame);
+    if (g.title) {
+      out.labels.push_back(std::move(*g.title));
+    }
     emit(g.fields, out);
   }
   std::vector<Placed> rest(std::make_move_iterator(own->begin() + static_cast<long>(next)),

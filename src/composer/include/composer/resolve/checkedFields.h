@@ -89,11 +89,9 @@ std::string_view FieldKindKey(FieldKind kind);
 // A field group's keys and its fields'; placed says whether the group is drawn (an entry of a
 // content's list) rather than named: placed fields need an id and, unless they refer to named
 // ones, must be complete. where names the group in failures ("page 1, fieldgroup 2").
-[[nodiscard]] Result<CheckedFieldGroup> CheckFieldGroup(const FieldGroup& g,
-                                                        const ColorTable* colors,
-                                                        const FontCatalogue* fonts,
-                                                        std::string_view dateLayout, bool placed,
-                                                        std::string_view where);
+[[nodiscard]] Result<CheckedFieldGroup>
+CheckFieldGroup(const FieldGroup& g, const ColorTable* colors, const FontCatalogue* fonts,
+                std::string_view dateLayout, bool placed, std::string_view where);
 // The field lists of a content or of a group, each field checked and, when placed, its id given.
 [[nodiscard]] Error CheckFieldLists(const FieldLists& lists, const ColorTable* colors,
                                     const FontCatalogue* fonts, std::string_view dateLayout,

@@ -37,7 +37,7 @@ struct FieldScope {
 // Resolves a content's field groups and fields (the hidden ones left out) into out. A failure
 // names the field or group.
 [[nodiscard]] Error ResolveFields(const std::vector<CheckedFieldGroup>& groups,
-                                  const std::vector<CheckedField>& fields,
-                                  const FieldScope& scope, ResolvedForm& out);
+                                  const std::vector<CheckedField>& fields, const FieldScope& scope,
+                                  ResolvedForm& out);
 
 } // namespace pagrino
