@@ -277,6 +277,26 @@ WRONG = [
     ("bar with neither x nor y", content(bar=[{"width": 2}]), 'pagrino: a bar takes either "x" (vertical) or "y" (horizontal)'),
     ("bar style unknown", content(bar=[{"y": 1, "style": "wavy"}]), "pagrino: unknown bar style (solid, dashed, dotted): wavy"),
     ("bar width negative", content(bar=[{"y": 1, "width": -1}]), "pagrino: bar width -1 must not be negative"),
+    ("field without id", content(textfield=[{"pos": [10, 10]}]), 'pagrino: page 1, textfield 1: a form field needs an "id"'),
+    ("group's field without id", content(fieldgroup=[{"checkbox": [{}]}]), 'pagrino: page 1, fieldgroup 1, checkbox 1: a form field needs an "id"'),
+    ("field id with a period", content(textfield=[{"id": "gp.name"}]), "pagrino: page 1, textfield gp.name: form field id gp.name holds a period"),
+    ("field reference $ alone", content(combobox=[{"id": "c", "name": "$"}]), "pagrino: page 1, combobox c: invalid combobox reference $"),
+    ("field width negative", content(textfield=[{"id": "t", "width": -5}]), 'pagrino: page 1, textfield t: "width" -5 must not be negative'),
+    ("field maxLen negative", content(textfield=[{"id": "t", "maxLen": -1}]), 'pagrino: page 1, textfield t: "maxLen" -1 must not be negative'),
+    ("field maxLen a fraction", content(textfield=[{"id": "t", "maxLen": 2.5}]), 'pagrino: json: cannot read "maxLen": want an integer, got 2.5'),
+    ("field anchor and pos", content(checkbox=[{"id": "c", "anchor": "c", "pos": [1, 2]}]), 'pagrino: page 1, checkbox c: Please supply "pos" or "anchor"'),
+    ("field anchor unknown", content(checkbox=[{"id": "c", "anchor": "middle"}]), "pagrino: page 1, checkbox c: unknown anchor: middle"),
+    ("label pos above", content(checkbox=[{"id": "c", "label": {"pos": "above"}}]), "pagrino: page 1, checkbox c: unknown label pos (left, right, top, bottom): above"),
+    ("label gap negative", content(checkbox=[{"id": "c", "label": {"gap": -2}}]), 'pagrino: page 1, checkbox c: "gap" -2 must not be negative'),
+    ("radio orient diagonal", content(radiobuttongroup=[{"id": "r", "buttons": ["A"], "orient": "diagonal"}]), "pagrino: page 1, radiobuttongroup r: unknown orient (hor, vert): diagonal"),
+    ("check box value a string", content(checkbox=[{"id": "c", "value": "yes"}]), 'pagrino: json: cannot read "value": want a boolean, got a string'),
+    ("list box value a number", content(listbox=[{"id": "l", "value": 3}]), 'pagrino: json: cannot read "value": want a string or a list, got a number'),
+    ("options a string", content(combobox=[{"id": "c", "options": "A, B"}]), 'pagrino: json: cannot read "options": want a list, got a string'),
+    ("field list an object", content(textfield={"id": "t"}), 'pagrino: json: cannot read "textfield": want a list, got an object'),
+    ("field group reference $ alone", content(fieldgroup=[{"name": "$"}]), "pagrino: page 1, fieldgroup 1: invalid fieldgroup reference $"),
+    ("field group width negative", content(fieldgroup=[{"width": -4}]), 'pagrino: page 1, fieldgroup 1: "width" -4 must not be negative'),
+    ("named field group's field width negative", doc(fieldgroups={"pool": {"textfield": [{"name": "w", "width": -1}]}}), 'pagrino: fieldgroups "pool", textfield w: "width" -1 must not be negative'),
+    ("dateFormat a number", doc(dateFormat=5), 'pagrino: json: cannot read "dateFormat": want a string, got a number'),
 ]
 # Texts that are no JSON at all.
 WRONG_TEXT = [
@@ -312,6 +332,15 @@ COMPOSER_ONLY = [
     ("unknown named box", content(box=[{"name": "$nosuch"}]), "pagrino: unknown named box nosuch"),
     ("page 1 and 01", doc(pages={"1": BASE["pages"]["1"], "01": BASE["pages"]["1"]}), "pagrino: page number 1 given twice: 01, 1"),
     ("crop leaves no page", doc(crop="0.6"), "pagrino: crop box of -119 x -168.4 points is out of range"),
+    ("duplicate field ids", content(textfield=[{"id": "a"}], checkbox=[{"id": "a"}]), "pagrino: page 1, checkbox a: duplicate form field id a, first given on page 1"),
+    ("radio value not among its buttons", content(radiobuttongroup=[{"id": "r", "buttons": ["Yes", "No"], "value": "yes"}]), "pagrino: page 1, radiobuttongroup r: radio value yes is not among its buttons"),
+    ("list value not among its options", content(listbox=[{"id": "l", "options": ["CT"], "value": "PET"}]), "pagrino: page 1, listbox l: value PET is not among its options"),
+    ("installed font in a field", content(textfield=[{"id": "t", "font": {"name": "Roboto-Regular", "size": 9}}]), "pagrino: page 1, textfield t: font Roboto-Regular is not a standard font; form fields take the 14 standard fonts only"),
+    ("date default not in the date layout", dict(content(datefield=[{"id": "d", "value": "1980-03-21"}]), dateFormat="%d/%m/%Y"), "pagrino: page 1, datefield d: default 1980-03-21 does not match the date format %d/%m/%Y"),
+    ("date layout with a time", dict(content(datefield=[{"id": "d"}]), dateFormat="%d/%m/%Y %H:%M"), "pagrino: page 1, datefield d: date format %d/%m/%Y %H:%M cannot be declared to viewers"),
+    ("radio group without buttons", content(radiobuttongroup=[{"id": "r"}]), "pagrino: page 1, radiobuttongroup r: radio group without buttons"),
+    ("unknown named field", content(textfield=[{"id": "t", "name": "$wide"}]), "pagrino: page 1, textfield t: unknown named textfield wide"),
+    ("unknown named field group", content(fieldgroup=[{"name": "$patient"}]), "pagrino: page 1, fieldgroup 1: unknown named fieldgroup patient"),
 ]
 for label, d, message in COMPOSER_ONLY:
     text = json.dumps(d)
