@@ -73,7 +73,8 @@ TEST(FieldChecks, RefusedWithMessage) {
     std::string json;
     std::string want;
   } cases[] = {
-      {"duplicate ids on one page", Form(R"("textfield": [{"id": "a"}], "checkbox": [{"id": "a"}])"),
+      {"duplicate ids on one page",
+       Form(R"("textfield": [{"id": "a"}], "checkbox": [{"id": "a"}])"),
        "pagrino: page 1, checkbox a: duplicate form field id a, first given on page 1"},
       {"duplicate ids across pages",
        R"({"pages": {"2": {"content": {"textfield": [{"id": "nhs"}]}},
@@ -98,10 +99,13 @@ TEST(FieldChecks, RefusedWithMessage) {
        "pagrino: page 1, checkbox t: font Roboto-Regular is not a standard font; form fields "
        "take the 14 standard fonts only"},
       {"a date default the document's layout cannot read",
-       Form(R"("datefield": [{"id": "dob", "value": "1980-03-21"}])", R"("dateFormat": "%d/%m/%Y")"),
-       "pagrino: page 1, datefield dob: default 1980-03-21 does not match the date format %d/%m/%Y"},
+       Form(R"("datefield": [{"id": "dob", "value": "1980-03-21"}])",
+            R"("dateFormat": "%d/%m/%Y")"),
+       "pagrino: page 1, datefield dob: default 1980-03-21 does not match the date format "
+       "%d/%m/%Y"},
       {"a date default on no day", Form(R"("datefield": [{"id": "dob", "value": "2023-02-29"}])"),
-       "pagrino: page 1, datefield dob: default 2023-02-29 does not match the date format %Y-%m-%d"},
+       "pagrino: page 1, datefield dob: default 2023-02-29 does not match the date format "
+       "%Y-%m-%d"},
       {"a date layout viewers cannot take",
        Form(R"("datefield": [{"id": "d"}])", R"("dateFormat": "%d/%m/%Y %H:%M")"),
        "pagrino: page 1, datefield d: date format %d/%m/%Y %H:%M cannot be declared to viewers: "
@@ -122,8 +126,9 @@ TEST(FieldChecks, RefusedWithMessage) {
             R"("fieldgroups": {"g": {"combobox": [{"name": "wide"}]}})"),
        "pagrino: page 1, textfield t: unknown named textfield wide"},
       {"a named field completing into a wrong value",
-       Form(R"("radiobuttongroup": [{"id": "r", "name": "$yn", "value": "Maybe"}])",
-            R"("fieldgroups": {"g": {"radiobuttongroup": [{"name": "yn", "buttons": ["Y", "N"]}]}})"),
+       Form(
+           R"("radiobuttongroup": [{"id": "r", "name": "$yn", "value": "Maybe"}])",
+           R"("fieldgroups": {"g": {"radiobuttongroup": [{"name": "yn", "buttons": ["Y", "N"]}]}})"),
        "pagrino: page 1, radiobuttongroup r: radio value Maybe is not among its buttons"},
       {"an unknown named group", Form(R"("fieldgroup": [{"name": "$patient"}])"),
        "pagrino: page 1, fieldgroup 1: unknown named fieldgroup patient"},
@@ -148,7 +153,8 @@ TEST(FieldChecks, RefusedWithMessage) {
        "pagrino: page 1, radiobuttongroup r: unknown orient (hor, vert): diagonal"},
       {"a radio group without buttons", Form(R"("radiobuttongroup": [{"id": "r"}])"),
        "pagrino: page 1, radiobuttongroup r: radio group without buttons"},
-      {"a button called Off", Form(R"("radiobuttongroup": [{"id": "r", "buttons": ["On", "Off"]}])"),
+      {"a button called Off",
+       Form(R"("radiobuttongroup": [{"id": "r", "buttons": ["On", "Off"]}])"),
        "pagrino: page 1, radiobuttongroup r: radio button label Off names the state of no button "
        "chosen"},
       {"a button twice", Form(R"("radiobuttongroup": [{"id": "r", "buttons": ["A", "A"]}])"),
@@ -198,10 +204,10 @@ TEST(FieldChecks, DateLayouts) {
   for (const char* layout : {"%d.%m.%Y", ""}) {
     ComposeContext ctx{"%Y-%m-%d %H:%M", testing::FixedNow()};
     ctx.dateFormat = "%d.%m.%Y";
-    const std::string json =
-        *layout ? Form(R"("datefield": [{"id": "dob", "value": "21.03.1980"}])",
-                       std::string(R"("dateFormat": ")") + layout + "\"")
-                : dob;
+    const std::string json = *layout
+                                 ? Form(R"("datefield": [{"id": "dob", "value": "21.03.1980"}])",
+                                        std::string(R"("dateFormat": ")") + layout + "\"")
+                                 : dob;
     pdf::Document doc = pdf::Document::skeleton();
     StringReader rd(json);
     EXPECT_FALSE(FromJSON(doc, ctx, rd).error) << layout;
@@ -384,18 +390,18 @@ TEST(FieldPlaces, ReadingOrder) {
 // content's pools first, then the page's and the document's; a flag given false stays false.
 // A group's name completes its frame, never its fields.
 TEST(FieldPlaces, NamedFieldsAndGroups) {
-  const ResolvedForm form = FormOf(
-      Form(R"("textfield": [{"id": "a", "name": "$wide", "pos": [0, 0], "locked": false},
+  const ResolvedForm form =
+      FormOf(Form(R"("textfield": [{"id": "a", "name": "$wide", "pos": [0, 0], "locked": false},
                             {"id": "b", "name": "$narrow", "pos": [0, 100]}],
               "fieldgroup": [{"name": "$frame", "pos": [0, 200], "textfield": [{"id": "c"}]}])",
-           R"("fieldgroups": {
+                  R"("fieldgroups": {
                 "pool": {"textfield": [{"name": "wide", "width": 300, "locked": true,
                                         "required": true, "font": {"name": "Courier", "size": 9},
                                         "tooltip": "Wide", "label": {"value": "Wide"}},
                                        {"name": "narrow", "width": 40}]},
                 "frame": {"title": "Frame", "border": {"width": 2, "col": "red"},
                           "textfield": [{"id": "never"}]}})",
-           R"("fieldgroups": {"page": {"textfield": [{"name": "narrow", "width": 50}]}})"));
+                  R"("fieldgroups": {"page": {"textfield": [{"name": "narrow", "width": 50}]}})"));
   ASSERT_EQ(form.fields.size(), 3u);
   const FormField& a = form.fields[0];
   EXPECT_EQ(a.ID, "a");
