@@ -16,6 +16,8 @@
 #     (bench/flow.sh);
 #  5. `pagrino create` on 10,000 pages with a PNG logo, a line of text and a page-number footer
 #     against ReportLab and pdfmake (bench/logos.sh).
+#  6. `pagrino create` on a 1,000-page form of 20 fields a page beside the same pages without
+#     the fields (bench/forms.sh).
 # Usage: bench/run.sh BUILD_DIR   (BUILD_DIR holds bin/wendmark and bin/pagrino)
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -123,3 +125,6 @@ bash "$here/flow.sh" "$build"
 
 # 5. A logo and a footer on every page against ReportLab and pdfmake.
 bash "$here/logos.sh" "$build"
+
+# 6. A form of 20 fields a page against the same pages without them.
+bash "$here/forms.sh" "$build"

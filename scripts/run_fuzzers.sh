@@ -26,6 +26,12 @@ for f in "$build"/fuzz/fuzz_*; do
     fi
     dirs+=("$shared")
   fi
+  if [ "$unit" = formDescription ]; then
+    shared="$build/seeds/$unit"
+    mkdir -p "$shared"
+    cp tests/golden/forms.json tests/composer/forms/described.json "$shared"/
+    dirs+=("$shared")
+  fi
   if [ "$unit" = image ]; then
     shared="$build/seeds/$unit"
     mkdir -p "$shared"

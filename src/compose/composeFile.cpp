@@ -74,7 +74,8 @@ Composition Compose(platform::Reader& rd, platform::Writer& out, const Settings&
                     const platform::LocalTime& now, const std::string& imageFolder) {
   const Configuration& conf = settings.configuration;
   pdf::Document doc = pdf::Document::skeleton();
-  const ComposeContext ctx{conf.TimestampFormat, now, &settings.fonts, imageFolder};
+  const ComposeContext ctx{conf.TimestampFormat, now, &settings.fonts, imageFolder,
+                           conf.DateFormat};
   Composed drawn = FromJSON(doc, ctx, rd);
   Composition c{std::move(drawn.error), std::move(drawn.warnings), std::move(drawn.notes)};
   if (c.error) {

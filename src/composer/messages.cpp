@@ -569,4 +569,47 @@ Error NamedTwice(std::string_view table, std::string_view name, std::string_view
                     ", " + ToValidUTF8(other));
 }
 
+std::string FieldPlace(std::string_view where, std::string_view kind, size_t nr,
+                       std::string_view id) {
+  std::string place(where);
+  if (!place.empty()) {
+    place += ", ";
+  }
+  return place + s(kind) + " " + (id.empty() ? std::to_string(nr) : ToValidUTF8(id));
+}
+
+Error InField(std::string_view place, const Error& e) { return InTextBox(place, e); }
+
+Error FieldWithoutID() { return Error::msg("pagrino: a form field needs an \"id\""); }
+
+Error DuplicateFieldID(std::string_view id, int firstPage) {
+  return Error::msg("pagrino: duplicate form field id " + ToValidUTF8(id) +
+                    ", first given on page " + std::to_string(firstPage));
+}
+
+Error InvalidFieldReference(std::string_view kind) {
+  return Error::msg("pagrino: invalid " + s(kind) + " reference $");
+}
+
+Error UnknownNamedField(std::string_view kind, std::string_view name) {
+  return Error::msg("pagrino: unknown named " + s(kind) + " " + s(name));
+}
+
+Error NegativeFieldKey(std::string_view key, double value) {
+  return Error::format("pagrino: \"%s\" %g must not be negative", s(key).c_str(), value);
+}
+
+Error UnknownLabelPos(std::string_view pos) {
+  return Error::msg("pagrino: unknown label pos (left, right, top, bottom): " + ToValidUTF8(pos));
+}
+
+Error UnknownOrient(std::string_view orient) {
+  return Error::msg("pagrino: unknown orient (hor, vert): " + ToValidUTF8(orient));
+}
+
+Error NoDateFormat() {
+  return Error::msg("pagrino: a date field needs a date format: give the description a "
+                    "\"dateFormat\" (or config.yml its dateFormat)");
+}
+
 } // namespace pagrino::msg

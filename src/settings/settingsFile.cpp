@@ -141,7 +141,7 @@ const std::vector<std::pair<std::string_view, Setter>>& setters() {
       {"unit", text(&RawSettings::unit)},
       {"units", text(&RawSettings::units)},
       {"timestampFormat", layout(&Configuration::TimestampFormat)},
-      {"dateFormat", checkedOnly<std::string>()},
+      {"dateFormat", layout(&Configuration::DateFormat)},
       {"optimize", checkedOnly<bool>()},
       {"optimizeResourceDicts", checkedOnly<bool>()},
       {"optimizeDuplicateContentStreams", checkedOnly<bool>()},
@@ -160,6 +160,7 @@ RawSettings zeroSettings() {
   c.WriteObjectStream = false;
   c.WriteXRefStream = false;
   c.TimestampFormat.clear();
+  c.DateFormat.clear();
   return raw;
 }
 

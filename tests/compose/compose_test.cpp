@@ -57,6 +57,23 @@ public:
   }
 };
 
+// Date fields take the settings' date layout when the description names none.
+TEST(Compose, DateFieldsTakeTheSettingsDateFormat) {
+  const std::string json =
+      R"({"pages": {"1": {"content": {"datefield": [{"id": "d", "value": "21.03.1980"}]}}}})";
+  Settings dotted;
+  dotted.configuration.DateFormat = "%d.%m.%Y";
+  dotted.configuration.WriteObjectStream = false; // the field's dictionary as written
+  StringSink made;
+  const Composition c = compose(json, dotted, made);
+  EXPECT_FALSE(c.error) << c.error.message();
+  EXPECT_NE(made.text.find("AFDate_FormatEx\\(\"dd.mm.yyyy\"\\);"), std::string::npos);
+  StringSink refused;
+  EXPECT_EQ(compose(json, Settings{}, refused).error.message(),
+            "pagrino: page 1, datefield d: default 21.03.1980 does not match the date format "
+            "%Y-%m-%d");
+}
+
 TEST(Compose, WarningsStandBesideAFailure) {
   StringSink sink;
   const Composition shown = compose(description("Helvetica", "\\u0141x"), Settings{}, sink);

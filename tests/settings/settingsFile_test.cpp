@@ -104,6 +104,7 @@ TEST(SettingsFile, DefaultTextShortcutAgreesWithTheReader) {
   EXPECT_EQ(viaShortcut->WriteObjectStream, viaReader->WriteObjectStream);
   EXPECT_EQ(viaShortcut->WriteXRefStream, viaReader->WriteXRefStream);
   EXPECT_EQ(viaShortcut->TimestampFormat, viaReader->TimestampFormat);
+  EXPECT_EQ(viaShortcut->DateFormat, viaReader->DateFormat);
   // Other header lines (an older version, another moment) read the same.
   EXPECT_TRUE(ParseSettingsFile("#\n#\n#\n" + body, "p").ok());
   // Not the default: an edited value, or header lines that are not comments.
@@ -125,6 +126,7 @@ TEST(SettingsFile, DefaultTextReadsAsTheDefaultRecord) {
   EXPECT_EQ(got.WriteObjectStream, want.WriteObjectStream);
   EXPECT_EQ(got.WriteXRefStream, want.WriteXRefStream);
   EXPECT_EQ(got.TimestampFormat, "%Y-%m-%d %H:%M");
+  EXPECT_EQ(got.DateFormat, "%Y-%m-%d");
 
   platform::LocalTime t;
   t.year = 2026;
@@ -202,10 +204,15 @@ TEST(SettingsFile, AcceptedValues) {
        {defaultsWith("unit", "") + "units: cm\n", defaultsWith("unit", "inches") + "units: cm\n",
         defaultsWith("unit", "mm"), defaultsWith("unit", "points"),
         defaultsWith("encryptKeyLength", "40"), defaultsWith("encryptKeyLength", "128"),
-        defaultsWith("permissions", "0xFFFF"), defaultsWith("checkFileNameExt", "false"),
-        defaultsWith("dateFormat", "'%d.%m.%Y'")}) {
+        defaultsWith("permissions", "0xFFFF"), defaultsWith("checkFileNameExt", "false")}) {
     auto conf = ParseSettingsFile(text, "p");
     EXPECT_TRUE(conf.ok()) << text << conf.error().message();
+  }
+  {
+    // The layout of date fields when a description gives none.
+    auto conf = ParseSettingsFile(defaultsWith("dateFormat", "'%d.%m.%Y'"), "p");
+    ASSERT_TRUE(conf.ok()) << conf.error().message();
+    EXPECT_EQ(conf->DateFormat, "%d.%m.%Y");
   }
   {
     auto conf = ParseSettingsFile("validationMode: ValidationStrict\neol: EolCRLF\nunits: mm\n"
@@ -221,6 +228,7 @@ TEST(SettingsFile, AcceptedValues) {
     EXPECT_FALSE(conf->PostProcessValidate);
     EXPECT_FALSE(conf->WriteObjectStream);
     EXPECT_FALSE(conf->WriteXRefStream);
+    EXPECT_EQ(conf->DateFormat, "");
   }
   {
     auto conf = ParseSettingsFile(defaultsWith("eol", "EolCR"), "p");

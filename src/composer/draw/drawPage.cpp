@@ -1,5 +1,6 @@
 #include "composer/draw/drawPage.h"
 
+#include "composer/draw/drawFields.h"
 #include "composer/draw/drawShapes.h"
 
 #include "composer/layout/draw.h"
@@ -7,9 +8,8 @@
 #include "composer/messages.h"
 
 namespace pagrino {
-namespace {
 
-Error drawTextBox(ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& docFm) {
+Error DrawTextBox(ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& docFm) {
   const ResolvedFont& f = tb.Font;
   if (!f.warning.empty()) {
     p.Notes.push_back(f.warning);
@@ -58,6 +58,7 @@ Error drawTextBox(ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& docFm)
     }
     td.X = tb.position.X;
     td.Y = tb.position.Y;
+    td.VAlign = tb.VAlign;
     return WriteColumn(p.Buf, tb.area, tb.Width, td);
   }();
   if (!r.ok()) {
@@ -70,8 +71,11 @@ Error drawTextBox(ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& docFm)
   return {};
 }
 
-// One content in the agreed order: its background, bars, simple boxes, images, text boxes,
-// a region's parts and their divider, its border, then its drawing aids.
+namespace {
+
+// One content in the agreed order: its background, bars, simple boxes, images, field-group
+// frames, text boxes, field labels, a region's parts and their divider, its border, then its
+// drawing aids.
 Error drawContent(ResolvedContent& c, int pageNr, bool outlines, DrawnPage& p, FontMap& docFm,
                   RunImages* images) {
   if (c.contentBackground) {
@@ -90,10 +94,14 @@ Error drawContent(ResolvedContent& c, int pageNr, bool outlines, DrawnPage& p, F
       return e;
     }
   }
+  DrawFieldFrames(p.Buf, c.form.frames);
   for (ResolvedTextBox& tb : c.textBoxes) {
-    if (Error e = drawTextBox(tb, pageNr, p, docFm)) {
+    if (Error e = DrawTextBox(tb, pageNr, p, docFm)) {
       return e;
     }
+  }
+  if (Error e = DrawFieldLabels(c.form.labels, pageNr, p, docFm)) {
+    return e;
   }
   for (ResolvedContent& part : c.parts) {
     if (Error e = drawContent(part, pageNr, outlines, p, docFm, images)) {

@@ -16,6 +16,10 @@ Result<RenderedPages> RenderPages(const CheckedDescription& d, const ComposeCont
     if (!resolved.ok()) {
       return resolved.error();
     }
+    for (FormField& f : resolved->form.fields) {
+      out.fields.push_back(std::move(f));
+      out.fieldPages.push_back(out.pages.size());
+    }
     Result<DrawnPage> p = DrawPage(std::move(*resolved), out.fm, &images);
     if (!p.ok()) {
       return p.error();

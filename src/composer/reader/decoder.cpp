@@ -264,6 +264,9 @@ std::span<const Member<Content>> membersOf(const Content*);
 std::span<const Member<PageDescription>> membersOf(const PageDescription*);
 std::span<const Member<Description>> membersOf(const Description*);
 std::span<const Member<Declarations>> membersOf(const Declarations*);
+std::span<const Member<FieldLabel>> membersOf(const FieldLabel*);
+std::span<const Member<FieldGroup>> membersOf(const FieldGroup*);
+std::span<const Member<FieldLists>> membersOf(const FieldLists*);
 
 // The decoder of a key in a record's own table, null when the table has none.
 template <class T> Error (*memberDecoder(std::string_view key))(const Decoder&, const Node&, T&) {
@@ -284,6 +287,11 @@ template <class T> Error decodeRecord(const Decoder& d, const Node& n, T& rec) {
     if constexpr (std::is_base_of_v<Declarations, T> && !std::is_same_v<Declarations, T>) {
       if (auto decode = memberDecoder<Declarations>(k)) {
         return decode(d, m, static_cast<Declarations&>(rec));
+      }
+    }
+    if constexpr (std::is_base_of_v<FieldLists, T> && !std::is_same_v<FieldLists, T>) {
+      if (auto decode = memberDecoder<FieldLists>(k)) {
+        return decode(d, m, static_cast<FieldLists&>(rec));
       }
     }
     return {};
@@ -346,10 +354,33 @@ template <auto M> Error asOptionalLength(const Decoder& d, const Node& n, Record
   r.*M = v;
   return {};
 }
-// A key whose value is checked for its type and otherwise unused (date fields).
-template <class R> Error asUnusedText(const Decoder& d, const Node& n, R&) {
-  std::string unused;
-  return d.text(n, unused);
+// A flag that may be absent, told apart from false.
+template <auto M> Error asOptionalBool(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  if (n.kind == Kind::Null) {
+    return {};
+  }
+  bool v = false;
+  if (Error e = d.boolean(n, v)) {
+    return e;
+  }
+  r.*M = v;
+  return {};
+}
+// A list of texts; a null entry is no text.
+template <auto M> Error asTexts(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  return d.list(n, r.*M,
+                [](const Decoder& dec, const Node& e, std::string& s) { return dec.text(e, s); });
+}
+// One text or a list of them.
+template <auto M> Error asOneOrMoreTexts(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  if (n.kind == Kind::String) {
+    r.*M = {ToValidUTF8(n.text)};
+    return {};
+  }
+  if (n.kind != Kind::Null && n.kind != Kind::Array) {
+    return Decoder::wrongType(n, "a string or a list");
+  }
+  return asTexts<M>(d, n, r);
 }
 
 // A guide is its "pos" alone.
@@ -490,20 +521,142 @@ constexpr Member<Bar> kBarMembers[] = {
     {"style", asText<&Bar::Style>},
 };
 
+constexpr Member<FieldLabel> kFieldLabelMembers[] = {
+    {"value", asText<&FieldLabel::Value>}, {"width", asLength<&FieldLabel::Width>},
+    {"align", asText<&FieldLabel::Align>}, {"font", asRecord<&FieldLabel::Font>},
+    {"pos", asText<&FieldLabel::Pos>},     {"gap", asOptionalLength<&FieldLabel::Gap>},
+};
+
+// The keys of every kind of field, then each kind's own.
+constexpr Member<Field> kFieldMembers[] = {
+    {"id", asText<&Field::ID>},
+    {"name", asText<&Field::Name>},
+    {"pos", asPosition<&Field::Position>},
+    {"anchor", asText<&Field::Anchor>},
+    {"dx", asLength<&Field::Dx>},
+    {"dy", asLength<&Field::Dy>},
+    {"width", asLength<&Field::Width>},
+    {"height", asLength<&Field::Height>},
+    {"font", asRecord<&Field::Font>},
+    {"label", asRecord<&Field::Label>},
+    {"tooltip", asText<&Field::Tooltip>},
+    {"locked", asOptionalBool<&Field::Locked>},
+    {"required", asOptionalBool<&Field::Required>},
+    {"border", asRecord<&Field::Border>},
+    {"bgcol", asText<&Field::BgCol>},
+    {"margin", asRecord<&Field::Margin>},
+    {"hide", asBool<&Field::Hide>},
+};
+constexpr Member<Field> kTextFieldMembers[] = {
+    {"value", asText<&Field::Value>},
+    {"multiline", asOptionalBool<&Field::Multiline>},
+    {"maxlen", asInteger<&Field::MaxLen>},
+    {"align", asText<&Field::Align>},
+};
+constexpr Member<Field> kDateFieldMembers[] = {
+    {"value", asText<&Field::Value>},
+    {"align", asText<&Field::Align>},
+};
+constexpr Member<Field> kCheckBoxMembers[] = {
+    {"value", asOptionalBool<&Field::Checked>},
+};
+constexpr Member<Field> kRadioGroupMembers[] = {
+    {"value", asText<&Field::Value>},
+    {"buttons", asTexts<&Field::Buttons>},
+    {"orient", asText<&Field::Orient>},
+};
+constexpr Member<Field> kComboBoxMembers[] = {
+    {"value", asText<&Field::Value>},
+    {"options", asTexts<&Field::Options>},
+    {"editable", asOptionalBool<&Field::Editable>},
+    {"align", asText<&Field::Align>},
+};
+constexpr Member<Field> kListBoxMembers[] = {
+    {"value", asOneOrMoreTexts<&Field::Values>},
+    {"options", asTexts<&Field::Options>},
+    {"multi", asOptionalBool<&Field::Multi>},
+};
+
+std::span<const Member<Field>> kindMembers(FieldKind k) {
+  switch (k) {
+  case FieldKind::Text:
+    return kTextFieldMembers;
+  case FieldKind::Date:
+    return kDateFieldMembers;
+  case FieldKind::CheckBox:
+    return kCheckBoxMembers;
+  case FieldKind::RadioGroup:
+    return kRadioGroupMembers;
+  case FieldKind::ComboBox:
+    return kComboBoxMembers;
+  case FieldKind::ListBox:
+    return kListBoxMembers;
+  }
+  return {};
+}
+
+template <FieldKind K> Error decodeField(const Decoder& d, const Node& n, Field& f) {
+  f.Kind = K;
+  return d.members(n, [&](std::string_view k, const Node& m) -> Error {
+    using Table = std::span<const Member<Field>>;
+    for (Table table : {kindMembers(K), Table(kFieldMembers)}) {
+      for (const Member<Field>& entry : table) {
+        if (entry.key == k) {
+          return entry.decode(d, m, f);
+        }
+      }
+    }
+    return {};
+  });
+}
+template <FieldKind K, auto M> Error asFields(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  return d.list(n, r.*M, decodeField<K>);
+}
+
+constexpr Member<FieldLists> kFieldListMembers[] = {
+    {"textfield", asFields<FieldKind::Text, &FieldLists::TextFields>},
+    {"datefield", asFields<FieldKind::Date, &FieldLists::DateFields>},
+    {"checkbox", asFields<FieldKind::CheckBox, &FieldLists::CheckBoxes>},
+    {"radiobuttongroup", asFields<FieldKind::RadioGroup, &FieldLists::RadioGroups>},
+    {"combobox", asFields<FieldKind::ComboBox, &FieldLists::ComboBoxes>},
+    {"listbox", asFields<FieldKind::ListBox, &FieldLists::ListBoxes>},
+};
+
+constexpr Member<FieldGroup> kFieldGroupMembers[] = {
+    {"name", asText<&FieldGroup::Name>},         {"pos", asPosition<&FieldGroup::Position>},
+    {"anchor", asText<&FieldGroup::Anchor>},     {"dx", asLength<&FieldGroup::Dx>},
+    {"dy", asLength<&FieldGroup::Dy>},           {"width", asLength<&FieldGroup::Width>},
+    {"height", asLength<&FieldGroup::Height>},   {"title", asText<&FieldGroup::Title>},
+    {"font", asRecord<&FieldGroup::Font>},       {"border", asRecord<&FieldGroup::Border>},
+    {"padding", asRecord<&FieldGroup::Padding>}, {"bgcol", asText<&FieldGroup::BgCol>},
+    {"margin", asRecord<&FieldGroup::Margin>},   {"hide", asBool<&FieldGroup::Hide>},
+};
+
 // The members that the document, a page and a content share, in one table.
 constexpr Member<Declarations> kDeclarationMembers[] = {
-    {"fonts", asTable<&Declarations::Fonts>},       {"margin", asRecord<&Declarations::Margin>},
-    {"margins", asTable<&Declarations::Margins>},   {"texts", asTable<&Declarations::TextBoxPool>},
-    {"bgcol", asText<&Declarations::BgCol>},        {"border", asRecord<&Declarations::Border>},
-    {"borders", asTable<&Declarations::Borders>},   {"padding", asRecord<&Declarations::Padding>},
-    {"paddings", asTable<&Declarations::Paddings>}, {"images", asTable<&Declarations::ImagePool>},
-    {"paddings", asTable<&Declarations::Paddings>}, {"boxes", asTable<&Declarations::BoxPool>},
+    {"fonts", asTable<&Declarations::Fonts>},
+    {"margin", asRecord<&Declarations::Margin>},
+    {"margins", asTable<&Declarations::Margins>},
+    {"texts", asTable<&Declarations::TextBoxPool>},
+    {"bgcol", asText<&Declarations::BgCol>},
+    {"border", asRecord<&Declarations::Border>},
+    {"borders", asTable<&Declarations::Borders>},
+    {"padding", asRecord<&Declarations::Padding>},
+    {"paddings", asTable<&Declarations::Paddings>},
+    {"images", asTable<&Declarations::ImagePool>},
+    {"paddings", asTable<&Declarations::Paddings>},
+    {"boxes", asTable<&Declarations::BoxPool>},
+    {"fieldgroups", asTable<&Declarations::FieldGroupPool>},
 };
 
 constexpr Member<Content> kContentMembers[] = {
-    {"text", asList<&Content::TextBoxes>}, {"guides", asGuides<&Content::Guides>},
-    {"image", asList<&Content::Images>},   {"bar", asList<&Content::Bars>},
-    {"box", asList<&Content::Boxes>},      {"regions", asRegions},
+    {"text", asList<&Content::TextBoxes>},
+    {"guides", asGuides<&Content::Guides>},
+    {"image", asList<&Content::Images>},
+    {"bar", asList<&Content::Bars>},
+    {"box", asList<&Content::Boxes>},
+    {"regions", asRegions},
+    {"fieldgroup", asList<&Content::FieldGroups>},
 };
 
 constexpr Member<PageDescription> kPageMembers[] = {
@@ -524,7 +677,7 @@ constexpr Member<Description> kDescriptionMembers[] = {
     {"colors", asTable<&Description::Colors>},
     {"pages", asTable<&Description::Pages>},
     {"timestamp", asText<&Description::TimestampFormat>},
-    {"dateformat", asUnusedText<Description>},
+    {"dateformat", asText<&Description::DateFormat>},
     {"header", asRecord<&Description::Header>},
     {"footer", asRecord<&Description::Footer>},
     {"files", asTable<&Description::Files>},
@@ -545,6 +698,9 @@ std::span<const Member<Content>> membersOf(const Content*) { return kContentMemb
 std::span<const Member<PageDescription>> membersOf(const PageDescription*) { return kPageMembers; }
 std::span<const Member<Description>> membersOf(const Description*) { return kDescriptionMembers; }
 std::span<const Member<Declarations>> membersOf(const Declarations*) { return kDeclarationMembers; }
+std::span<const Member<FieldLabel>> membersOf(const FieldLabel*) { return kFieldLabelMembers; }
+std::span<const Member<FieldGroup>> membersOf(const FieldGroup*) { return kFieldGroupMembers; }
+std::span<const Member<FieldLists>> membersOf(const FieldLists*) { return kFieldListMembers; }
 
 } // namespace
 

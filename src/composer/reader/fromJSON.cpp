@@ -1,5 +1,6 @@
 #include "composer/reader/fromJSON.h"
 
+#include "composer/forms/formFields.h"
 #include "composer/messages.h"
 #include "composer/objects/pageTree.h"
 #include "composer/reader/decoder.h"
@@ -30,7 +31,7 @@ Result<CheckedDescription> ParseFromJSON(const ComposeContext& ctx, std::string_
   if (!d.ok()) {
     return d.error();
   }
-  return Check(std::move(*d), ctx.timestampFormat, ctx.fonts);
+  return Check(std::move(*d), ctx.timestampFormat, ctx.fonts, ctx.dateFormat);
 }
 
 namespace {
@@ -55,6 +56,27 @@ Result<RenderedPages> drawDescription(pdf::Document& doc, const ComposeContext& 
   return RenderPages(*d, ctx, contents.get(), &doc);
 }
 
+// The fields become widgets of their pages, the last `drawn` pages of the page tree, and the
+// document's form.
+Error addFields(pdf::Document& doc, RenderedPages& rendered, size_t drawn) {
+  const pdf::Object* root = doc.find(doc.pageTreeRoot());
+  const pdf::Dict* rootDict = root ? root->get<pdf::Dict>() : nullptr;
+  const pdf::Object* kids = rootDict ? rootDict->find("Kids") : nullptr;
+  const pdf::Array* pages = kids ? kids->get<pdf::Array>() : nullptr;
+  if (pages == nullptr || pages->size() < drawn) {
+    return msg::CorruptPageTreeRoot();
+  }
+  const size_t first = pages->size() - drawn;
+  for (size_t i = 0; i < rendered.fields.size(); ++i) {
+    const pdf::Ref* page = (*pages)[first + rendered.fieldPages[i]].get<pdf::Ref>();
+    if (page == nullptr) {
+      return msg::CorruptPageTreeRoot();
+    }
+    rendered.fields[i].Page = *page;
+  }
+  return AddFormFields(doc, rendered.fields, rendered.fm);
+}
+
 } // namespace
 
 Composed FromJSON(pdf::Document& doc, const ComposeContext& ctx, platform::Reader& rd) {
@@ -63,7 +85,11 @@ Composed FromJSON(pdf::Document& doc, const ComposeContext& ctx, platform::Reade
   if (!rendered.ok()) {
     return {rendered.error(), {}, {}};
   }
+  const size_t drawn = rendered->pages.size();
   Error e = UpdatePageTree(doc, rendered->pages, rendered->fm, *contents);
+  if (!e && !rendered->fields.empty()) {
+    e = addFields(doc, *rendered, drawn);
+  }
   return {std::move(e), std::move(rendered->warnings), std::move(rendered->notes)};
 }
 

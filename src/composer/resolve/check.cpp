@@ -1,3 +1,4 @@
+#include "base/utf8.h"
 #include "composer/messages.h"
 #include "composer/pageFonts/standardFonts.h"
 #include "composer/resolve/checkImages.h"
@@ -286,6 +287,83 @@ Error checkImagePool(const Declarations& level, const ColorTable* colors, Checke
                     [&](const ImageBox& im) { return CheckImage(im, colors); });
 }
 
+// Named field groups: their fields are the named fields, which need no id.
+Error checkFieldGroupPool(const Declarations& level, const ColorTable* colors,
+                          const FontCatalogue* fonts, const std::string& dateLayout,
+                          CheckedLevel& out) {
+  for (const auto& [name, g] : level.FieldGroupPool) {
+    const std::string where = "fieldgroups \"" + ToValidUTF8(name) + "\"";
+    Result<CheckedFieldGroup> r = CheckFieldGroup(g, colors, fonts, dateLayout, false, where);
+    if (!r.ok()) {
+      return r.error();
+    }
+    out.fieldGroups.insert_or_assign(name, std::move(*r));
+  }
+  return {};
+}
+
+// A content's field groups, then its fields. where names its page: "page 1".
+Error checkContentFields(const Content& c, const ColorTable* colors, const FontCatalogue* fonts,
+                         const std::string& dateLayout, const std::string& where,
+                         CheckedContent& out) {
+  if (Error e = checkFieldGroupPool(c, colors, fonts, dateLayout, out)) {
+    return e;
+  }
+  for (size_t i = 0; i < c.FieldGroups.size(); ++i) {
+    Result<CheckedFieldGroup> g = CheckFieldGroup(c.FieldGroups[i], colors, fonts, dateLayout, true,
+                                                  msg::FieldPlace(where, "fieldgroup", i + 1, ""));
+    if (!g.ok()) {
+      return g.error();
+    }
+    out.groupList.push_back(std::move(*g));
+  }
+  return CheckFieldLists(c, colors, fonts, dateLayout, true, where, out.fields);
+}
+
+// Each id once in the document, in page-number order: the second use of an id fails.
+Error checkFieldIDs(const std::vector<CheckedPage>& pages) {
+  std::map<std::string, int, std::less<>> ids; // to the page of its first use
+  for (const CheckedPage& p : pages) {
+    const std::string where = "page " + std::to_string(p.number);
+    auto check = [&](const CheckedField& f) -> Error {
+      if (auto [at, fresh] = ids.emplace(f.ID, p.number); !fresh) {
+        return msg::InField(msg::FieldPlace(where, FieldKindKey(f.Kind), 0, f.ID),
+                            msg::DuplicateFieldID(f.ID, at->second));
+      }
+      return {};
+    };
+    // A content's groups and fields, then those of its region's parts, in reading order.
+    auto content = [&](const CheckedContent& c, auto& self) -> Error {
+      for (const CheckedFieldGroup& g : c.groupList) {
+        for (const CheckedField& f : g.fields) {
+          if (Error e = check(f)) {
+            return e;
+          }
+        }
+      }
+      for (const CheckedField& f : c.fields) {
+        if (Error e = check(f)) {
+          return e;
+        }
+      }
+      if (c.regions) {
+        for (const CheckedContent* part : {c.regions->first.get(), c.regions->second.get()}) {
+          if (part != nullptr) {
+            if (Error e = self(*part, self)) {
+              return e;
+            }
+          }
+        }
+      }
+      return {};
+    };
+    if (Error e = content(p.content, content)) {
+      return e;
+    }
+  }
+  return {};
+}
+
 // A level's messages for a single record given beside its table.
 struct SpacingMessages {
   Error (*border)();
@@ -338,7 +416,7 @@ Error checkSpacing(const Declarations& level, const SpacingMessages& both, const
 }
 
 Error checkContent(Content& c, const ColorTable& colors, const FontCatalogue* fonts,
-                   CheckedContent& out) {
+                   CheckedContent& out, const std::string& dateLayout, const std::string& where) {
   if (Error e = optionalColor(c.BgCol, &colors, out.bgCol)) {
     return e;
   }
@@ -366,10 +444,18 @@ Error checkContent(Content& c, const ColorTable& colors, const FontCatalogue* fo
     if (Error e = checkImagePool(c, &colors, out)) {
       return e;
     }
-    for (auto [part, checked] : {std::pair{parts->first, out.regions->first.get()},
-                                 std::pair{parts->second, out.regions->second.get()}}) {
+    if (Error e = checkFieldGroupPool(c, &colors, fonts, dateLayout, out)) {
+      return e;
+    }
+    const CheckedRegions& r = *out.regions;
+    for (auto [part, checked, name] : {std::tuple{parts->first, r.first.get(), r.firstName()},
+                                       std::tuple{parts->second, r.second.get(), r.secondName()}}) {
       if (part != nullptr) {
-        if (Error e = checkContent(*part, colors, fonts, *checked)) {
+        // "page 1, region left", and inside it "page 1, region left/top".
+        const std::string partWhere = where.find(", region ") == std::string::npos
+                                          ? where + ", region " + name
+                                          : where + "/" + name;
+        if (Error e = checkContent(*part, colors, fonts, *checked, dateLayout, partWhere)) {
           return e;
         }
       }
@@ -419,7 +505,7 @@ Error checkContent(Content& c, const ColorTable& colors, const FontCatalogue* fo
     }
     out.imageBoxes.push_back(std::move(*ci));
   }
-  return {};
+  return checkContentFields(c, &colors, fonts, dateLayout, where, out);
 }
 
 Error checkPage(PageDescription& p, const CheckedDescription& doc, const FontCatalogue* fonts,
@@ -457,16 +543,20 @@ Error checkPage(PageDescription& p, const CheckedDescription& doc, const FontCat
   if (Error e = checkImagePool(p, &doc.colors, out)) {
     return e;
   }
+  if (Error e = checkFieldGroupPool(p, &doc.colors, fonts, doc.dateFormat, out)) {
+    return e;
+  }
   if (!p.Content) {
     return msg::PageContentMissing();
   }
-  return checkContent(*p.Content, doc.colors, fonts, out.content);
+  return checkContent(*p.Content, doc.colors, fonts, out.content, doc.dateFormat,
+                      "page " + std::to_string(out.number));
 }
 
 } // namespace
 
 Result<CheckedDescription> Check(Description d, const std::string& timestampFormat,
-                                 const FontCatalogue* fonts) {
+                                 const FontCatalogue* fonts, const std::string& dateFormat) {
   CheckedDescription out;
   // Page boundaries: A4 unless a paper is named.
   out.mediaBox = Rect(0, 0, 595, 842);
@@ -528,6 +618,7 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
   if (Error e = ApplyFolders(out.files, out.dirs)) {
     return e;
   }
+  out.dateFormat = d.DateFormat.empty() ? dateFormat : d.DateFormat;
 
   if (d.Pages.empty()) {
     return msg::PagesMissing();
@@ -557,6 +648,9 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
   }
   std::sort(out.pages.begin(), out.pages.end(),
             [](const CheckedPage& a, const CheckedPage& b) { return a.number < b.number; });
+  if (Error e = checkFieldIDs(out.pages)) {
+    return e;
+  }
 
   if (Error e =
           checkSpacing(d, {msg::BorderAndBorders, msg::MarginAndMargins, msg::PaddingAndPaddings},
@@ -567,6 +661,9 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
     return e;
   }
   if (Error e = checkImagePool(d, &out.colors, out)) {
+    return e;
+  }
+  if (Error e = checkFieldGroupPool(d, &out.colors, fonts, out.dateFormat, out)) {
     return e;
   }
   return out;

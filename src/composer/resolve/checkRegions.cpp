@@ -26,8 +26,18 @@ Result<RegionParts> CheckRegions(Content& c, const ColorTable& colors, CheckedCo
   // Every element kind of a content, in the order of its checks: each kind adds its line. A
   // list given empty holds nothing and may stand beside the regions.
   const std::pair<const char*, bool> beside[] = {
-      {"bar", !c.Bars.empty()},      {"box", !c.Boxes.empty()},    {"text", !c.TextBoxes.empty()},
-      {"guides", !c.Guides.empty()}, {"image", !c.Images.empty()},
+      {"bar", !c.Bars.empty()},
+      {"box", !c.Boxes.empty()},
+      {"text", !c.TextBoxes.empty()},
+      {"guides", !c.Guides.empty()},
+      {"image", !c.Images.empty()},
+      {"fieldgroup", !c.FieldGroups.empty()},
+      {"textfield", !c.TextFields.empty()},
+      {"datefield", !c.DateFields.empty()},
+      {"checkbox", !c.CheckBoxes.empty()},
+      {"radiobuttongroup", !c.RadioGroups.empty()},
+      {"combobox", !c.ComboBoxes.empty()},
+      {"listbox", !c.ListBoxes.empty()},
   };
   for (const auto& [key, given] : beside) {
     if (given) {

@@ -10,7 +10,7 @@ template <class T> void mergeIn(T& own, const T& outer) { own.mergeIn(outer); }
 
 LevelScope::LevelScope(const CheckedLevel& doc, const NamedTable<CheckedFont>& docFonts)
     : fonts(docFonts), margins(doc.margins), borders(doc.borders), paddings(doc.paddings),
-      texts(doc.texts), images(doc.images), boxes(doc.boxes) {}
+      texts(doc.texts), images(doc.images), boxes(doc.boxes), fieldGroups{&doc.fieldGroups} {}
 
 LevelScope::LevelScope(const CheckedLevel& own, const LevelScope& outer, bool ownFrame)
     : fonts(own.fonts, outer.fonts, completeFrom<CheckedFont>),
@@ -19,6 +19,8 @@ LevelScope::LevelScope(const CheckedLevel& own, const LevelScope& outer, bool ow
       paddings(own.paddings, outer.paddings, mergeIn<CheckedMargin>, ownFrame ? "padding" : ""),
       texts(own.texts, outer.texts, completeFrom<CheckedTextBox>),
       images(own.images, outer.images, completeFrom<CheckedImage>),
-      boxes(own.boxes, outer.boxes, completeFrom<CheckedBox>) {}
+      boxes(own.boxes, outer.boxes, completeFrom<CheckedBox>), fieldGroups{&own.fieldGroups} {
+  fieldGroups.insert(fieldGroups.end(), outer.fieldGroups.begin(), outer.fieldGroups.end());
+}
 
 } // namespace pagrino

@@ -4,6 +4,7 @@
 #include "composer/messages.h"
 #include "composer/pageFonts/standardFonts.h"
 #include "composer/resolve/contentScope.h"
+#include "composer/resolve/resolvedFields.h"
 #include "composer/resolve/sources.h"
 
 #include <functional>
@@ -65,6 +66,7 @@ struct ContentContext {
   const LoadFont& load;
   int pageNr = 0;
   const FileTable* pageFiles = nullptr;
+  Rectangle crop; // the visible page: a field's label reaching past it is moved back inside
 };
 
 // The box's own margin on each side, its reference applied (images and text boxes alike).
@@ -334,6 +336,27 @@ Error resolveContent(const CheckedContent& c, const LevelScope& scope, bool ownF
     }
     out.images.push_back(std::move(*r));
   }
+  const FieldScope fields{
+      region.empty() ? "page " + std::to_string(ctx.pageNr)
+                     : "page " + std::to_string(ctx.pageNr) + ", region " + region,
+      out.box,
+      ctx.crop,
+      doc.origin,
+      LevelScope::lookup(scope.fonts),
+      LevelScope::lookup(scope.borders),
+      LevelScope::lookup(scope.margins),
+      LevelScope::lookup(scope.paddings),
+      scope.fieldGroups,
+      [&ctx](const CheckedFont& f) { return resolveFont(f, ctx.fonts, ctx.load); },
+      [&ctx](const std::string& v) {
+        return ExpandPlaceholders(v, ctx.doc.timestampFormat, ctx.now, ctx.pageNr,
+                                  ctx.doc.pageCount);
+      },
+      doc.dateFormat};
+  if (Error e = ResolveFields(c.groupList, c.fields, fields, out.form)) {
+    failure = e;
+    return {};
+  }
   if (doc.guides) {
     for (const Guide& g : c.guides) {
       out.guides.push_back(guidePoint(g, out.box, doc.origin));
@@ -376,6 +399,10 @@ void resolveRegions(const CheckedRegions& r, const LevelScope& scope, const Cont
                                  failure)) {
       failure = e;
     }
+    // The widgets go to the page in reading order; the labels and frames stay with the part.
+    std::vector<FormField>& partFields = out.parts[i].form.fields;
+    std::move(partFields.begin(), partFields.end(), std::back_inserter(out.form.fields));
+    partFields.clear();
   }
   if (r.dividerWidth > 0) {
     ResolvedBar d;
@@ -554,7 +581,7 @@ Result<ResolvedPage> PageResolver::page(int nr) {
     return msg::BandsFillPage(nr);
   }
   const LoadFont load = [this](const std::string& name) { return userFont(name); };
-  const ContentContext ctx{doc_, now_, fonts_, load, nr, &rec->files};
+  const ContentContext ctx{doc_, now_, fonts_, load, nr, &rec->files, out.CropBox};
   if (Error e = resolveContent(c, scope, false, ctx, std::nullopt, "", out, out.failure)) {
     return e;
   }

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
-"""The sample form (form_sample) as other programs see it: qpdf's check and its form section,
-pypdf's field list, pdftk's fill and flatten read back by pdftotext, and poppler's render.
+"""Two forms as other programs see them: the sample form (form_sample, made straight from field
+records) and the same fields composed from a description by pagrino (described.json, with
+labels and a field group). For each: qpdf's check and its form section, pypdf's field list,
+pdftk's fill and flatten read back by pdftotext, and poppler's render.
 
-Usage: readers.py <form_sample program>
+Usage: readers.py <form_sample program> <pagrino program> <described.json>
 Runs with Debian's python3, whose pypdf is the one installed from the package.
 """
 import json
@@ -61,6 +63,26 @@ WIDGETS = [
 ]
 
 
+# The described form's border colours; its widgets' places are read from the file.
+BORDERS = {name: col for name, _, col, _ in WIDGETS}
+BORDERS["contact"] = (1, 0.5, 0)
+# Text of the page the described form draws itself: its labels and the group's title.
+PAGE_TEXT = ["Full name", "Notes", "Ward", "Reference", "Born", "Consent", "Smoker", "Contact",
+             "Clinic details", "Services"]
+
+
+def described_widgets(pdf):
+    """(name, rect, border colour, inked) of each widget of the described form, as placed."""
+    out = []
+    for a in pypdf.PdfReader(pdf).pages[0]["/Annots"]:
+        w = a.get_object()
+        field = w["/Parent"].get_object() if "/Parent" in w else w
+        name = field["/T"]
+        inked = w.get("/AS", "/On") != "/Off"
+        out.append((name, tuple(float(v) for v in w["/Rect"]), BORDERS[name], inked))
+    return out
+
+
 def check_qpdf(pdf):
     out = run("qpdf", "--check", pdf)
     check("No syntax or stream encoding errors" in out, "qpdf --check finds no errors")
@@ -90,10 +112,10 @@ def check_qpdf(pdf):
     check(seen.get("name", [{}])[0].get("alternativename") == "Full name", "qpdf: name's tooltip")
 
 
-def check_pypdf(pdf):
+def check_pypdf(pdf, order):
     reader = pypdf.PdfReader(pdf)
     fields = reader.get_fields()
-    check(list(fields) == list(EXPECTED), "pypdf: field names in order %s" % list(fields))
+    check(list(fields) == order, "pypdf: field names in order %s" % list(fields))
     for name, (kind, value, flags, options) in EXPECTED.items():
         f = fields.get(name, {})
         check(f.get("/FT") == kind, "pypdf: %s kind %r" % (name, f.get("/FT")))
@@ -139,7 +161,7 @@ XFDF = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
-def check_pdftk(pdf, tmp):
+def check_pdftk(pdf, tmp, page_text=()):
     xfdf = os.path.join(tmp, "fill.xfdf")
     with open(xfdf, "w", encoding="utf-8") as f:
         f.write(XFDF)
@@ -153,7 +175,7 @@ def check_pdftk(pdf, tmp):
     check(not pypdf.PdfReader(flat).get_fields(), "pdftk's flattened form has no fields")
     text = run("pdftotext", "-layout", flat, "-")
     for s in ["John Doe", "01/02/2003", "Hull", "RX-1234", "First line", "Second line", "X-ray",
-              "Ultrasound"]:
+              "Ultrasound"] + list(page_text):
         check(s in text, "flattened text holds %r" % s)
     for s in ["Jane Smith", "21/03/1980", "York"]:
         check(s not in text, "flattened text lost the default %r" % s)
@@ -166,7 +188,7 @@ def read_ppm(path):
     return int(w), int(h), pix
 
 
-def check_render(pdf, tmp):
+def check_render(pdf, tmp, widgets):
     dpi = 144
     scale = dpi / 72
     run("pdftoppm", "-r", str(dpi), "-singlefile", pdf, os.path.join(tmp, "page"))
@@ -180,7 +202,7 @@ def check_render(pdf, tmp):
     def near(c, want):
         return all(abs(a - round(b * 255)) <= 40 for a, b in zip(c, want))
 
-    for name, (x0, y0, x1, y1), col, inked in WIDGETS:
+    for name, (x0, y0, x1, y1), col, inked in widgets:
         mid_y = (y0 + y1) / 2
         mid_x = (x0 + x1) / 2
         for side, c in [("left", at(x0 + 1, mid_y)), ("right", at(x1 - 1, mid_y)),
@@ -198,7 +220,8 @@ def check_render(pdf, tmp):
               % (name, "its" if inked else "no", dark))
     # The list box's chosen options stand on the highlight, the others do not.
     row = (898 + 218) / 1000 * 12  # Times-Roman 12, its font box a row, from inside the border
-    rows = {opt: at(230, 400 - 2 - row * (i + 0.5)) for i, opt in
+    _, (_, _, right, top), _, _ = next(w for w in widgets if w[0] == "services")
+    rows = {opt: at(right - 20, top - 2 - row * (i + 0.5)) for i, opt in
             enumerate(["X-ray", "MRI", "CT", "Ultrasound"])}
     for opt, c in rows.items():
         lit = near(c, (0.6, 0.75, 0.86))
@@ -206,16 +229,34 @@ def check_render(pdf, tmp):
 
 
 def main():
-    sample = sys.argv[1]
+    sample, pagrino, described = sys.argv[1:4]
     with tempfile.TemporaryDirectory() as tmp:
         pdf = os.path.join(tmp, "form.pdf")
         run(sample, pdf)
+        # The described form, in a settings folder of its own.
+        os.environ["PAGRINO_SETTINGS_DIR"] = os.path.join(tmp, "settings")
+        made = os.path.join(tmp, "described.pdf")
+        run(pagrino, "create", described, made)
         if FAILURES:
             return 1
         check_qpdf(pdf)
-        check_pypdf(pdf)
+        check_pypdf(pdf, list(EXPECTED))
         check_pdftk(pdf, tmp)
-        check_render(pdf, tmp)
+        check_render(pdf, tmp, WIDGETS)
+
+        print("== the form composed from %s" % os.path.basename(described))
+        check_qpdf(made)
+        # The page's reading order: ref stands below ward, above dob.
+        check_pypdf(made, list(EXPECTED))
+        page = run("pdftotext", "-layout", made, "-")
+        for s in PAGE_TEXT:
+            check(s in page, "the page's own text holds %r" % s)
+        flat_dir = os.path.join(tmp, "described")
+        os.mkdir(flat_dir)
+        check_pdftk(made, flat_dir, PAGE_TEXT)
+        widgets = described_widgets(made)
+        check(len(widgets) == 12, "pypdf: 12 widgets on the described page, got %d" % len(widgets))
+        check_render(made, flat_dir, widgets)
     print("%d failures" % len(FAILURES))
     return 1 if FAILURES else 0
 

@@ -173,5 +173,19 @@ Error InvalidFileReference(std::string_view src);
 Error UnknownNamedFile(std::string_view name);
 Error UnknownNamedFolder(std::string_view name);
 Error NamedTwice(std::string_view table, std::string_view name, std::string_view other);
+// Form fields read from descriptions. A field's place names its page and its id, or its number
+// in its list when it has none: "page 1, textfield dob", "page 2, fieldgroup 1, checkbox 3".
+std::string FieldPlace(std::string_view where, std::string_view kind, size_t nr,
+                       std::string_view id);
+// The failure of one field or group, its place put after the "pagrino: ".
+Error InField(std::string_view place, const Error& e);
+Error FieldWithoutID();
+Error DuplicateFieldID(std::string_view id, int firstPage);
+Error InvalidFieldReference(std::string_view kind);
+Error UnknownNamedField(std::string_view kind, std::string_view name);
+Error NegativeFieldKey(std::string_view key, double value);
+Error UnknownLabelPos(std::string_view pos);
+Error UnknownOrient(std::string_view orient);
+Error NoDateFormat();
 
 } // namespace pagrino::msg

@@ -22,6 +22,8 @@ struct Configuration {
   bool WriteXRefStream = true;
   // strftime-style layout of the text placeholder %t (see platform::FormatTime).
   std::string TimestampFormat = "%Y-%m-%d %H:%M";
+  // strftime-style layout of date fields' dates, which the fields declare to viewers.
+  std::string DateFormat = "%Y-%m-%d";
 };
 
 // What a composition takes from the settings folder: the record and the installed fonts.

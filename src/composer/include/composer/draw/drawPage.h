@@ -10,11 +10,16 @@
 namespace pagrino {
 
 // Draws the page: background, header and footer bands, content background, bars, simple
-// boxes, images, text boxes, the content's border, outlines and guides, in that order. Fonts go
-// into the page's font map and into docFm, the run's, where an installed font is opened once
-// for the run; images are made once for the run in images (a page with images fails without
-// it). The page is taken by value: its texts move into the drawing.
+// boxes, images, field groups' frames, text boxes, field labels, the content's border, outlines
+// and guides, in that order. Fonts go into the page's font map and into docFm, the run's, where
+// an installed font is opened once for the run; images are made once for the run in images (a
+// page with images fails without it). The page is taken by value: its texts move into the
+// drawing. The form fields' widgets are not drawn here: they are annotations of the page.
 [[nodiscard]] Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm,
                                          RunImages* images = nullptr);
+
+// One text box, written into the drawn page: its background, border, lines and drawing aids.
+// Its fonts go into the page's and the run's font maps as DrawPage's do.
+[[nodiscard]] Error DrawTextBox(ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& docFm);
 
 } // namespace pagrino

@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/error.h"
+#include "composer/forms/formFields.h"
 #include "composer/layout/contentStreams.h"
 #include "composer/layout/drawnPage.h"
 #include "composer/pageFonts/fontResources.h"
@@ -25,6 +26,8 @@ struct ComposeContext {
   // The folder that an image's relative "src" is taken from: the description file's; empty
   // for the current folder.
   std::string imageFolder = {};
+  // The layout of date fields when the description names none.
+  std::string dateFormat = "%Y-%m-%d";
 };
 
 // The drawn pages of a run, one per page number, every font they use, and the warnings of the
@@ -36,6 +39,10 @@ struct RenderedPages {
   // What the drawing tells of that leaves the text as written (the built-in font drawn from
   // the program's own copy), one line each without a line feed.
   std::vector<std::string> notes;
+  // The form fields of every page, in page order, and the index in `pages` of each one's page:
+  // they become widgets once the pages are page objects.
+  std::vector<FormField> fields;
+  std::vector<size_t> fieldPages;
 };
 
 // Resolves and draws every page in page-number order. With `contents`, each page's content

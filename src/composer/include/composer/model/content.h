@@ -1,6 +1,7 @@
 #pragma once
 
 #include "composer/model/declarations.h"
+#include "composer/model/fields.h"
 #include "composer/model/guide.h"
 #include "composer/model/imageBox.h"
 #include "composer/model/region.h"
@@ -13,7 +14,7 @@
 namespace pagrino {
 
 // What a page shows, as read.
-struct Content : Declarations {
+struct Content : Declarations, FieldLists {
   std::vector<TextBox> TextBoxes; // "text", drawn in list order
   std::vector<Guide> Guides;
   std::vector<ImageBox> Images; // "image", drawn in list order under the text
@@ -21,6 +22,8 @@ struct Content : Declarations {
   std::vector<Box> Boxes;       // "box"
   // A content with regions holds nothing else but its declarations.
   std::optional<pagrino::Regions> Regions;
+  // "fieldgroup"; the fields themselves are the lists of FieldLists, one per kind.
+  std::vector<FieldGroup> FieldGroups;
 };
 
 } // namespace pagrino

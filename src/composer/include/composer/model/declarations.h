@@ -1,5 +1,6 @@
 #pragma once
 
+#include "composer/model/fields.h"
 #include "composer/model/fontDescription.h"
 #include "composer/model/frame.h"
 #include "composer/model/imageBox.h"
@@ -26,6 +27,8 @@ struct Declarations {
   NamedTable<TextBox> TextBoxPool;  // "texts"
   NamedTable<ImageBox> ImagePool;   // "images"
   NamedTable<pagrino::Box> BoxPool; // "boxes"
+  // "fieldgroups": named field groups, whose fields are the named fields.
+  NamedTable<FieldGroup> FieldGroupPool;
   std::string BgCol;
 };
 

@@ -25,6 +25,7 @@ struct Description : Declarations {
   std::map<std::string, std::string> Colors;
   std::map<std::string, PageDescription> Pages; // keyed by the page number as written
   std::string TimestampFormat;
+  std::string DateFormat; // of date fields
   std::optional<Band> Header;
   std::optional<Band> Footer;
   // Named files and folders of image sources ("$logo", "$img/logo.png"), names in any case.

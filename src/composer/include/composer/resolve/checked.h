@@ -5,6 +5,8 @@
 #include "composer/model/guide.h"
 #include "composer/model/margin.h"
 #include "composer/model/namedTable.h"
+#include "composer/resolve/checkedFields.h"
+#include "composer/resolve/checkedFont.h"
 #include "composer/resolve/checkedRegions.h"
 #include "composer/resolve/checkedShapes.h"
 #include "composer/resolve/placement.h"
@@ -22,18 +24,6 @@
 // messages are promised, giving the records' values (colours parsed, names looked up, page
 // boxes applied). The read records are not changed and nothing links back to them.
 namespace pagrino {
-
-struct CheckedFont {
-  std::string Name; // a standard font, a user font, or "$" and a named font
-  int Size = 0;     // 0 when not given
-  std::optional<SimpleColor> col;
-  std::string Lang;
-  std::string Script;
-
-  bool isReference() const { return !Name.empty() && Name[0] == '$'; }
-  // Fills what is unset here from other; own values stay.
-  void completeFrom(const CheckedFont& other);
-};
 
 struct CheckedTextBox : CheckedPlacement {
   std::string Value;
@@ -92,6 +82,7 @@ struct CheckedLevel {
   NamedTable<CheckedTextBox> texts;
   NamedTable<CheckedImage> images;
   NamedTable<CheckedBox> boxes;
+  NamedTable<CheckedFieldGroup> fieldGroups; // "fieldgroups"
   std::optional<SimpleColor> bgCol;
 };
 
@@ -102,6 +93,8 @@ struct CheckedContent : CheckedLevel {
   std::vector<CheckedBar> bars;
   std::vector<CheckedBox> shapes; // "box"
   std::optional<CheckedRegions> regions;
+  std::vector<CheckedFieldGroup> groupList; // "fieldgroup"
+  std::vector<CheckedField> fields;         // the kinds in the order of FieldLists
 };
 
 // Named files of image sources, by lower-cased name.
@@ -124,6 +117,7 @@ struct CheckedDescription : CheckedLevel {
   bool guides = false;
   ColorTable colors; // by lower-cased name
   std::string timestampFormat;
+  std::string dateFormat; // the layout of date fields; empty when none is given
   // The pages the description lists, in page-number order; the numbers between them and
   // up to pageCount are blank pages.
   std::vector<CheckedPage> pages;
@@ -143,10 +137,11 @@ struct CheckedDescription : CheckedLevel {
 [[nodiscard]] Result<CheckedFont> checkFont(const FontDescription& f, const ColorTable* colors,
                                             const FontCatalogue* fonts);
 
-// Every check, in order. timestampFormat is the layout of %t when the description names none;
-// fonts are the installed fonts (none when null). The records are taken by value: their texts
-// move into the checked ones.
+// Every check, in order. timestampFormat is the layout of %t and dateFormat that of date fields
+// when the description names none; fonts are the installed fonts (none when null). The records
+// are taken by value: their texts move into the checked ones.
 [[nodiscard]] Result<CheckedDescription> Check(Description d, const std::string& timestampFormat,
-                                               const FontCatalogue* fonts);
+                                               const FontCatalogue* fonts,
+                                               const std::string& dateFormat = "%Y-%m-%d");
 
 } // namespace pagrino

@@ -4,6 +4,7 @@
 #include "composer/resolve/resolvedShapes.h"
 
 #include <string_view>
+#include <vector>
 
 // The named resources that a content sees: a chain of levels from the content out to the
 // document (the document, a page, its content, a region's part, a part inside that, ...).
@@ -62,6 +63,8 @@ struct LevelScope {
   Scope<CheckedTextBox> texts;
   Scope<CheckedImage> images;
   Scope<CheckedBox> boxes;
+  // The named field groups of this level and each level further out, the innermost first.
+  std::vector<const NamedTable<CheckedFieldGroup>*> fieldGroups;
 
   // The document's level, with docFonts for its fonts (their references to each other
   // applied).

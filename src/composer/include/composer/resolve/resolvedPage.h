@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/error.h"
+#include "composer/forms/formFields.h"
 #include "composer/resolve/checked.h"
 #include "composer/resolve/resolvedShapes.h"
 #include "composer/values/geometry.h"
@@ -40,6 +41,9 @@ struct ResolvedTextBox {
   double Width = 0;
   double Dx = 0, Dy = 0; // turned by the origin: positive is right and up
   HAlignment HAlign = HAlignment::AlignLeft;
+  // Of an unanchored box: which edge of the block the position gives (its lower edge unless
+  // told otherwise: a field's label may give its middle or its top).
+  VAlignment VAlign = VAlignment::AlignBottom;
   double Rotation = 0;
   bool RTL = false;
   std::optional<SimpleColor> BackgroundCol; // fills the block box and its padding
@@ -63,6 +67,21 @@ struct ResolvedImage {
   // Around the picture: its padding, then its border; the place is the picture's with both.
   std::optional<ResolvedBorder> Border;
   CheckedMargin::Sides Padding;
+};
+
+// A field group's frame: its background, then its border stroked inside the rectangle.
+struct ResolvedFieldFrame {
+  Rectangle rect;
+  std::optional<SimpleColor> bgCol;
+  std::optional<ResolvedBorder> border;
+};
+
+// The form fields of a content: the frames and texts drawn on the page, and the fields that
+// become the widgets, their page set when the page objects are made.
+struct ResolvedForm {
+  std::vector<ResolvedFieldFrame> frames; // in list order
+  std::vector<ResolvedTextBox> labels;    // group titles, field labels and button captions
+  std::vector<FormField> fields;          // in reading order: the form's and the tab order
 };
 
 // A header or footer band of one page.
@@ -89,6 +108,7 @@ struct ResolvedContent {
   std::vector<ResolvedTextBox> textBoxes;       // the shown ones, in list order
   std::vector<Point> guides;                    // hair crosses through the content box
   std::vector<ResolvedImage> images;            // the shown ones, in list order
+  ResolvedForm form;                            // field groups, labels and fields
   // A content with regions: its two parts (left and right, or top and bottom), each split off
   // the content box, and the divider between them when it is drawn.
   std::vector<ResolvedContent> parts;
