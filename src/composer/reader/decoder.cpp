@@ -8,6 +8,8 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -233,8 +235,64 @@ public:
     return f(*this, n, *out);
   }
 
+  // A list of numbers, each any number.
+  Error numbers(const Node& n, std::vector<double>& out) const {
+    if (n.kind == Kind::Null) {
+      return {};
+    }
+    if (n.kind != Kind::Array) {
+      return wrongType(n, "a list of numbers");
+    }
+    out.clear();
+    for (int32_t c = n.first; c >= 0; c = node(c).next) {
+      const Node& e = node(c);
+      if (e.kind == Kind::Null) {
+        continue;
+      }
+      if (e.kind != Kind::Number) {
+        return msg::JsonWrongType(n.key, "a number", json::KindName(e.kind));
+      }
+      double v = 0;
+      if (Error err = number(e, v)) {
+        return err;
+      }
+      out.push_back(v);
+    }
+    return {};
+  }
+
+  // The one record of cells that give the same keys: a table of many rows repeats the same few.
+  std::shared_ptr<const CellRecord> sharedRecord(CellRecord r) const {
+    std::string key;
+    auto add = [&key](std::string_view part) {
+      key += std::to_string(part.size());
+      key += ':';
+      key += part;
+    };
+    add(std::to_string(r.ColSpan));
+    add(std::to_string(r.RowSpan));
+    add(r.Font ? "font" : "");
+    if (r.Font) {
+      add(r.Font->Name);
+      add(std::to_string(r.Font->Size));
+      add(r.Font->Color);
+      add(r.Font->Lang);
+      add(r.Font->Script);
+    }
+    add(r.Align);
+    add(r.VAlign);
+    add(r.BgCol);
+    add(!r.RTL ? "" : *r.RTL ? "1" : "0");
+    auto [it, fresh] = records_.try_emplace(std::move(key));
+    if (fresh) {
+      it->second = std::make_shared<const CellRecord>(std::move(r));
+    }
+    return it->second;
+  }
+
 private:
   const json::Tree& t_;
+  mutable std::map<std::string, std::shared_ptr<const CellRecord>, std::less<>> records_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -254,6 +312,10 @@ std::span<const Member<Bar>> membersOf(const Bar*);
 std::span<const Member<TextBox>> membersOf(const TextBox*);
 std::span<const Member<ImageBox>> membersOf(const ImageBox*);
 std::span<const Member<Band>> membersOf(const Band*);
+struct CellFields;
+std::span<const Member<CellFields>> membersOf(const CellFields*);
+std::span<const Member<TableHeader>> membersOf(const TableHeader*);
+std::span<const Member<Table>> membersOf(const Table*);
 std::span<const Member<Content>> membersOf(const Content*);
 std::span<const Member<PageDescription>> membersOf(const PageDescription*);
 std::span<const Member<Description>> membersOf(const Description*);
@@ -346,6 +408,91 @@ template <class R> Error asUnusedText(const Decoder& d, const Node& n, R&) {
   return d.text(n, unused);
 }
 
+// A true or false that may be absent, told apart from false.
+template <auto M> Error asOptionalBool(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  if (n.kind == Kind::Null) {
+    return {};
+  }
+  bool v = false;
+  if (Error e = d.boolean(n, v)) {
+    return e;
+  }
+  r.*M = v;
+  return {};
+}
+template <auto M> Error asNumbers(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  return d.numbers(n, r.*M);
+}
+
+// A cell written as a record, before its keys other than the text go into a shared record.
+struct CellFields {
+  std::string Value;
+  CellRecord Rec;
+};
+
+// A cell: a text, or a record.
+Error decodeCell(const Decoder& d, const Node& n, Cell& out) {
+  if (n.kind == Kind::String) {
+    return d.text(n, out.Value);
+  }
+  if (n.kind != Kind::Object) {
+    return Decoder::wrongType(n, "a string or an object");
+  }
+  CellFields f;
+  if (Error e = decodeRecord(d, n, f)) {
+    return e;
+  }
+  out.Value = std::move(f.Value);
+  const CellRecord& r = f.Rec;
+  if (r.ColSpan != 1 || r.RowSpan != 1 || r.Font || !r.Align.empty() || !r.VAlign.empty() ||
+      !r.BgCol.empty() || r.RTL) {
+    out.Record = d.sharedRecord(std::move(f.Rec));
+  }
+  return {};
+}
+
+// Rows of cells: a list of lists. A null row or cell is none, as in every list.
+template <auto M> Error asRows(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  CellRows& rows = r.*M;
+  if (n.kind == Kind::Null) {
+    return {};
+  }
+  if (n.kind != Kind::Array) {
+    return Decoder::wrongType(n, "a list");
+  }
+  size_t count = 0;
+  for (int32_t c = n.first; c >= 0; c = d.node(c).next) {
+    ++count;
+  }
+  rows.clear();
+  rows.reserve(count);
+  for (int32_t c = n.first; c >= 0; c = d.node(c).next) {
+    const Node& rowNode = d.node(c);
+    if (rowNode.kind == Kind::Null) {
+      continue;
+    }
+    if (rowNode.kind != Kind::Array) {
+      return Decoder::wrongType(rowNode, "a list");
+    }
+    std::vector<Cell>& row = rows.emplace_back();
+    size_t cells = 0;
+    for (int32_t k = rowNode.first; k >= 0; k = d.node(k).next) {
+      ++cells;
+    }
+    row.reserve(cells);
+    for (int32_t k = rowNode.first; k >= 0; k = d.node(k).next) {
+      const Node& cellNode = d.node(k);
+      if (cellNode.kind == Kind::Null) {
+        continue;
+      }
+      if (Error e = decodeCell(d, cellNode, row.emplace_back())) {
+        return e;
+      }
+    }
+  }
+  return {};
+}
+
 // A guide is its "pos" alone.
 Error decodeGuide(const Decoder& d, const Node& n, Guide& g) {
   std::vector<double> pos;
@@ -430,6 +577,55 @@ constexpr Member<Bar> kBarMembers[] = {
     {"style", asText<&Bar::Style>},
 };
 
+constexpr Member<CellFields> kCellMembers[] = {
+    {"value", [](const Decoder& d, const Node& n, CellFields& c) { return d.text(n, c.Value); }},
+    {"colspan",
+     [](const Decoder& d, const Node& n, CellFields& c) { return d.integer(n, c.Rec.ColSpan); }},
+    {"rowspan",
+     [](const Decoder& d, const Node& n, CellFields& c) { return d.integer(n, c.Rec.RowSpan); }},
+    {"font",
+     [](const Decoder& d, const Node& n, CellFields& c) {
+       return d.optional(n, c.Rec.Font, decodeRecord<FontDescription>);
+     }},
+    {"align",
+     [](const Decoder& d, const Node& n, CellFields& c) { return d.text(n, c.Rec.Align); }},
+    {"valign",
+     [](const Decoder& d, const Node& n, CellFields& c) { return d.text(n, c.Rec.VAlign); }},
+    {"bgcol",
+     [](const Decoder& d, const Node& n, CellFields& c) { return d.text(n, c.Rec.BgCol); }},
+    {"rtl",
+     [](const Decoder& d, const Node& n, CellFields& c) -> Error {
+       if (n.kind == Kind::Null) {
+         return {};
+       }
+       bool v = false;
+       if (Error e = d.boolean(n, v)) {
+         return e;
+       }
+       c.Rec.RTL = v;
+       return {};
+     }},
+};
+
+constexpr Member<TableHeader> kTableHeaderMembers[] = {
+    {"rows", asRows<&TableHeader::Rows>},
+    {"font", asRecord<&TableHeader::Font>},
+    {"bgcol", asText<&TableHeader::BgCol>},
+    {"repeat", asBool<&TableHeader::Repeat>},
+};
+
+constexpr Member<Table> kTableMembers[] = {
+    {"name", asText<&Table::Name>},         {"pos", asPosition<&Table::Position>},
+    {"anchor", asText<&Table::Anchor>},     {"dx", asLength<&Table::Dx>},
+    {"dy", asLength<&Table::Dy>},           {"width", asLength<&Table::Width>},
+    {"cols", asNumbers<&Table::Cols>},      {"rows", asRows<&Table::Rows>},
+    {"header", asRecord<&Table::Header>},   {"font", asRecord<&Table::Font>},
+    {"align", asText<&Table::Align>},       {"valign", asText<&Table::VAlign>},
+    {"padding", asRecord<&Table::Padding>}, {"border", asRecord<&Table::Border>},
+    {"bgcol", asText<&Table::BgCol>},       {"altcol", asText<&Table::AltCol>},
+    {"rtl", asOptionalBool<&Table::RTL>},   {"hide", asBool<&Table::Hide>},
+};
+
 // The members that the document, a page and a content share, in one table.
 constexpr Member<Declarations> kDeclarationMembers[] = {
     {"fonts", asTable<&Declarations::Fonts>},       {"margin", asRecord<&Declarations::Margin>},
@@ -438,12 +634,13 @@ constexpr Member<Declarations> kDeclarationMembers[] = {
     {"borders", asTable<&Declarations::Borders>},   {"padding", asRecord<&Declarations::Padding>},
     {"paddings", asTable<&Declarations::Paddings>}, {"images", asTable<&Declarations::ImagePool>},
     {"paddings", asTable<&Declarations::Paddings>}, {"boxes", asTable<&Declarations::BoxPool>},
+    {"tables", asTable<&Declarations::TablePool>},
 };
 
 constexpr Member<Content> kContentMembers[] = {
     {"text", asList<&Content::TextBoxes>}, {"guides", asGuides<&Content::Guides>},
     {"image", asList<&Content::Images>},   {"bar", asList<&Content::Bars>},
-    {"box", asList<&Content::Boxes>},
+    {"box", asList<&Content::Boxes>},      {"table", asList<&Content::Tables>},
 };
 
 constexpr Member<PageDescription> kPageMembers[] = {
@@ -476,6 +673,9 @@ std::span<const Member<Bar>> membersOf(const Bar*) { return kBarMembers; }
 std::span<const Member<TextBox>> membersOf(const TextBox*) { return kTextBoxMembers; }
 std::span<const Member<ImageBox>> membersOf(const ImageBox*) { return kImageMembers; }
 std::span<const Member<Band>> membersOf(const Band*) { return kBandMembers; }
+std::span<const Member<CellFields>> membersOf(const CellFields*) { return kCellMembers; }
+std::span<const Member<TableHeader>> membersOf(const TableHeader*) { return kTableHeaderMembers; }
+std::span<const Member<Table>> membersOf(const Table*) { return kTableMembers; }
 std::span<const Member<Content>> membersOf(const Content*) { return kContentMembers; }
 std::span<const Member<PageDescription>> membersOf(const PageDescription*) { return kPageMembers; }
 std::span<const Member<Description>> membersOf(const Description*) { return kDescriptionMembers; }

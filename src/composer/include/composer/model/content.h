@@ -4,6 +4,7 @@
 #include "composer/model/guide.h"
 #include "composer/model/imageBox.h"
 #include "composer/model/shapes.h"
+#include "composer/model/table.h"
 #include "composer/model/textBox.h"
 
 #include <vector>
@@ -17,6 +18,7 @@ struct Content : Declarations {
   std::vector<ImageBox> Images; // "image", drawn in list order under the text
   std::vector<Bar> Bars;        // "bar"
   std::vector<Box> Boxes;       // "box"
+  std::vector<Table> Tables;    // "table", drawn in list order after the images
 };
 
 } // namespace pagrino

@@ -6,6 +6,7 @@
 #include "composer/model/margin.h"
 #include "composer/model/namedTable.h"
 #include "composer/model/shapes.h"
+#include "composer/model/table.h"
 #include "composer/model/textBox.h"
 
 #include <optional>
@@ -26,6 +27,7 @@ struct Declarations {
   NamedTable<TextBox> TextBoxPool;  // "texts"
   NamedTable<ImageBox> ImagePool;   // "images"
   NamedTable<pagrino::Box> BoxPool; // "boxes"
+  NamedTable<Table> TablePool;      // "tables"
   std::string BgCol;
 };
 
