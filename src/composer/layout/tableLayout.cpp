@@ -22,6 +22,60 @@ std::string rowName(bool header, std::size_t index) {
 
 } // namespace
 
+Error CheckTableGrid(std::size_t cols, std::size_t rows, bool header,
+                     const std::function<void(std::size_t, std::vector<CellSpans>&)>& rowSpans) {
+  // Per column the row after the last one a span covers; per span its row and cell, in the
+  // order of the rows and their cells, for the spans that reach past the last row.
+  std::vector<std::size_t> busyUntil(cols, 0);
+  struct Open {
+    std::size_t row, cell, end;
+  };
+  std::vector<Open> open;
+  std::vector<CellSpans> cells;
+  for (std::size_t r = 0; r < rows; ++r) {
+    cells.clear();
+    rowSpans(r, cells);
+    std::size_t col = 0;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+      const CellSpans& c = cells[k];
+      while (col < cols && busyUntil[col] > r) {
+        ++col;
+      }
+      if (col >= cols) {
+        return msg::TableRowTooManyCells(rowName(header, r), cols);
+      }
+      if (c.ColSpan < 1 || c.RowSpan < 1) {
+        return msg::TableSpanBelowOne(rowName(header, r), k + 1);
+      }
+      const auto span = static_cast<std::size_t>(c.ColSpan);
+      if (col + span > cols) {
+        return msg::TableSpanPastEdge(rowName(header, r), k + 1);
+      }
+      for (std::size_t i = col; i < col + span; ++i) {
+        if (busyUntil[i] > r) {
+          return msg::TableSpanOverSpan(rowName(header, r), k + 1);
+        }
+      }
+      if (c.RowSpan > 1) {
+        const std::size_t end = r + static_cast<std::size_t>(c.RowSpan);
+        for (std::size_t i = col; i < col + span; ++i) {
+          busyUntil[i] = end;
+        }
+        open.push_back(Open{r, k + 1, end});
+      }
+      col += span;
+    }
+    // Spans that end by now can no longer reach past the last row.
+    std::erase_if(open, [&](const Open& o) { return o.end <= r + 1; });
+  }
+  for (const Open& o : open) {
+    if (o.end > rows) {
+      return msg::TableSpanPastEdge(rowName(header, o.row), o.cell);
+    }
+  }
+  return Error();
+}
+
 Result<std::vector<double>> TableColumnWidths(const TableSpec& spec) {
   if (spec.Cols.empty()) {
     return msg::TableWithoutColumns();
