@@ -510,4 +510,57 @@ Error CorruptAnnots(int pageNumber) {
 
 Error CorruptCatalog() { return Error::msg("pagrino: corrupt catalog"); }
 
+Error InTable(std::string_view place, const Error& e) {
+  constexpr std::string_view prefix = "pagrino: ";
+  constexpr std::string_view table = "table ";
+  std::string_view rest = e.message();
+  if (rest.starts_with(prefix)) {
+    rest.remove_prefix(prefix.size());
+  }
+  if (rest.starts_with(table)) {
+    rest.remove_prefix(table.size());
+  }
+  return Error::msg(s(prefix) + s(place) + ": " + s(rest));
+}
+
+std::string TablePlace(int pageNr, size_t tableNr, std::string_view name) {
+  std::string place = "page " + std::to_string(pageNr) + ", table " + std::to_string(tableNr);
+  if (!name.empty()) {
+    place += " \"" + ToValidUTF8(name) + "\"";
+  }
+  return place;
+}
+
+std::string NamedTablePlace(std::string_view name) {
+  return "named table \"" + ToValidUTF8(name) + "\"";
+}
+
+Error InvalidTableReference() { return Error::msg("pagrino: invalid table reference $"); }
+
+Error TableWithoutFont() { return Error::msg("pagrino: table missing font definition"); }
+
+Error TableNegativeWidth(double width) {
+  return Error::format("pagrino: table width %g must not be negative", width);
+}
+
+Error UnknownVerticalAlignment(std::string_view name) {
+  return Error::msg("pagrino: unknown vertical alignment (top, middle, bottom): " + s(name));
+}
+
+Error UnknownNamedTable(std::string_view name) {
+  return Error::msg("pagrino: unknown named table " + s(name));
+}
+
+Error TableDoesNotFitArea(size_t rowsThatFit, size_t rows) {
+  return Error::msg("pagrino: table does not fit its area: " + std::to_string(rowsThatFit) +
+                    " of its " + std::to_string(rows) +
+                    " rows fit, and only a table of a page's content continues on further pages");
+}
+
+Error TablePagesMiscounted(int pageNr, int counted, int drawn) {
+  return Error::format("pagrino: page %d: its tables came out on %d continuation pages, not on "
+                       "the %d counted before drawing",
+                       pageNr, drawn, counted);
+}
+
 } // namespace pagrino::msg

@@ -282,6 +282,20 @@ Error checkImagePool(const Declarations& level, CheckedLevel& out) {
   return checkTable(level.ImagePool, out.images, CheckImage);
 }
 
+// The named tables are taken apart as they are checked: their cells' texts move.
+Error checkTablePool(Declarations& level, const ColorTable* colors, const FontCatalogue* fonts,
+                     CheckedLevel& out) {
+  for (auto& [name, t] : level.TablePool) {
+    Result<CheckedTable> c =
+        CheckTable(std::move(t), false, msg::NamedTablePlace(name), colors, fonts);
+    if (!c.ok()) {
+      return c.error();
+    }
+    out.tables.insert_or_assign(name, std::move(*c));
+  }
+  return {};
+}
+
 // A level's messages for a single record given beside its table.
 struct SpacingMessages {
   Error (*border)();
@@ -395,6 +409,23 @@ Error checkContent(Content& c, const ColorTable& colors, const FontCatalogue* fo
   return {};
 }
 
+Error checkTables(Content& c, int pageNr, const ColorTable& colors, const FontCatalogue* fonts,
+                  CheckedContent& out) {
+  if (Error e = checkTablePool(c, &colors, fonts, out)) {
+    return e;
+  }
+  out.tableList.reserve(c.Tables.size());
+  for (size_t i = 0; i < c.Tables.size(); ++i) {
+    const std::string place = msg::TablePlace(pageNr, i + 1, c.Tables[i].Name);
+    Result<CheckedTable> ct = CheckTable(std::move(c.Tables[i]), true, place, &colors, fonts);
+    if (!ct.ok()) {
+      return ct.error();
+    }
+    out.tableList.push_back(std::move(*ct));
+  }
+  return {};
+}
+
 Error checkPage(PageDescription& p, const CheckedDescription& doc, const FontCatalogue* fonts,
                 CheckedPage& out) {
   out.mediaBox = doc.mediaBox;
@@ -422,10 +453,16 @@ Error checkPage(PageDescription& p, const CheckedDescription& doc, const FontCat
   if (Error e = checkImagePool(p, out)) {
     return e;
   }
+  if (Error e = checkTablePool(p, &doc.colors, fonts, out)) {
+    return e;
+  }
   if (!p.Content) {
     return msg::PageContentMissing();
   }
-  return checkContent(*p.Content, doc.colors, fonts, out.content);
+  if (Error e = checkContent(*p.Content, doc.colors, fonts, out.content)) {
+    return e;
+  }
+  return checkTables(*p.Content, out.number, doc.colors, fonts, out.content);
 }
 
 } // namespace
@@ -520,6 +557,9 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
     return e;
   }
   if (Error e = checkImagePool(d, out)) {
+    return e;
+  }
+  if (Error e = checkTablePool(d, &out.colors, fonts, out)) {
     return e;
   }
   return out;

@@ -158,4 +158,19 @@ Error TableRowTallerThanPage(std::string_view row, double height, double page);
 Error TableRowsTallerThanPage(size_t first, size_t last, double height, double page);
 Error TableHeaderTallerThanPage(double height, double page);
 
+// Tables placed by descriptions. A table's failures name it: InTable puts its place ("page 1,
+// table 2") after the "pagrino: " of the failure, and drops a "table " that follows.
+Error InTable(std::string_view place, const Error& e);
+// "page 1, table 2", with its name in quotation marks when it has one.
+std::string TablePlace(int pageNr, size_t tableNr, std::string_view name);
+// "named table \"prices\"".
+std::string NamedTablePlace(std::string_view name);
+Error InvalidTableReference();
+Error TableWithoutFont();
+Error TableNegativeWidth(double width);
+Error UnknownVerticalAlignment(std::string_view name);
+Error UnknownNamedTable(std::string_view name);
+Error TableDoesNotFitArea(size_t rowsThatFit, size_t rows);
+Error TablePagesMiscounted(int pageNr, int counted, int drawn);
+
 } // namespace pagrino::msg

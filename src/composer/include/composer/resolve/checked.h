@@ -5,7 +5,9 @@
 #include "composer/model/guide.h"
 #include "composer/model/margin.h"
 #include "composer/model/namedTable.h"
+#include "composer/resolve/checkedFont.h"
 #include "composer/resolve/checkedShapes.h"
+#include "composer/resolve/checkedTable.h"
 #include "composer/resolve/placement.h"
 #include "composer/values/geometry.h"
 #include "composer/values/parseColor.h"
@@ -20,18 +22,6 @@
 // messages are promised, giving the records' values (colours parsed, names looked up, page
 // boxes applied). The read records are not changed and nothing links back to them.
 namespace pagrino {
-
-struct CheckedFont {
-  std::string Name; // a standard font, a user font, or "$" and a named font
-  int Size = 0;     // 0 when not given
-  std::optional<SimpleColor> col;
-  std::string Lang;
-  std::string Script;
-
-  bool isReference() const { return !Name.empty() && Name[0] == '$'; }
-  // Fills what is unset here from other; own values stay.
-  void completeFrom(const CheckedFont& other);
-};
 
 struct CheckedTextBox : CheckedPlacement {
   std::string Value;
@@ -86,6 +76,7 @@ struct CheckedLevel {
   NamedTable<CheckedTextBox> texts;
   NamedTable<CheckedImage> images;
   NamedTable<CheckedBox> boxes;
+  NamedTable<CheckedTable> tables;
   std::optional<SimpleColor> bgCol;
 };
 
@@ -94,7 +85,8 @@ struct CheckedContent : CheckedLevel {
   std::vector<Guide> guides;
   std::vector<CheckedImage> imageBoxes; // "image"
   std::vector<CheckedBar> bars;
-  std::vector<CheckedBox> shapes; // "box"
+  std::vector<CheckedBox> shapes;      // "box"
+  std::vector<CheckedTable> tableList; // "table"
 };
 
 struct CheckedPage : CheckedLevel {
