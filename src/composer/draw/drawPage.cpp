@@ -1,6 +1,7 @@
 #include "composer/draw/drawPage.h"
 
 #include "composer/draw/drawShapes.h"
+#include "composer/draw/drawTables.h"
 
 #include "composer/layout/draw.h"
 #include "composer/layout/textLayout.h"
@@ -70,9 +71,37 @@ Error drawTextBox(ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& docFm)
   return {};
 }
 
-} // namespace
+// The page's tables, each its part on this page; those that go on are handed to continuing,
+// or fail without it.
+Error drawTables(ResolvedPage& page, DrawnPage& p, FontMap& docFm, TableContinuations* continuing) {
+  int base = page.printedNumber;
+  for (size_t i = 0; i < page.tables.size(); ++i) {
+    ResolvedTable& t = page.tables[i];
+    if (continuing == nullptr) {
+      t.Continues = false;
+    }
+    const int measured = continuing != nullptr ? continuing->measuredCount : page.printedCount;
+    Result<std::unique_ptr<TableRun>> run = TableRun::Start(
+        std::move(t), PrintedNumbers{page.printedNumber, page.printedCount}, base, measured, docFm);
+    if (!run.ok()) {
+      return run.error();
+    }
+    if (Error e = (*run)->drawOwnPage(p, page.number, docFm)) {
+      return e;
+    }
+    if (continuing != nullptr) {
+      base += i < continuing->counts.size() ? continuing->counts[i] : 0;
+      continuing->runs.push_back(std::move(*run));
+    }
+  }
+  return {};
+}
 
-Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm, RunImages* images) {
+// What a page and a continuation page share: the background, the bands and the content's
+// background under what the content draws (drawContent), its border, outlines and guides
+// over it.
+template <class F>
+Result<DrawnPage> drawFramed(ResolvedPage& page, FontMap& docFm, const F& drawContent) {
   DrawnPage p;
   p.MediaBox = page.MediaBox;
   p.CropBox = page.CropBox;
@@ -92,26 +121,8 @@ Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm, RunImages* images)
   if (page.contentBackground) {
     FillRectNoBorder(p.Buf, page.borderRect, *page.contentBackground);
   }
-  for (const ResolvedBar& bar : page.bars) {
-    DrawBar(p.Buf, bar);
-  }
-  for (const ResolvedBox& shape : page.shapes) {
-    DrawShape(p.Buf, shape);
-  }
-  // Pictures lie under the text, so that a text box can be written over a logo or a
-  // letterhead.
-  for (const ResolvedImage& im : page.images) {
-    if (Error e = DrawPlacedImage(im, images, p)) {
-      return e;
-    }
-  }
-  for (ResolvedTextBox& tb : page.textBoxes) {
-    if (Error e = drawTextBox(tb, page.number, p, docFm)) {
-      return e;
-    }
-  }
-  if (page.failure) {
-    return page.failure;
+  if (Error e = drawContent(p)) {
+    return e;
   }
   // The frame's border over what the content holds.
   if (page.border) {
@@ -126,6 +137,43 @@ Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm, RunImages* images)
     DrawHairCross(p.Buf, page.box, g.X, g.Y);
   }
   return p;
+}
+
+} // namespace
+
+Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm, RunImages* images,
+                           TableContinuations* continuing) {
+  return drawFramed(page, docFm, [&](DrawnPage& p) -> Error {
+    for (const ResolvedBar& bar : page.bars) {
+      DrawBar(p.Buf, bar);
+    }
+    for (const ResolvedBox& shape : page.shapes) {
+      DrawShape(p.Buf, shape);
+    }
+    // Pictures lie under the text, so that a text box can be written over a logo or a
+    // letterhead.
+    for (const ResolvedImage& im : page.images) {
+      if (Error e = DrawPlacedImage(im, images, p)) {
+        return e;
+      }
+    }
+    if (Error e = drawTables(page, p, docFm, continuing)) {
+      return e;
+    }
+    for (ResolvedTextBox& tb : page.textBoxes) {
+      if (Error e = drawTextBox(tb, page.number, p, docFm)) {
+        return e;
+      }
+    }
+    return page.failure;
+  });
+}
+
+Result<DrawnPage> DrawContinuationPage(ResolvedPage page, TableRun& table, FontMap& docFm) {
+  return drawFramed(page, docFm, [&](DrawnPage& p) {
+    return table.drawNext(p, page.number, PrintedNumbers{page.printedNumber, page.printedCount},
+                          docFm);
+  });
 }
 
 } // namespace pagrino

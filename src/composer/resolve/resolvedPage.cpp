@@ -4,7 +4,9 @@
 #include "composer/messages.h"
 #include "composer/pageFonts/standardFonts.h"
 
+#include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace pagrino {
 namespace {
@@ -63,6 +65,7 @@ struct PageScope {
   Scope<CheckedTextBox> texts;
   Scope<CheckedImage> images;
   Scope<CheckedBox> boxes;
+  Scope<CheckedTable> tables;
 
   template <class T> static NamedLookup<T> lookup(const Scope<T>& s) {
     return [&s](std::string_view name) { return s.named(name); };
@@ -156,8 +159,8 @@ Result<ResolvedTextBox> resolveTextBox(const CheckedTextBox& own, size_t boxNr,
     return named.error();
   }
   out.Place = msg::TextBoxPlace(page.number, boxNr, own.Name);
-  Result<std::string> text =
-      ExpandPlaceholders(tb->Value, doc.timestampFormat, now, page.number, doc.pageCount);
+  Result<std::string> text = ExpandPlaceholders(tb->Value, doc.timestampFormat, now,
+                                                page.printedNumber, page.printedCount);
   if (!text.ok()) {
     return msg::InTextBox(out.Place, text.error());
   }
@@ -260,6 +263,29 @@ Result<ResolvedImage> resolveImage(const CheckedImage& own, const PageScope& sco
   return out;
 }
 
+// The shown tables of a content, standing in its content box; the first that cannot be
+// resolved ends them.
+void resolveTables(const CheckedContent& c, const PageScope& scope, const CheckedDescription& doc,
+                   const platform::LocalTime& now, const LoadTableFont& load, ResolvedPage& out) {
+  const TableLookups named{PageScope::lookup(scope.tables), PageScope::lookup(scope.fonts),
+                           PageScope::lookup(scope.borders), PageScope::lookup(scope.paddings)};
+  for (size_t i = 0; i < c.tableList.size(); ++i) {
+    const CheckedTable& t = c.tableList[i];
+    if (t.Hide) {
+      continue;
+    }
+    Result<ResolvedTable> r = ResolveTable(t, msg::TablePlace(out.number, i + 1, t.Name), named,
+                                           load, out.box, doc.origin, true);
+    if (!r.ok()) {
+      out.failure = r.error();
+      return;
+    }
+    r->TimestampFormat = doc.timestampFormat;
+    r->Now = now;
+    out.tables.push_back(std::move(*r));
+  }
+}
+
 // A guide's point in page coordinates; a negative position asks for the centre, which the
 // hair cross draws for 0.
 Point guidePoint(const Guide& g, const Rectangle& box, Corner origin) {
@@ -303,7 +329,7 @@ Point NormalizeCoord(double x, double y, const Rectangle& r, Corner origin, bool
 
 PageResolver::PageResolver(const CheckedDescription& d, const platform::LocalTime& now,
                            const FontCatalogue* fonts)
-    : doc_(d), now_(now), docFonts_(d.fonts), fonts_(fonts) {
+    : doc_(d), now_(now), docFonts_(d.fonts), fonts_(fonts), printedCount_(d.pageCount) {
   // A document font named "$x" takes its name and the rest from the document font "x"; one
   // level deep, in name order.
   for (auto& [name, f] : docFonts_) {
@@ -319,10 +345,30 @@ PageResolver::PageResolver(const CheckedDescription& d, const platform::LocalTim
   }
 }
 
+void PageResolver::setContinuations(std::vector<int> after) {
+  before_.assign(static_cast<size_t>(doc_.pageCount), 0);
+  int sum = 0;
+  for (size_t i = 0; i < before_.size(); ++i) {
+    before_[i] = sum;
+    sum += i < after.size() ? after[i] : 0;
+  }
+  printedCount_ = doc_.pageCount + sum;
+}
+
+int PageResolver::printedNumber(int nr) const {
+  const auto i = static_cast<size_t>(nr - 1);
+  return nr + (i < before_.size() ? before_[i] : 0);
+}
+
 Result<FontCatalogue::Loaded> PageResolver::userFont(const std::string& name) {
   // Read once per composition; a warning of reading it comes with the first box that uses it.
   if (auto it = loaded_.find(name); it != loaded_.end()) {
-    return FontCatalogue::Loaded{it->second, {}};
+    FontCatalogue::Loaded again{it->second, {}};
+    if (auto held = heldWarnings_.find(name); held != heldWarnings_.end() && !tablesOnly_) {
+      again.warning = std::move(held->second);
+      heldWarnings_.erase(held);
+    }
+    return again;
   }
   if (fonts_ == nullptr) {
     return FontCatalogue::Loaded{};
@@ -330,11 +376,19 @@ Result<FontCatalogue::Loaded> PageResolver::userFont(const std::string& name) {
   Result<FontCatalogue::Loaded> font = fonts_->load(name);
   if (font.ok() && font->font) {
     loaded_.emplace(name, font->font);
+    if (tablesOnly_ && !font->warning.empty()) {
+      heldWarnings_.insert_or_assign(name, std::move(font->warning));
+      font->warning.clear();
+    }
   }
   return font;
 }
 
-Result<ResolvedBand> PageResolver::band(const CheckedBand& b, std::string_view name, int nr) {
+Result<ResolvedFont> PageResolver::font(const CheckedFont& f) {
+  return resolveFont(f, fonts_, [this](const std::string& n) { return userFont(n); });
+}
+
+Result<ResolvedBand> PageResolver::band(const CheckedBand& b, std::string_view name, int printed) {
   ResolvedBand out;
   out.Name = name;
   out.align = b.align;
@@ -366,7 +420,7 @@ Result<ResolvedBand> PageResolver::band(const CheckedBand& b, std::string_view n
   }
   out.Font = std::move(*font);
   Result<std::string> text =
-      ExpandPlaceholders(b.Value, doc_.timestampFormat, now_, nr, doc_.pageCount);
+      ExpandPlaceholders(b.Value, doc_.timestampFormat, now_, printed, printedCount_);
   if (!text.ok()) {
     return msg::InTextBox(out.Name, text.error());
   }
@@ -374,15 +428,63 @@ Result<ResolvedBand> PageResolver::band(const CheckedBand& b, std::string_view n
   return out;
 }
 
-Result<ResolvedPage> PageResolver::page(int nr) {
+Result<ResolvedPage> PageResolver::page(int nr) { return resolve(nr, Mode::Page); }
+
+Result<std::vector<ResolvedTable>> PageResolver::tables(int nr) {
+  tablesOnly_ = true;
+  Result<ResolvedPage> p = resolve(nr, Mode::Tables);
+  tablesOnly_ = false;
+  if (!p.ok()) {
+    return p.error();
+  }
+  if (p->failure) {
+    return p->failure;
+  }
+  return std::move(p->tables);
+}
+
+Result<ResolvedPage> PageResolver::continuation(const ResolvedPage& of, int k) {
+  ResolvedPage out;
+  out.number = of.number;
+  out.printedNumber = of.printedNumber + k;
+  out.printedCount = printedCount_;
+  out.MediaBox = of.MediaBox;
+  out.CropBox = of.CropBox;
+  out.background = of.background;
+  out.hasContent = true;
+  out.area = of.area;
+  out.borderRect = of.borderRect;
+  out.box = of.box;
+  out.contentBackground = of.contentBackground;
+  out.border = of.border;
+  out.outlines = of.outlines;
+  for (auto [checked, name, from, to] :
+       {std::tuple{&doc_.header, "header", &of.header, &out.header},
+        std::tuple{&doc_.footer, "footer", &of.footer, &out.footer}}) {
+    if (*checked && *from) {
+      Result<ResolvedBand> b = band(**checked, name, out.printedNumber);
+      if (!b.ok()) {
+        return b.error();
+      }
+      b->rect = (*from)->rect;
+      *to = std::move(*b);
+    }
+  }
+  return out;
+}
+
+Result<ResolvedPage> PageResolver::resolve(int nr, Mode mode) {
   ResolvedPage out;
   out.number = nr;
+  out.printedNumber = printedNumber(nr);
+  out.printedCount = printedCount_;
   const CheckedPage* rec = nullptr;
-  while (next_ < doc_.pages.size() && doc_.pages[next_].number < nr) {
-    ++next_;
-  }
-  if (next_ < doc_.pages.size() && doc_.pages[next_].number == nr) {
-    rec = &doc_.pages[next_++];
+  // Pages are resolved in ascending order, once to count the pages that tables add and once
+  // to draw them.
+  auto at = std::lower_bound(doc_.pages.begin(), doc_.pages.end(), nr,
+                             [](const CheckedPage& p, int n) { return p.number < n; });
+  if (at != doc_.pages.end() && at->number == nr) {
+    rec = &*at;
   }
   out.MediaBox = rec != nullptr ? rec->mediaBox : doc_.mediaBox;
   out.CropBox = rec != nullptr ? rec->cropBox : doc_.cropBox;
@@ -413,13 +515,19 @@ Result<ResolvedPage> PageResolver::page(int nr) {
           [](CheckedImage& own, const CheckedImage& outer) { own.completeFrom(outer); }),
       Scope<CheckedBox>(c.boxes, rec->boxes, doc_.boxes,
                         [](CheckedBox& own, const CheckedBox& outer) { own.completeFrom(outer); }),
+      Scope<CheckedTable>(
+          c.tables, rec->tables, doc_.tables,
+          [](CheckedTable& own, const CheckedTable& outer) { own.completeFrom(outer); }),
   };
 
   // The bands lie across the crop box at its top and bottom, each its offset from the edge;
   // the content area is what they leave.
   out.area = out.CropBox;
+  // Counting the tables' pages needs the bands' places, not their texts.
+  const bool texts = mode == Mode::Page;
   if (doc_.header) {
-    Result<ResolvedBand> h = band(*doc_.header, "header", nr);
+    Result<ResolvedBand> h = texts ? band(*doc_.header, "header", out.printedNumber)
+                                   : Result<ResolvedBand>(ResolvedBand{});
     if (!h.ok()) {
       return h.error();
     }
@@ -429,7 +537,8 @@ Result<ResolvedPage> PageResolver::page(int nr) {
     out.header = std::move(*h);
   }
   if (doc_.footer) {
-    Result<ResolvedBand> f = band(*doc_.footer, "footer", nr);
+    Result<ResolvedBand> f = texts ? band(*doc_.footer, "footer", out.printedNumber)
+                                   : Result<ResolvedBand>(ResolvedBand{});
     if (!f.ok()) {
       return f.error();
     }
@@ -476,7 +585,13 @@ Result<ResolvedPage> PageResolver::page(int nr) {
   out.borderRect = Rect(a.LL.X + left + b / 2, a.LL.Y + bottom + b / 2, a.UR.X - right - b / 2,
                         a.UR.Y - top - b / 2);
   out.contentBackground = c.bgCol;
+  out.outlines = doc_.contentBox;
 
+  if (mode == Mode::Tables) {
+    resolveTables(
+        c, scope, doc_, now_, [this](const CheckedFont& f) { return font(f); }, out);
+    return out;
+  }
   for (const CheckedBar& bar : c.bars) {
     out.bars.push_back(ResolveBar(bar, out.box, doc_.origin));
   }
@@ -519,7 +634,10 @@ Result<ResolvedPage> PageResolver::page(int nr) {
     }
     out.images.push_back(std::move(*r));
   }
-  out.outlines = doc_.contentBox;
+  if (!out.failure) {
+    resolveTables(
+        c, scope, doc_, now_, [this](const CheckedFont& f) { return font(f); }, out);
+  }
   if (doc_.guides) {
     for (const Guide& g : c.guides) {
       out.guides.push_back(guidePoint(g, out.box, doc_.origin));
