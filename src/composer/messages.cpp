@@ -512,13 +512,16 @@ Error CorruptCatalog() { return Error::msg("pagrino: corrupt catalog"); }
 
 Error InTable(std::string_view place, const Error& e) {
   constexpr std::string_view prefix = "pagrino: ";
-  constexpr std::string_view table = "table ";
   std::string_view rest = e.message();
   if (rest.starts_with(prefix)) {
     rest.remove_prefix(prefix.size());
   }
-  if (rest.starts_with(table)) {
-    rest.remove_prefix(table.size());
+  // "table row 3 ...", "table column 2 ...": after the place, the part of the table alone.
+  for (std::string_view part : {"table row", "table header", "table column", "table width"}) {
+    if (rest.starts_with(part)) {
+      rest.remove_prefix(6);
+      break;
+    }
   }
   return Error::msg(s(prefix) + s(place) + ": " + s(rest));
 }

@@ -71,32 +71,6 @@ Error drawTextBox(ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& docFm)
   return {};
 }
 
-// The page's tables, each its part on this page; those that go on are handed to continuing,
-// or fail without it.
-Error drawTables(ResolvedPage& page, DrawnPage& p, FontMap& docFm, TableContinuations* continuing) {
-  int base = page.printedNumber;
-  for (size_t i = 0; i < page.tables.size(); ++i) {
-    ResolvedTable& t = page.tables[i];
-    if (continuing == nullptr) {
-      t.Continues = false;
-    }
-    const int measured = continuing != nullptr ? continuing->measuredCount : page.printedCount;
-    Result<std::unique_ptr<TableRun>> run = TableRun::Start(
-        std::move(t), PrintedNumbers{page.printedNumber, page.printedCount}, base, measured, docFm);
-    if (!run.ok()) {
-      return run.error();
-    }
-    if (Error e = (*run)->drawOwnPage(p, page.number, docFm)) {
-      return e;
-    }
-    if (continuing != nullptr) {
-      base += i < continuing->counts.size() ? continuing->counts[i] : 0;
-      continuing->runs.push_back(std::move(*run));
-    }
-  }
-  return {};
-}
-
 // What a page and a continuation page share: the background, the bands and the content's
 // background under what the content draws (drawContent), its border, outlines and guides
 // over it.
@@ -157,7 +131,9 @@ Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm, RunImages* images,
         return e;
       }
     }
-    if (Error e = drawTables(page, p, docFm, continuing)) {
+    if (Error e = DrawTables(page.tables, page.number,
+                             PrintedNumbers{page.printedNumber, page.printedCount}, p, docFm,
+                             continuing)) {
       return e;
     }
     for (ResolvedTextBox& tb : page.textBoxes) {

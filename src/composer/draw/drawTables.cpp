@@ -27,7 +27,8 @@ struct TableRun::Impl {
   std::unique_ptr<TableLayout> layout;
   size_t nextRow = 0;
   bool finished = false;
-  int drawnPage = 0; // the page of the last part drawn: 0 the table's own
+  int drawnPage = 0;  // the page of the last part drawn: 0 the table's own
+  size_t ownRows = 0; // the body rows on the table's own page
   std::deque<TableSlice> ready;
   // Per style, what its cells' text is set with; only the text changes from cell to cell.
   std::vector<TextDescriptor> text;
@@ -99,14 +100,12 @@ struct TableRun::Impl {
       return fail(slices.error());
     }
     for (TableSlice& s : *slices) {
-      if (s.Page > 0 && !t.Continues) {
-        size_t fit = 0;
-        if (!ready.empty()) {
-          for (const TableSliceRow& r : ready.front().Rows) {
-            fit += r.Header ? 0 : 1;
-          }
+      if (s.Page == 0) {
+        for (const TableSliceRow& r : s.Rows) {
+          ownRows += r.Header ? 0 : 1;
         }
-        return fail(msg::TableDoesNotFitArea(fit, t.Body ? t.Body->Rows.size() : 0));
+      } else if (!t.Continues) {
+        return fail(msg::TableDoesNotFitArea(ownRows, t.Body ? t.Body->Rows.size() : 0));
       }
       ready.push_back(std::move(s));
     }
@@ -289,6 +288,7 @@ Result<std::unique_ptr<TableRun>> TableRun::Start(ResolvedTable t, PrintedNumber
     r.nextRow = 0;
     r.finished = false;
     r.ready.clear();
+    r.ownRows = 0;
     Result<TableLayout> layout = TableLayout::Start(
         std::move(spec), [&r](const TableCell& c, double width) { return r.measure(c, width); });
     if (r.measureFailure) {
@@ -344,6 +344,10 @@ Error TableRun::drawOwnPage(DrawnPage& p, int pageNr, FontMap& docFm) {
   }
   Error e = r.draw(r.ready.front(), p, pageNr, r.own, docFm);
   r.ready.pop_front();
+  if (!e && !r.t.Continues) {
+    // A table that may not go on must end here: the rest of it fails.
+    e = r.fill();
+  }
   return e;
 }
 
@@ -383,6 +387,39 @@ Result<int> TableRun::countPages() {
     last = std::max(last, r.ready.front().Page);
     r.ready.pop_front();
   }
+}
+
+Error DrawTables(std::vector<ResolvedTable>& tables, int pageNr, PrintedNumbers printed,
+                 DrawnPage& p, FontMap& docFm, TableContinuations* continuing) {
+  int base = printed.page;
+  for (size_t i = 0; i < tables.size(); ++i) {
+    ResolvedTable& t = tables[i];
+    if (continuing == nullptr) {
+      t.Continues = false;
+    }
+    // A warning of reading a font (the built-in font drawn from the program's own copy) comes
+    // with the first table or text box drawn with it.
+    for (ResolvedCellStyle& s : t.Styles) {
+      if (!s.Font.warning.empty()) {
+        p.Notes.push_back(std::move(s.Font.warning));
+        s.Font.warning.clear();
+      }
+    }
+    const int measured = continuing != nullptr ? continuing->measuredCount : printed.count;
+    Result<std::unique_ptr<TableRun>> run =
+        TableRun::Start(std::move(t), printed, base, measured, docFm);
+    if (!run.ok()) {
+      return run.error();
+    }
+    if (Error e = (*run)->drawOwnPage(p, pageNr, docFm)) {
+      return e;
+    }
+    if (continuing != nullptr) {
+      base += i < continuing->counts.size() ? continuing->counts[i] : 0;
+      continuing->runs.push_back(std::move(*run));
+    }
+  }
+  return {};
 }
 
 } // namespace pagrino

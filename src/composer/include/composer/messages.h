@@ -159,7 +159,8 @@ Error TableRowsTallerThanPage(size_t first, size_t last, double height, double p
 Error TableHeaderTallerThanPage(double height, double page);
 
 // Tables placed by descriptions. A table's failures name it: InTable puts its place ("page 1,
-// table 2") after the "pagrino: " of the failure, and drops a "table " that follows.
+// table 2") after the "pagrino: " of the failure, and drops the "table " of "table row 3",
+// "table header ...", "table column 2" and "table width" after it.
 Error InTable(std::string_view place, const Error& e);
 // "page 1, table 2", with its name in quotation marks when it has one.
 std::string TablePlace(int pageNr, size_t tableNr, std::string_view name);

@@ -58,4 +58,11 @@ struct TableContinuations {
   std::vector<std::unique_ptr<TableRun>> runs; // in the order of the page's tables
 };
 
+// Draws each table's part on its page p, pageNr as the description numbers it, printed as its
+// placeholders print it. The tables that go on past it are handed to continuing; without it (a
+// region's part) a table that does not fit its area fails. The tables move into the drawing.
+[[nodiscard]] Error DrawTables(std::vector<ResolvedTable>& tables, int pageNr,
+                               PrintedNumbers printed, DrawnPage& p, FontMap& docFm,
+                               TableContinuations* continuing);
+
 } // namespace pagrino
