@@ -271,13 +271,15 @@ Error CheckTableCells(const CheckedTable& t) {
   if (t.Cols.empty()) {
     return {};
   }
-  for (const auto& [rows, header] : {std::pair{t.Header ? t.Header->Rows.get() : nullptr, true},
-                                     std::pair{t.Body.get(), false}}) {
+  const std::pair<const CheckedRows*, bool> parts[] = {
+      {t.Header ? t.Header->Rows.get() : nullptr, true}, {t.Body.get(), false}};
+  for (const auto& part : parts) {
+    const CheckedRows* rows = part.first;
     if (rows == nullptr) {
       continue;
     }
     if (Error e = CheckTableGrid(
-            t.Cols.size(), rows->Rows.size(), header,
+            t.Cols.size(), rows->Rows.size(), part.second,
             [rows](size_t i, std::vector<CellSpans>& out) { spansOf(*rows, i, out); })) {
       return e;
     }
