@@ -485,6 +485,30 @@ TEST(TableCells, SetAsColumnsOfTheirWidth) {
   }
 }
 
+// A cell's text that cannot be set fails with the table's place, once.
+TEST(TableCells, FailuresNamedByTheTable) {
+  FontCatalogue fonts;
+  fonts.addBuiltin("Roboto-Regular");
+  const std::string marks = "a" + [] {
+    std::string m;
+    for (int i = 0; i < 33; ++i) {
+      m += "\\u0301";
+    }
+    return m;
+  }();
+  Drawn d = draw(table(R"("font": {"name": "Roboto-Regular", "size": 10},
+                          "rows": [["a", ")" +
+                       marks + R"("]])"),
+                 &fonts);
+  ASSERT_FALSE(d.pages.ok());
+  EXPECT_EQ(d.pages.error().message(), "pagrino: page 1, table 1: 33 combining marks follow "
+                                       "U+0061; at most 32 may follow one character");
+  d = draw(table(R"("rows": [["%t"]])", R"("timestamp": ")" + std::string(1100, 'x') + "\""));
+  ASSERT_FALSE(d.pages.ok());
+  EXPECT_EQ(d.pages.error().message(), "pagrino: page 1, table 1: the timestamp layout for %t "
+                                       "is 1100 bytes long; it may have at most 1024");
+}
+
 // A character a cell's font cannot show is named once a page for the table's font.
 TEST(TableCells, CharactersTheFontCannotShow) {
   Drawn d = draw(table(R"("rows": [["\u4E2D", "\u4E2D\u6587"], ["\u6587", "b"]])"));

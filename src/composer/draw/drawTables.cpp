@@ -88,7 +88,13 @@ struct TableRun::Impl {
     return *h;
   }
 
-  Error fail(const Error& e) const { return msg::InTable(t.Place, e); }
+  // A failure named by the table's place; the text layout's name it already.
+  Error fail(const Error& e) const {
+    if (e.message().starts_with("pagrino: " + t.Place + ": ")) {
+      return e;
+    }
+    return msg::InTable(t.Place, e);
+  }
 
   // Takes the layout's finished parts; a table that may not continue fails with the first part
   // that would go on a further page.
