@@ -3,6 +3,7 @@
 // and the description's later pages after the inserted ones.
 #include "compose/compose.h"
 #include "support/pdfTestSupport.h"
+#include "support/platform.h"
 #include "support/runProgram.h"
 #include "support/streams.h"
 #include "support/tempDir.h"
@@ -30,6 +31,9 @@ TEST(TablePages, NumbersCountTheInsertedPages) {
   StringSink sink;
   const Composition c = Compose(rd, sink, Settings{}, FixedNow());
   ASSERT_FALSE(c.error) << c.error.message();
+  if (!wendmark::test::CanRunBuildTools()) {
+    return; // under wine: the golden test compares the same file byte for byte
+  }
   wendmark::test::TempDir dir;
   wendmark::test::WorkingDir cwd(dir.path());
   std::ofstream("pages.pdf", std::ios::binary) << sink.text;

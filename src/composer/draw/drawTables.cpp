@@ -200,6 +200,7 @@ Error TableRun::Impl::draw(const TableSlice& s, DrawnPage& p, int pageNr, Printe
   // font the characters it cannot show.
   std::vector<std::string> fontOf(t.Styles.size());
   std::map<std::string, std::vector<char32_t>> missing;
+  std::vector<std::vector<char32_t>*> missingOf(t.Styles.size(), nullptr);
   TextState state;
   p.Buf += "q ";
   Error e = DrawTableSlice(
@@ -212,7 +213,11 @@ Error TableRun::Impl::draw(const TableSlice& s, DrawnPage& p, int pageNr, Printe
         }
         TextDescriptor& td = text[c.Style];
         td.Text = std::move(*value);
-        td.MissingChars = &missing[style.Font.Name];
+        std::vector<char32_t>*& chars = missingOf[c.Style];
+        if (chars == nullptr) {
+          chars = &missing[style.Font.Name];
+        }
+        td.MissingChars = chars;
         Result<ColumnLines> lines = SetColumnLines(td, area.Width());
         td.MissingChars = nullptr;
         if (!lines.ok()) {
