@@ -15,9 +15,11 @@
 #  4. `pagrino create` on 100 pages of justified paragraphs against ReportLab and pdfmake
 #     (bench/flow.sh);
 #  5. `pagrino create` on 10,000 pages with a PNG logo, a line of text and a page-number footer
-#     against ReportLab and pdfmake (bench/logos.sh).
+#     against ReportLab and pdfmake (bench/logos.sh);
 #  6. `pagrino create` on a 1,000-page form of 20 fields a page beside the same pages without
-#     the fields (bench/forms.sh).
+#     the fields (bench/forms.sh);
+#  7. `pagrino create` on tables of 10,000 to 200,000 rows against ReportLab and pdfmake
+#     (bench/tables/run.sh).
 # Usage: bench/run.sh BUILD_DIR   (BUILD_DIR holds bin/wendmark and bin/pagrino)
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -128,3 +130,5 @@ bash "$here/logos.sh" "$build"
 
 # 6. A form of 20 fields a page against the same pages without them.
 bash "$here/forms.sh" "$build"
+# 7. Tables of many pages against ReportLab and pdfmake.
+bash "$here/tables/run.sh" "$build"

@@ -552,6 +552,30 @@ std::string RegionTextBoxPlace(int pageNr, std::string_view region, size_t boxNr
   return place;
 }
 
+Error InTable(std::string_view place, const Error& e) {
+  constexpr std::string_view prefix = "pagrino: ";
+  std::string_view rest = e.message();
+  if (rest.starts_with(prefix)) {
+    rest.remove_prefix(prefix.size());
+  }
+  // "table row 3 ...", "table column 2 ...": after the place, the part of the table alone.
+  for (std::string_view part : {"table row", "table header", "table column", "table width"}) {
+    if (rest.starts_with(part)) {
+      rest.remove_prefix(6);
+      break;
+    }
+  }
+  return Error::msg(s(prefix) + s(place) + ": " + s(rest));
+}
+
+std::string TablePlace(std::string_view where, size_t tableNr, std::string_view name) {
+  std::string place = s(where) + ", table " + std::to_string(tableNr);
+  if (!name.empty()) {
+    place += " \"" + ToValidUTF8(name) + "\"";
+  }
+  return place;
+}
+
 Error InvalidFileReference(std::string_view src) {
   return Error::msg("pagrino: invalid file reference " + ToValidUTF8(src));
 }
@@ -610,6 +634,38 @@ Error UnknownOrient(std::string_view orient) {
 Error NoDateFormat() {
   return Error::msg("pagrino: a date field needs a date format: give the description a "
                     "\"dateFormat\" (or config.yml its dateFormat)");
+}
+
+std::string NamedTablePlace(std::string_view name) {
+  return "named table \"" + ToValidUTF8(name) + "\"";
+}
+
+Error InvalidTableReference() { return Error::msg("pagrino: invalid table reference $"); }
+
+Error TableWithoutFont() { return Error::msg("pagrino: table missing font definition"); }
+
+Error TableNegativeWidth(double width) {
+  return Error::format("pagrino: table width %g must not be negative", width);
+}
+
+Error UnknownVerticalAlignment(std::string_view name) {
+  return Error::msg("pagrino: unknown vertical alignment (top, middle, bottom): " + s(name));
+}
+
+Error UnknownNamedTable(std::string_view name) {
+  return Error::msg("pagrino: unknown named table " + s(name));
+}
+
+Error TableDoesNotFitArea(size_t rowsThatFit, size_t rows) {
+  return Error::msg("pagrino: table does not fit its area: " + std::to_string(rowsThatFit) +
+                    " of its " + std::to_string(rows) +
+                    " rows fit, and only a table of a page's content continues on further pages");
+}
+
+Error TablePagesMiscounted(int pageNr, int counted, int drawn) {
+  return Error::format("pagrino: page %d: its tables came out on %d continuation pages, not on "
+                       "the %d counted before drawing",
+                       pageNr, drawn, counted);
 }
 
 } // namespace pagrino::msg

@@ -452,11 +452,8 @@ TEST(DrawTableSlice, WritesFillsTextAndGridInOrder) {
                  "q 1.00 0.00 0.00 rg 100.00 654.50 49.50 15.00 re f Q "
                  "[H1] [H2] [a] [b] [c] [d] "
                  "q 1.00 w 0.00 0.00 1.00 RG "
-                 "100.00 699.50 m 100.00 684.50 l 50.50 684.50 m 100.00 684.50 l "
-                 "100.00 684.50 m 149.50 684.50 l "
-                 "100.00 684.50 m 100.00 669.50 l 50.50 669.50 m 100.00 669.50 l "
-                 "100.00 669.50 m 149.50 669.50 l "
-                 "100.00 669.50 m 100.00 654.50 l S Q "
+                 "100.00 699.50 m 100.00 654.50 l "
+                 "50.50 684.50 m 149.50 684.50 l 50.50 669.50 m 149.50 669.50 l S Q "
                  "q 1.00 w 0.00 0.00 1.00 RG 50.50 654.50 99.00 45.00 re s Q ");
   ASSERT_EQ(drawn.size(), 6U);
   EXPECT_EQ(drawn[2].area, Rect(53, 672, 97.5, 682)); // "a": its box less 0.5 and 2
@@ -471,6 +468,31 @@ TEST(DrawTableSlice, WritesFillsTextAndGridInOrder) {
       DrawTableSlice(buf, s, r.slices.at(0), 50, 700,
                      [](const TableCell&, const Rectangle&, const Rectangle&) { return Error(); }));
   EXPECT_EQ(buf, "");
+}
+
+// The cells' edges that meet on one line are one line, broken where a span covers it; the
+// stripes of the alternate rows are one path.
+TEST(DrawTableSlice, JoinsGridLinesAndStripes) {
+  TableSpec s;
+  s.Cols = {1, 1};
+  s.Width = 101;
+  s.AvailableWidth = 455;
+  s.Border = {1, Black};
+  s.FirstPageHeight = s.PageHeight = 700;
+  s.AltCol = SimpleColor{0.5f, 0.5f, 0.5f};
+  Laid r = lay(s, {{cell("a"), cell("b")}, {cell("c", 2)}, {cell("e"), cell("f")}, {cell("g")}});
+  ASSERT_EQ(r.error, "");
+  std::string buf;
+  ASSERT_FALSE(
+      DrawTableSlice(buf, s, r.slices.at(0), 0, 100,
+                     [](const TableCell&, const Rectangle&, const Rectangle&) { return Error(); }));
+  // Rows of 10 points and the line's 1, from 99.5 down.
+  EXPECT_EQ(buf, "q 0.50 0.50 0.50 rg 0.50 77.50 100.00 11.00 re 0.50 55.50 100.00 11.00 re f Q "
+                 "q 1.00 w 0.00 0.00 0.00 RG "
+                 "50.50 99.50 m 50.50 88.50 l 50.50 77.50 m 50.50 55.50 l "
+                 "0.50 88.50 m 100.50 88.50 l 0.50 77.50 m 100.50 77.50 l "
+                 "0.50 66.50 m 100.50 66.50 l S Q "
+                 "q 1.00 w 0.00 0.00 0.00 RG 0.50 55.50 100.00 44.00 re s Q ");
 }
 
 TEST(DrawTableSlice, PlacesTextByVerticalAlignmentAndPassesFailuresOn) {

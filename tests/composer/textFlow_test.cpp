@@ -285,6 +285,48 @@ TEST(AnchoredBlocks, LinesTooWideForThePageAreBroken) {
   }
 }
 
+// The lines a table cell is set in: the short cut for one line of plain text in a standard font
+// gives what the line breaker gives (a space at the end takes the breaker's way, and drops it),
+// and heights count lines.
+TEST(ColumnLines, PlainLinesAsTheBreakerSetsThem) {
+  const char* texts[] = {"Amelia Smith", "1,234.56",       "(brackets) and \\ backslash",
+                         "a  b",         " leading space", "x",
+                         "2026-01-01"};
+  for (const char* text : texts) {
+    for (double width : {200.0, 40.0, 12.0}) {
+      TextDescriptor plain = helvetica(text, HAlignment::AlignLeft);
+      TextDescriptor broken = helvetica(std::string(text) + " ", HAlignment::AlignLeft);
+      Result<ColumnLines> a = SetColumnLines(plain, width);
+      Result<ColumnLines> b = SetColumnLines(broken, width);
+      ASSERT_TRUE(a.ok() && b.ok());
+      SCOPED_TRACE(std::string(text) + " in " + std::to_string(width));
+      EXPECT_EQ(a->Shows, b->Shows);
+      EXPECT_EQ(a->Widths, b->Widths);
+      EXPECT_EQ(a->Spaces, b->Spaces);
+      EXPECT_EQ(a->Justify, b->Justify);
+      EXPECT_EQ(a->LineHeight, b->LineHeight);
+      EXPECT_EQ(a->Descent, b->Descent);
+      Result<double> ha = ColumnHeight(plain, width);
+      Result<double> hb = ColumnHeight(broken, width);
+      ASSERT_TRUE(ha.ok() && hb.ok());
+      EXPECT_EQ(*ha, *hb);
+      EXPECT_EQ(*ha, a->LineHeight * static_cast<double>(a->Shows.size()));
+    }
+  }
+  // Helvetica 10: 11.56 points a line; "Amelia Smith" is 58.90 points wide.
+  TextDescriptor td = helvetica("Amelia Smith", HAlignment::AlignLeft);
+  EXPECT_DOUBLE_EQ(*ColumnHeight(td, 58.9), 11.56);
+  EXPECT_EQ(SetColumnLines(td, 58.9)->Widths, std::vector<double>{58.9});
+  EXPECT_DOUBLE_EQ(*ColumnHeight(td, 58.89), 2 * 11.56);
+  EXPECT_EQ(SetColumnLines(td, 58.89)->Shows,
+            (std::vector<std::string>{"(Amelia) Tj ", "(Smith) Tj "}));
+  td.Text = "";
+  EXPECT_EQ(*ColumnHeight(td, 60), 0);
+  EXPECT_TRUE(SetColumnLines(td, 60)->Shows.empty());
+  td.Text = "two\\nlines"; // the two characters that stand for a line feed
+  EXPECT_EQ(SetColumnLines(td, 60)->Shows.size(), 2u);
+}
+
 // Installed fonts: the runs of each line in drawing order, each shaped in its direction.
 std::unique_ptr<truetype::Font> openFont(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -204,6 +204,21 @@ def font(**changes):
     return box(font=dict({"name": "Helvetica", "size": 12}, **changes))
 
 
+TABLE = {"cols": [1, 1], "font": {"name": "Helvetica", "size": 10}, "rows": [["a", "b"]]}
+
+
+def tbl(**changes):
+    """The base description with a table in its content, the table changed (None removes a
+    key)."""
+    t = copy.deepcopy(TABLE)
+    for k, v in changes.items():
+        if v is None:
+            t.pop(k, None)
+        else:
+            t[k] = v
+    return content(table=[t])
+
+
 # Wrong descriptions: the composer refuses each with its message, and the schema rejects it.
 WRONG = [
     ("paper in lower case", doc(paper="a4"), "pagrino: page format a4 is unsupported."),
@@ -330,6 +345,22 @@ WRONG = [
     ("field group width negative", content(fieldgroup=[{"width": -4}]), 'pagrino: page 1, fieldgroup 1: "width" -4 must not be negative'),
     ("named field group's field width negative", doc(fieldgroups={"pool": {"textfield": [{"name": "w", "width": -1}]}}), 'pagrino: fieldgroups "pool", textfield w: "width" -1 must not be negative'),
     ("dateFormat a number", doc(dateFormat=5), 'pagrino: json: cannot read "dateFormat": want a string, got a number'),
+    ("table reference $ alone", tbl(name="$"), 'pagrino: page 1, table 1 "$": invalid table reference $'),
+    ("table anchor and pos", tbl(anchor="c", pos=[1, 2]), 'pagrino: page 1, table 1: Please supply "pos" or "anchor"'),
+    ("table width negative", tbl(width=-5), "pagrino: page 1, table 1: width -5 must not be negative"),
+    ("table column weight 0", tbl(cols=[1, 0]), "pagrino: page 1, table 1: column 2 has weight 0: column weights must be positive"),
+    ("table without columns", tbl(cols=None), "pagrino: page 1, table 1: table has no columns"),
+    ("table without font", tbl(font=None), "pagrino: page 1, table 1: table missing font definition"),
+    ("table align unknown", tbl(align="middle"), "pagrino: page 1, table 1: unknown textfield alignment (left, center, right, justify): middle"),
+    ("table valign unknown", tbl(valign="centre"), "pagrino: page 1, table 1: unknown vertical alignment (top, middle, bottom): centre"),
+    ("table stripe colour unknown", tbl(altCol="purple"), "pagrino: page 1, table 1: invalid color constant"),
+    ("table rows an object", tbl(rows={"a": 1}), 'pagrino: json: cannot read "rows": want a list, got an object'),
+    ("table cell a number", tbl(rows=[[1, "b"]]), 'pagrino: json: cannot read "": want a string or an object, got a number'),
+    ("table cell span of 0", tbl(rows=[[{"value": "a", "colSpan": 0}, "b"]]), "pagrino: page 1, table 1: row 1, cell 1: a span must be at least 1"),
+    ("table cell valign unknown", tbl(rows=[[{"value": "a", "valign": "centre"}]]), "pagrino: page 1, table 1: unknown vertical alignment (top, middle, bottom): centre"),
+    ("table header repeat a string", tbl(header={"repeat": "yes"}), 'pagrino: json: cannot read "repeat": want a boolean, got a string'),
+    ("named table column weight negative", doc(tables={"t": {"cols": [-1]}}), 'pagrino: named table "t": column 1 has weight -1: column weights must be positive'),
+    ("table list an object", content(table=TABLE), 'pagrino: json: cannot read "table": want a list, got an object'),
 ]
 # Texts that are no JSON at all.
 WRONG_TEXT = [
@@ -380,6 +411,12 @@ COMPOSER_ONLY = [
     ("radio group without buttons", content(radiobuttongroup=[{"id": "r"}]), "pagrino: page 1, radiobuttongroup r: radio group without buttons"),
     ("unknown named field", content(textfield=[{"id": "t", "name": "$wide"}]), "pagrino: page 1, textfield t: unknown named textfield wide"),
     ("unknown named field group", content(fieldgroup=[{"name": "$patient"}]), "pagrino: page 1, fieldgroup 1: unknown named fieldgroup patient"),
+    ("table row with more cells than columns", tbl(rows=[["a", "b", "c"]]), "pagrino: page 1, table 1: row 1 has more cells than the table's 2 columns"),
+    ("table span past the edge", tbl(rows=[["a", {"value": "b", "colSpan": 2}]]), "pagrino: page 1, table 1: row 1, cell 2: its span runs past the table's edge"),
+    ("table span over another span", tbl(cols=[1, 1, 1], rows=[["a", {"value": "b", "rowSpan": 2}, "c"], [{"value": "d", "colSpan": 2}, "e"]]), "pagrino: page 1, table 1: row 2, cell 1: its span runs over another span"),
+    ("unknown named table", tbl(name="$nosuch"), 'pagrino: page 1, table 1 "$nosuch": unknown named table nosuch'),
+    ("table wider than its content box", tbl(width=700), "pagrino: page 1, table 1: width 700.00 is wider than its content box (595.00 from the table's position)"),
+    ("table row taller than a page", tbl(rows=[["a", "x\n" * 80]]), "pagrino: page 1, table 1: row 1 is taller than a page (924.80 > 842.00)"),
 ]
 for label, d, message in COMPOSER_ONLY:
     text = json.dumps(d)
@@ -407,6 +444,10 @@ RIGHT = [
         "Bottom": {"Regions": {"orient": "Vert", "Left": {}}}}}}}}),
     ("a long s for the s of a key", {"pages": {"1": {"content": {"text": [
         {"value": "x", "anchor": "bc", "font": {"name": "Helvetica", "\u017fize": 12}}]}}}}),
+    ("a table's and its cells' keys in other cases", {"Tables": {"t": {"COLS": [1, 2]}}, "pages": {"1": {"content": {"Table": [
+        {"Name": "$t", "Font": {"Name": "Helvetica", "Size": 9}, "AltCol": "LightGray",
+         "Header": {"ROWS": [["a", "b"]], "Repeat": True},
+         "ROWS": [[{"Value": "x", "ColSpan": 2, "ALIGN": "R", "VAlign": "M"}], ["y", "z"]]}]}}}}),
 ]
 for label, d in RIGHT:
     text = json.dumps(d)

@@ -2,10 +2,13 @@
 
 #include "composer/draw/drawFields.h"
 #include "composer/draw/drawShapes.h"
+#include "composer/draw/drawTables.h"
 
 #include "composer/layout/draw.h"
 #include "composer/layout/textLayout.h"
 #include "composer/messages.h"
+
+#include <functional>
 
 namespace pagrino {
 
@@ -73,11 +76,15 @@ Error DrawTextBox(ResolvedTextBox& tb, int pageNr, DrawnPage& p, FontMap& docFm)
 
 namespace {
 
-// One content in the agreed order: its background, bars, simple boxes, images, field-group
-// frames, text boxes, field labels, a region's parts and their divider, its border, then its
-// drawing aids.
-Error drawContent(ResolvedContent& c, int pageNr, bool outlines, DrawnPage& p, FontMap& docFm,
-                  RunImages* images) {
+// Draws the tables of a content at their place in the order of drawing.
+using DrawTablesHere = std::function<Error(std::vector<ResolvedTable>& tables, DrawnPage& p)>;
+
+// One content in the agreed order: its background, bars, simple boxes, images, tables,
+// field-group frames, text boxes, field labels, a region's parts and their divider, its
+// border, then its drawing aids. A region's part draws its tables with no continuation: they
+// must fit their part.
+Error drawContent(ResolvedContent& c, int pageNr, PrintedNumbers printed, bool outlines,
+                  DrawnPage& p, FontMap& docFm, RunImages* images, const DrawTablesHere& tables) {
   if (c.contentBackground) {
     FillRectNoBorder(p.Buf, c.borderRect, *c.contentBackground);
   }
@@ -94,6 +101,9 @@ Error drawContent(ResolvedContent& c, int pageNr, bool outlines, DrawnPage& p, F
       return e;
     }
   }
+  if (Error e = tables(c.tables, p)) {
+    return e;
+  }
   DrawFieldFrames(p.Buf, c.form.frames);
   for (ResolvedTextBox& tb : c.textBoxes) {
     if (Error e = DrawTextBox(tb, pageNr, p, docFm)) {
@@ -103,8 +113,11 @@ Error drawContent(ResolvedContent& c, int pageNr, bool outlines, DrawnPage& p, F
   if (Error e = DrawFieldLabels(c.form.labels, pageNr, p, docFm)) {
     return e;
   }
+  const DrawTablesHere fitting = [&](std::vector<ResolvedTable>& t, DrawnPage& page) {
+    return DrawTables(t, pageNr, printed, page, docFm, nullptr);
+  };
   for (ResolvedContent& part : c.parts) {
-    if (Error e = drawContent(part, pageNr, outlines, p, docFm, images)) {
+    if (Error e = drawContent(part, pageNr, printed, outlines, p, docFm, images, fitting)) {
       return e;
     }
   }
@@ -126,9 +139,10 @@ Error drawContent(ResolvedContent& c, int pageNr, bool outlines, DrawnPage& p, F
   return {};
 }
 
-} // namespace
-
-Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm, RunImages* images) {
+// What a page and a continuation page share: the background and the bands, then the page's
+// content, whose tables are drawn by tables.
+Result<DrawnPage> drawPage(ResolvedPage& page, FontMap& docFm, RunImages* images,
+                           const DrawTablesHere& tables) {
   DrawnPage p;
   p.MediaBox = page.MediaBox;
   p.CropBox = page.CropBox;
@@ -145,7 +159,8 @@ Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm, RunImages* images)
       }
     }
   }
-  if (Error e = drawContent(page, page.number, page.outlines, p, docFm, images)) {
+  const PrintedNumbers printed{page.printedNumber, page.printedCount};
+  if (Error e = drawContent(page, page.number, printed, page.outlines, p, docFm, images, tables)) {
     return e;
   }
   // What the resolver could not resolve comes after everything before it on the page.
@@ -153,6 +168,23 @@ Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm, RunImages* images)
     return page.failure;
   }
   return p;
+}
+
+} // namespace
+
+Result<DrawnPage> DrawPage(ResolvedPage page, FontMap& docFm, RunImages* images,
+                           TableContinuations* continuing) {
+  const PrintedNumbers printed{page.printedNumber, page.printedCount};
+  return drawPage(page, docFm, images, [&](std::vector<ResolvedTable>& tables, DrawnPage& p) {
+    return DrawTables(tables, page.number, printed, p, docFm, continuing);
+  });
+}
+
+Result<DrawnPage> DrawContinuationPage(ResolvedPage page, TableRun& table, FontMap& docFm) {
+  const PrintedNumbers printed{page.printedNumber, page.printedCount};
+  return drawPage(page, docFm, nullptr, [&](std::vector<ResolvedTable>&, DrawnPage& p) {
+    return table.drawNext(p, page.number, printed, docFm);
+  });
 }
 
 } // namespace pagrino

@@ -22,6 +22,60 @@ std::string rowName(bool header, std::size_t index) {
 
 } // namespace
 
+Error CheckTableGrid(std::size_t cols, std::size_t rows, bool header,
+                     const std::function<void(std::size_t, std::vector<CellSpans>&)>& rowSpans) {
+  // Per column the row after the last one a span covers; per span its row and cell, in the
+  // order of the rows and their cells, for the spans that reach past the last row.
+  std::vector<std::size_t> busyUntil(cols, 0);
+  struct Open {
+    std::size_t row, cell, end;
+  };
+  std::vector<Open> open;
+  std::vector<CellSpans> cells;
+  for (std::size_t r = 0; r < rows; ++r) {
+    cells.clear();
+    rowSpans(r, cells);
+    std::size_t col = 0;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+      const CellSpans& c = cells[k];
+      while (col < cols && busyUntil[col] > r) {
+        ++col;
+      }
+      if (col >= cols) {
+        return msg::TableRowTooManyCells(rowName(header, r), cols);
+      }
+      if (c.ColSpan < 1 || c.RowSpan < 1) {
+        return msg::TableSpanBelowOne(rowName(header, r), k + 1);
+      }
+      const auto span = static_cast<std::size_t>(c.ColSpan);
+      if (col + span > cols) {
+        return msg::TableSpanPastEdge(rowName(header, r), k + 1);
+      }
+      for (std::size_t i = col; i < col + span; ++i) {
+        if (busyUntil[i] > r) {
+          return msg::TableSpanOverSpan(rowName(header, r), k + 1);
+        }
+      }
+      if (c.RowSpan > 1) {
+        const std::size_t end = r + static_cast<std::size_t>(c.RowSpan);
+        for (std::size_t i = col; i < col + span; ++i) {
+          busyUntil[i] = end;
+        }
+        open.push_back(Open{r, k + 1, end});
+      }
+      col += span;
+    }
+    // Spans that end by now can no longer reach past the last row.
+    std::erase_if(open, [&](const Open& o) { return o.end <= r + 1; });
+  }
+  for (const Open& o : open) {
+    if (o.end > rows) {
+      return msg::TableSpanPastEdge(rowName(header, o.row), o.cell);
+    }
+  }
+  return Error();
+}
+
 Result<std::vector<double>> TableColumnWidths(const TableSpec& spec) {
   if (spec.Cols.empty()) {
     return msg::TableWithoutColumns();
@@ -332,12 +386,77 @@ void appendColor(std::string& buf, SimpleColor c, const char* op) {
 }
 
 // Fills only: FillRectNoBorder also strokes the edge with the default line width, which would
-// bleed half a point of every stripe into the rows beside it.
-void fillRect(std::string& buf, double x, double y, double w, double h, SimpleColor col) {
-  buf += "q ";
-  appendColor(buf, col, "rg");
-  appendNums(buf, {x, y, w, h});
-  buf += "re f Q ";
+// bleed half a point of every stripe into the rows beside it. Rectangles of one colour that
+// come one after the other are filled as one path.
+class Fills {
+public:
+  explicit Fills(std::string& buf) : buf_(buf) {}
+  ~Fills() { end(); }
+  Fills(const Fills&) = delete;
+  Fills& operator=(const Fills&) = delete;
+
+  void add(double x, double y, double w, double h, SimpleColor col) {
+    if (!open_ || col != col_) {
+      end();
+      buf_ += "q ";
+      appendColor(buf_, col, "rg");
+      open_ = true;
+      col_ = col;
+    }
+    appendNums(buf_, {x, y, w, h});
+    buf_ += "re ";
+  }
+  void end() {
+    if (open_) {
+      buf_ += "f Q ";
+      open_ = false;
+    }
+  }
+
+private:
+  std::string& buf_;
+  bool open_ = false;
+  SimpleColor col_;
+};
+
+// A grid line from one cell edge, in hundredths of a point as it is written: along is the
+// line's place across (x of a vertical line, y of a horizontal one), from and to its ends;
+// every y negated, so that the lines sort from the top down.
+struct Segment {
+  long long along, from, to;
+  bool operator<(const Segment& o) const {
+    return along != o.along ? along < o.along : from < o.from;
+  }
+};
+
+long long hundredths(double v) { return std::llround(v * 100); }
+
+// The segments of one direction, those that meet end to end on one line joined, each drawn
+// once: a grid of n rows is a few long lines rather than a short one for every cell.
+void appendSegments(std::string& buf, std::vector<Segment>& segments, bool vertical) {
+  std::sort(segments.begin(), segments.end());
+  auto point = [&](long long along, long long at) {
+    const double a = static_cast<double>(along) / 100, b = static_cast<double>(at) / 100;
+    if (vertical) {
+      appendNums(buf, {a, -b});
+    } else {
+      appendNums(buf, {b, -a});
+    }
+  };
+  for (size_t i = 0; i < segments.size();) {
+    const Segment first = segments[i];
+    long long to = first.to;
+    size_t j = i + 1;
+    while (j < segments.size() && segments[j].along == first.along && segments[j].from <= to) {
+      to = std::max(to, segments[j].to);
+      ++j;
+    }
+    point(first.along, first.from);
+    buf += "m ";
+    point(first.along, to);
+    buf += "l ";
+    i = j;
+  }
 }
 
 } // namespace
@@ -352,26 +471,31 @@ Error DrawTableSlice(std::string& buf, const TableSpec& spec, const TableSlice& 
     return Rect(left + b.X, top - b.Top - b.Height, left + b.X + b.Width, top - b.Top);
   };
 
-  if (spec.BgCol) {
-    fillRect(buf, x0, top - slice.Height + bw / 2, inner, slice.Height - bw, *spec.BgCol);
-  }
-  double y = top - bw / 2;
-  for (const TableSliceRow& row : slice.Rows) {
-    std::optional<SimpleColor> fill;
-    if (row.Header) {
-      fill = spec.HeaderBgCol;
-    } else if (row.Index % 2 == 1) {
-      fill = spec.AltCol;
+  {
+    Fills fills(buf);
+    if (spec.BgCol) {
+      fills.add(x0, top - slice.Height + bw / 2, inner, slice.Height - bw, *spec.BgCol);
+      fills.end();
     }
-    if (fill) {
-      fillRect(buf, x0, y - row.Height, inner, row.Height, *fill);
+    double y = top - bw / 2;
+    for (const TableSliceRow& row : slice.Rows) {
+      std::optional<SimpleColor> fill;
+      if (row.Header) {
+        fill = spec.HeaderBgCol;
+      } else if (row.Index % 2 == 1) {
+        fill = spec.AltCol;
+      }
+      if (fill) {
+        fills.add(x0, y - row.Height, inner, row.Height, *fill);
+      }
+      y -= row.Height;
     }
-    y -= row.Height;
-  }
-  for (const PlacedCell& c : slice.Cells) {
-    if (c.Cell.BgCol) {
-      const Rectangle r = pageRect(c.Box);
-      fillRect(buf, r.LL.X, r.LL.Y, r.Width(), r.Height(), *c.Cell.BgCol);
+    fills.end();
+    for (const PlacedCell& c : slice.Cells) {
+      if (c.Cell.BgCol) {
+        const Rectangle r = pageRect(c.Box);
+        fills.add(r.LL.X, r.LL.Y, r.Width(), r.Height(), *c.Cell.BgCol);
+      }
     }
   }
 
@@ -397,29 +521,24 @@ Error DrawTableSlice(std::string& buf, const TableSpec& spec, const TableSlice& 
 
   if (bw > 0) {
     // Every inner line is the right or the bottom edge of exactly one cell, and the empty
-    // cells that fill a short row make the grid whole: each segment is drawn once.
-    std::string lines;
+    // cells that fill a short row make the grid whole.
+    std::vector<Segment> across, down;
     for (const PlacedCell& c : slice.Cells) {
       const Rectangle r = pageRect(c.Box);
       if (static_cast<std::size_t>(c.Col + c.Cell.ColSpan) < cols) {
-        appendNums(lines, {r.UR.X, r.UR.Y});
-        lines += "m ";
-        appendNums(lines, {r.UR.X, r.LL.Y});
-        lines += "l ";
+        down.push_back(Segment{hundredths(r.UR.X), -hundredths(r.UR.Y), -hundredths(r.LL.Y)});
       }
       if (c.Row + static_cast<std::size_t>(c.Cell.RowSpan) < slice.Rows.size()) {
-        appendNums(lines, {r.LL.X, r.LL.Y});
-        lines += "m ";
-        appendNums(lines, {r.UR.X, r.LL.Y});
-        lines += "l ";
+        across.push_back(Segment{-hundredths(r.LL.Y), hundredths(r.LL.X), hundredths(r.UR.X)});
       }
     }
-    if (!lines.empty()) {
+    if (!down.empty() || !across.empty()) {
       buf += "q ";
       appendNums(buf, {bw});
       buf += "w ";
       appendColor(buf, spec.Border.Col, "RG");
-      buf += lines;
+      appendSegments(buf, down, true);
+      appendSegments(buf, across, false);
       buf += "S Q ";
     }
     DrawRect(buf, Rect(x0, top - slice.Height + bw / 2, x0 + inner, top - bw / 2), spec.Border.Col,

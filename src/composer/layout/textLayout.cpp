@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace pagrino {
 
@@ -256,7 +257,7 @@ std::string toUTF8(std::u32string_view s) {
 // height and ascent come from the font's bounding box; the descent step is rounded up to whole
 // points. A text that is no UTF-8 is used byte for byte.
 Result<SetLines> setCoreLines(const TextDescriptor& td, const CoreFontMetrics& font,
-                              const Breaking& b) {
+                              const Breaking& b, bool countOnly = false) {
   SetLines set;
   const int size = td.FontSize;
   const Rectangle fbox = font.fbox;
@@ -299,6 +300,10 @@ Result<SetLines> setCoreLines(const TextDescriptor& td, const CoreFontMetrics& f
   if (!lines.ok()) {
     return lines.error();
   }
+  if (countOnly) {
+    set.shows.resize(lines->size());
+    return set;
+  }
   for (const Piece& line : *lines) {
     // Right-to-left runs are drawn with their characters reversed, brackets mirrored.
     std::u32string visual;
@@ -330,7 +335,8 @@ Result<SetLines> setCoreLines(const TextDescriptor& td, const CoreFontMetrics& f
 // An installed font: each line put in order by its directional runs, each run shaped in its
 // own direction, measured by the shaping's advances. Line height, ascent and descent step come
 // from the font's ascender and descender.
-Result<SetLines> setUserLines(const TextDescriptor& td, truetype::Font& font, const Breaking& b) {
+Result<SetLines> setUserLines(const TextDescriptor& td, truetype::Font& font, const Breaking& b,
+                              bool countOnly = false) {
   const double column = b.column;
   SetLines set;
   const PreparedFont& f = font.prepared();
@@ -375,6 +381,10 @@ Result<SetLines> setUserLines(const TextDescriptor& td, truetype::Font& font, co
   Result<std::vector<Piece>> lines = pieces(ToUTF32(td.Text), b, measure);
   if (!lines.ok()) {
     return lines.error();
+  }
+  if (countOnly) {
+    set.shows.resize(lines->size());
+    return set;
   }
   for (const Piece& line : *lines) {
     truetype::ShapedLine whole;
@@ -431,12 +441,12 @@ Result<SetLines> setUserLines(const TextDescriptor& td, truetype::Font& font, co
   return set;
 }
 
-Result<SetLines> setLines(const TextDescriptor& td, const Breaking& b) {
+Result<SetLines> setLines(const TextDescriptor& td, const Breaking& b, bool countOnly = false) {
   if (const CoreFontMetrics* core = FindCoreFont(td.FontName)) {
-    return setCoreLines(td, *core, b);
+    return setCoreLines(td, *core, b, countOnly);
   }
   if (td.UserFont != nullptr) {
-    return setUserLines(td, *td.UserFont, b);
+    return setUserLines(td, *td.UserFont, b, countOnly);
   }
   if (SplitMultilineStr(td.Text).empty()) {
     return SetLines{};
@@ -445,6 +455,86 @@ Result<SetLines> setLines(const TextDescriptor& td, const Breaking& b) {
 }
 
 } // namespace
+
+namespace {
+
+// The width of a text in a standard font that is one line of printable ASCII, drawn left to
+// right, without a line feed, the two characters that stand for one, or a space at its end:
+// what most table cells hold, set here without the line breaker; none for any other text.
+std::optional<double> plainLineWidth(const TextDescriptor& td, const CoreFontMetrics& font) {
+  const std::string& t = td.Text;
+  if (td.RTL || t.empty() || t.back() == ' ') {
+    return std::nullopt;
+  }
+  unsigned units = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const auto c = static_cast<unsigned char>(t[i]);
+    if (c < 0x20 || c > 0x7E || (c == '\\' && i + 1 < t.size() && t[i + 1] == 'n')) {
+      return std::nullopt;
+    }
+    units += font.codeWidths[c];
+  }
+  return static_cast<double>(units) / 1000 * td.FontSize;
+}
+
+// As breakParagraph allows for sums of widths.
+constexpr double kFitSlack = 1e-9;
+
+double coreLineHeight(const CoreFontMetrics& font, int size) {
+  return (font.fbox.UR.Y - font.fbox.LL.Y) / 1000 * size;
+}
+
+} // namespace
+
+Result<double> ColumnHeight(const TextDescriptor& td, double width) {
+  if (td.Text.empty()) {
+    return 0.0;
+  }
+  const CoreFontMetrics* core = FindCoreFont(td.FontName);
+  if (core != nullptr) {
+    if (std::optional<double> w = plainLineWidth(td, *core); w && *w <= width + kFitSlack) {
+      return coreLineHeight(*core, td.FontSize);
+    }
+  }
+  Result<SetLines> set = setLines(td, Breaking{width, 0, 0}, true);
+  if (!set.ok()) {
+    return set.error();
+  }
+  return static_cast<double>(set->shows.size()) * set->lineHeight;
+}
+
+Result<ColumnLines> SetColumnLines(const TextDescriptor& td, double width) {
+  ColumnLines out;
+  const CoreFontMetrics* core = FindCoreFont(td.FontName);
+  if (core != nullptr && !td.Text.empty()) {
+    if (std::optional<double> w = plainLineWidth(td, *core); w && *w <= width + kFitSlack) {
+      const Rectangle fbox = core->fbox;
+      out.LineHeight = coreLineHeight(*core, td.FontSize);
+      out.Ascent = (fbox.LL.Y + (fbox.UR.Y - fbox.LL.Y)) / 1000 * td.FontSize;
+      out.Descent = std::ceil(-fbox.LL.Y / 1000 * td.FontSize);
+      out.Widths.push_back(*w);
+      std::string show = "(";
+      show += Escape(td.Text);
+      show += ") Tj ";
+      out.Shows.push_back(std::move(show));
+      out.Justify.push_back(false);
+      out.Spaces.push_back(static_cast<size_t>(std::count(td.Text.begin(), td.Text.end(), ' ')));
+      return out;
+    }
+  }
+  Result<SetLines> set = setLines(td, Breaking{width, 0, 0});
+  if (!set.ok()) {
+    return set.error();
+  }
+  out.LineHeight = set->lineHeight;
+  out.Ascent = set->ascent;
+  out.Descent = set->descent;
+  out.Widths = std::move(set->widths);
+  out.Shows = std::move(set->shows);
+  out.Justify = std::move(set->justify);
+  out.Spaces = std::move(set->spaces);
+  return out;
+}
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -236,9 +238,64 @@ public:
   // The regions being read around the current member: each level reads its parts, so the
   // count bounds the recursion.
   mutable int regionDepth = 0;
+  // A list of numbers, each any number.
+  Error numbers(const Node& n, std::vector<double>& out) const {
+    if (n.kind == Kind::Null) {
+      return {};
+    }
+    if (n.kind != Kind::Array) {
+      return wrongType(n, "a list of numbers");
+    }
+    out.clear();
+    for (int32_t c = n.first; c >= 0; c = node(c).next) {
+      const Node& e = node(c);
+      if (e.kind == Kind::Null) {
+        continue;
+      }
+      if (e.kind != Kind::Number) {
+        return msg::JsonWrongType(n.key, "a number", json::KindName(e.kind));
+      }
+      double v = 0;
+      if (Error err = number(e, v)) {
+        return err;
+      }
+      out.push_back(v);
+    }
+    return {};
+  }
+
+  // The one record of cells that give the same keys: a table of many rows repeats the same few.
+  std::shared_ptr<const CellRecord> sharedRecord(CellRecord r) const {
+    std::string key;
+    auto add = [&key](std::string_view part) {
+      key += std::to_string(part.size());
+      key += ':';
+      key += part;
+    };
+    add(std::to_string(r.ColSpan));
+    add(std::to_string(r.RowSpan));
+    add(r.Font ? "font" : "");
+    if (r.Font) {
+      add(r.Font->Name);
+      add(std::to_string(r.Font->Size));
+      add(r.Font->Color);
+      add(r.Font->Lang);
+      add(r.Font->Script);
+    }
+    add(r.Align);
+    add(r.VAlign);
+    add(r.BgCol);
+    add(!r.RTL ? "" : *r.RTL ? "1" : "0");
+    auto [it, fresh] = records_.try_emplace(std::move(key));
+    if (fresh) {
+      it->second = std::make_shared<const CellRecord>(std::move(r));
+    }
+    return it->second;
+  }
 
 private:
   const json::Tree& t_;
+  mutable std::map<std::string, std::shared_ptr<const CellRecord>, std::less<>> records_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -260,6 +317,10 @@ std::span<const Member<ImageBox>> membersOf(const ImageBox*);
 std::span<const Member<Band>> membersOf(const Band*);
 std::span<const Member<Divider>> membersOf(const Divider*);
 std::span<const Member<Regions>> membersOf(const Regions*);
+struct CellFields;
+std::span<const Member<CellFields>> membersOf(const CellFields*);
+std::span<const Member<TableHeader>> membersOf(const TableHeader*);
+std::span<const Member<Table>> membersOf(const Table*);
 std::span<const Member<Content>> membersOf(const Content*);
 std::span<const Member<PageDescription>> membersOf(const PageDescription*);
 std::span<const Member<Description>> membersOf(const Description*);
@@ -381,6 +442,79 @@ template <auto M> Error asOneOrMoreTexts(const Decoder& d, const Node& n, Record
     return Decoder::wrongType(n, "a string or a list");
   }
   return asTexts<M>(d, n, r);
+}
+
+template <auto M> Error asNumbers(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  return d.numbers(n, r.*M);
+}
+
+// A cell written as a record, before its keys other than the text go into a shared record.
+struct CellFields {
+  std::string Value;
+  CellRecord Rec;
+};
+
+// A cell: a text, or a record.
+Error decodeCell(const Decoder& d, const Node& n, Cell& out) {
+  if (n.kind == Kind::String) {
+    return d.text(n, out.Value);
+  }
+  if (n.kind != Kind::Object) {
+    return Decoder::wrongType(n, "a string or an object");
+  }
+  CellFields f;
+  if (Error e = decodeRecord(d, n, f)) {
+    return e;
+  }
+  out.Value = std::move(f.Value);
+  const CellRecord& r = f.Rec;
+  if (r.ColSpan != 1 || r.RowSpan != 1 || r.Font || !r.Align.empty() || !r.VAlign.empty() ||
+      !r.BgCol.empty() || r.RTL) {
+    out.Record = d.sharedRecord(std::move(f.Rec));
+  }
+  return {};
+}
+
+// Rows of cells: a list of lists. A null row or cell is none, as in every list.
+template <auto M> Error asRows(const Decoder& d, const Node& n, RecordOf<M>& r) {
+  CellRows& rows = r.*M;
+  if (n.kind == Kind::Null) {
+    return {};
+  }
+  if (n.kind != Kind::Array) {
+    return Decoder::wrongType(n, "a list");
+  }
+  size_t count = 0;
+  for (int32_t c = n.first; c >= 0; c = d.node(c).next) {
+    ++count;
+  }
+  rows.clear();
+  rows.reserve(count);
+  for (int32_t c = n.first; c >= 0; c = d.node(c).next) {
+    const Node& rowNode = d.node(c);
+    if (rowNode.kind == Kind::Null) {
+      continue;
+    }
+    if (rowNode.kind != Kind::Array) {
+      return Decoder::wrongType(rowNode, "a list");
+    }
+    std::vector<Cell>& row = rows.emplace_back();
+    size_t cells = 0;
+    for (int32_t k = rowNode.first; k >= 0; k = d.node(k).next) {
+      ++cells;
+    }
+    row.reserve(cells);
+    for (int32_t k = rowNode.first; k >= 0; k = d.node(k).next) {
+      const Node& cellNode = d.node(k);
+      if (cellNode.kind == Kind::Null) {
+        continue;
+      }
+      if (Error e = decodeCell(d, cellNode, row.emplace_back())) {
+        return e;
+      }
+    }
+  }
+  return {};
 }
 
 // A guide is its "pos" alone.
@@ -632,6 +766,55 @@ constexpr Member<FieldGroup> kFieldGroupMembers[] = {
     {"margin", asRecord<&FieldGroup::Margin>},   {"hide", asBool<&FieldGroup::Hide>},
 };
 
+constexpr Member<CellFields> kCellMembers[] = {
+    {"value", [](const Decoder& d, const Node& n, CellFields& c) { return d.text(n, c.Value); }},
+    {"colspan",
+     [](const Decoder& d, const Node& n, CellFields& c) { return d.integer(n, c.Rec.ColSpan); }},
+    {"rowspan",
+     [](const Decoder& d, const Node& n, CellFields& c) { return d.integer(n, c.Rec.RowSpan); }},
+    {"font",
+     [](const Decoder& d, const Node& n, CellFields& c) {
+       return d.optional(n, c.Rec.Font, decodeRecord<FontDescription>);
+     }},
+    {"align",
+     [](const Decoder& d, const Node& n, CellFields& c) { return d.text(n, c.Rec.Align); }},
+    {"valign",
+     [](const Decoder& d, const Node& n, CellFields& c) { return d.text(n, c.Rec.VAlign); }},
+    {"bgcol",
+     [](const Decoder& d, const Node& n, CellFields& c) { return d.text(n, c.Rec.BgCol); }},
+    {"rtl",
+     [](const Decoder& d, const Node& n, CellFields& c) -> Error {
+       if (n.kind == Kind::Null) {
+         return {};
+       }
+       bool v = false;
+       if (Error e = d.boolean(n, v)) {
+         return e;
+       }
+       c.Rec.RTL = v;
+       return {};
+     }},
+};
+
+constexpr Member<TableHeader> kTableHeaderMembers[] = {
+    {"rows", asRows<&TableHeader::Rows>},
+    {"font", asRecord<&TableHeader::Font>},
+    {"bgcol", asText<&TableHeader::BgCol>},
+    {"repeat", asBool<&TableHeader::Repeat>},
+};
+
+constexpr Member<Table> kTableMembers[] = {
+    {"name", asText<&Table::Name>},         {"pos", asPosition<&Table::Position>},
+    {"anchor", asText<&Table::Anchor>},     {"dx", asLength<&Table::Dx>},
+    {"dy", asLength<&Table::Dy>},           {"width", asLength<&Table::Width>},
+    {"cols", asNumbers<&Table::Cols>},      {"rows", asRows<&Table::Rows>},
+    {"header", asRecord<&Table::Header>},   {"font", asRecord<&Table::Font>},
+    {"align", asText<&Table::Align>},       {"valign", asText<&Table::VAlign>},
+    {"padding", asRecord<&Table::Padding>}, {"border", asRecord<&Table::Border>},
+    {"bgcol", asText<&Table::BgCol>},       {"altcol", asText<&Table::AltCol>},
+    {"rtl", asOptionalBool<&Table::RTL>},   {"hide", asBool<&Table::Hide>},
+};
+
 // The members that the document, a page and a content share, in one table.
 constexpr Member<Declarations> kDeclarationMembers[] = {
     {"fonts", asTable<&Declarations::Fonts>},
@@ -647,6 +830,7 @@ constexpr Member<Declarations> kDeclarationMembers[] = {
     {"paddings", asTable<&Declarations::Paddings>},
     {"boxes", asTable<&Declarations::BoxPool>},
     {"fieldgroups", asTable<&Declarations::FieldGroupPool>},
+    {"tables", asTable<&Declarations::TablePool>},
 };
 
 constexpr Member<Content> kContentMembers[] = {
@@ -655,6 +839,7 @@ constexpr Member<Content> kContentMembers[] = {
     {"image", asList<&Content::Images>},
     {"bar", asList<&Content::Bars>},
     {"box", asList<&Content::Boxes>},
+    {"table", asList<&Content::Tables>},
     {"regions", asRegions},
     {"fieldgroup", asList<&Content::FieldGroups>},
 };
@@ -694,6 +879,9 @@ std::span<const Member<ImageBox>> membersOf(const ImageBox*) { return kImageMemb
 std::span<const Member<Band>> membersOf(const Band*) { return kBandMembers; }
 std::span<const Member<Divider>> membersOf(const Divider*) { return kDividerMembers; }
 std::span<const Member<Regions>> membersOf(const Regions*) { return kRegionsMembers; }
+std::span<const Member<CellFields>> membersOf(const CellFields*) { return kCellMembers; }
+std::span<const Member<TableHeader>> membersOf(const TableHeader*) { return kTableHeaderMembers; }
+std::span<const Member<Table>> membersOf(const Table*) { return kTableMembers; }
 std::span<const Member<Content>> membersOf(const Content*) { return kContentMembers; }
 std::span<const Member<PageDescription>> membersOf(const PageDescription*) { return kPageMembers; }
 std::span<const Member<Description>> membersOf(const Description*) { return kDescriptionMembers; }

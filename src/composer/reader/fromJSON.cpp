@@ -52,8 +52,7 @@ Result<RenderedPages> drawDescription(pdf::Document& doc, const ComposeContext& 
   if (!d.ok()) {
     return d.error();
   }
-  contents = std::make_unique<ContentStreams>(static_cast<size_t>(d->pageCount));
-  return RenderPages(*d, ctx, contents.get(), &doc);
+  return RenderPages(*d, ctx, &contents, &doc);
 }
 
 // The fields become widgets of their pages, the last `drawn` pages of the page tree, and the

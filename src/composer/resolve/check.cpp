@@ -364,6 +364,20 @@ Error checkFieldIDs(const std::vector<CheckedPage>& pages) {
   return {};
 }
 
+// The named tables are taken apart as they are checked: their cells' texts move.
+Error checkTablePool(Declarations& level, const ColorTable* colors, const FontCatalogue* fonts,
+                     CheckedLevel& out) {
+  for (auto& [name, t] : level.TablePool) {
+    Result<CheckedTable> c =
+        CheckTable(std::move(t), false, msg::NamedTablePlace(name), colors, fonts);
+    if (!c.ok()) {
+      return c.error();
+    }
+    out.tables.insert_or_assign(name, std::move(*c));
+  }
+  return {};
+}
+
 // A level's messages for a single record given beside its table.
 struct SpacingMessages {
   Error (*border)();
@@ -415,6 +429,25 @@ Error checkSpacing(const Declarations& level, const SpacingMessages& both, const
   return checkTable(level.BoxPool, out.boxes, [&](const Box& b) { return CheckBox(b, colors); });
 }
 
+// A content's named tables, then its tables; where names the content in failures ("page 1",
+// "page 1, region left").
+Error checkTables(Content& c, const std::string& where, const ColorTable& colors,
+                  const FontCatalogue* fonts, CheckedContent& out) {
+  if (Error e = checkTablePool(c, &colors, fonts, out)) {
+    return e;
+  }
+  out.tableList.reserve(c.Tables.size());
+  for (size_t i = 0; i < c.Tables.size(); ++i) {
+    const std::string place = msg::TablePlace(where, i + 1, c.Tables[i].Name);
+    Result<CheckedTable> ct = CheckTable(std::move(c.Tables[i]), true, place, &colors, fonts);
+    if (!ct.ok()) {
+      return ct.error();
+    }
+    out.tableList.push_back(std::move(*ct));
+  }
+  return {};
+}
+
 Error checkContent(Content& c, const ColorTable& colors, const FontCatalogue* fonts,
                    CheckedContent& out, const std::string& dateLayout, const std::string& where) {
   if (Error e = optionalColor(c.BgCol, &colors, out.bgCol)) {
@@ -442,6 +475,9 @@ Error checkContent(Content& c, const ColorTable& colors, const FontCatalogue* fo
       return e;
     }
     if (Error e = checkImagePool(c, &colors, out)) {
+      return e;
+    }
+    if (Error e = checkTablePool(c, &colors, fonts, out)) {
       return e;
     }
     if (Error e = checkFieldGroupPool(c, &colors, fonts, dateLayout, out)) {
@@ -505,6 +541,9 @@ Error checkContent(Content& c, const ColorTable& colors, const FontCatalogue* fo
     }
     out.imageBoxes.push_back(std::move(*ci));
   }
+  if (Error e = checkTables(c, where, colors, fonts, out)) {
+    return e;
+  }
   return checkContentFields(c, &colors, fonts, dateLayout, where, out);
 }
 
@@ -544,6 +583,9 @@ Error checkPage(PageDescription& p, const CheckedDescription& doc, const FontCat
     return e;
   }
   if (Error e = checkFieldGroupPool(p, &doc.colors, fonts, doc.dateFormat, out)) {
+    return e;
+  }
+  if (Error e = checkTablePool(p, &doc.colors, fonts, out)) {
     return e;
   }
   if (!p.Content) {
@@ -661,6 +703,9 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
     return e;
   }
   if (Error e = checkImagePool(d, &out.colors, out)) {
+    return e;
+  }
+  if (Error e = checkTablePool(d, &out.colors, fonts, out)) {
     return e;
   }
   if (Error e = checkFieldGroupPool(d, &out.colors, fonts, out.dateFormat, out)) {

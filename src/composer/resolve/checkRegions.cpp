@@ -31,6 +31,7 @@ Result<RegionParts> CheckRegions(Content& c, const ColorTable& colors, CheckedCo
       {"text", !c.TextBoxes.empty()},
       {"guides", !c.Guides.empty()},
       {"image", !c.Images.empty()},
+      {"table", !c.Tables.empty()},
       {"fieldgroup", !c.FieldGroups.empty()},
       {"textfield", !c.TextFields.empty()},
       {"datefield", !c.DateFields.empty()},

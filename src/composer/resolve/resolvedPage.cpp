@@ -7,7 +7,9 @@
 #include "composer/resolve/resolvedFields.h"
 #include "composer/resolve/sources.h"
 
+#include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace pagrino {
 namespace {
@@ -67,6 +69,10 @@ struct ContentContext {
   int pageNr = 0;
   const FileTable* pageFiles = nullptr;
   Rectangle crop; // the visible page: a field's label reaching past it is moved back inside
+  // What %p and %P print: the page's place among the file's pages and their number, the
+  // continuation pages of tables counted.
+  int printedNumber = 0;
+  int printedCount = 0;
 };
 
 // The box's own margin on each side, its reference applied (images and text boxes alike).
@@ -116,8 +122,8 @@ Result<ResolvedTextBox> resolveTextBox(const CheckedTextBox& own, size_t boxNr,
   }
   out.Place = region.empty() ? msg::TextBoxPlace(ctx.pageNr, boxNr, own.Name)
                              : msg::RegionTextBoxPlace(ctx.pageNr, region, boxNr, own.Name);
-  Result<std::string> text =
-      ExpandPlaceholders(tb->Value, doc.timestampFormat, ctx.now, ctx.pageNr, doc.pageCount);
+  Result<std::string> text = ExpandPlaceholders(tb->Value, doc.timestampFormat, ctx.now,
+                                                ctx.printedNumber, ctx.printedCount);
   if (!text.ok()) {
     return msg::InTextBox(out.Place, text.error());
   }
@@ -218,6 +224,36 @@ Result<ResolvedImage> resolveImage(const CheckedImage& own, const LevelScope& sc
     out.position = NormalizeCoord(im->x, im->y, out.area, doc.origin, false);
   }
   return out;
+}
+
+// The shown tables of a content, standing in its content box; the first that cannot be
+// resolved ends them in failure. Only the tables of a page's own content (region empty) may go
+// on to pages of their own.
+void resolveTables(const CheckedContent& c, const LevelScope& scope, const ContentContext& ctx,
+                   const std::string& region, ResolvedContent& out, Error& failure) {
+  const TableLookups named{LevelScope::lookup(scope.tables), LevelScope::lookup(scope.fonts),
+                           LevelScope::lookup(scope.borders), LevelScope::lookup(scope.paddings)};
+  const LoadTableFont load = [&ctx](const CheckedFont& f) {
+    return resolveFont(f, ctx.fonts, ctx.load);
+  };
+  for (size_t i = 0; i < c.tableList.size(); ++i) {
+    const CheckedTable& t = c.tableList[i];
+    if (t.Hide) {
+      continue;
+    }
+    const std::string where = "page " + std::to_string(ctx.pageNr);
+    std::string place =
+        msg::TablePlace(region.empty() ? where : where + ", region " + region, i + 1, t.Name);
+    Result<ResolvedTable> r =
+        ResolveTable(t, std::move(place), named, load, out.box, ctx.doc.origin, region.empty());
+    if (!r.ok()) {
+      failure = r.error();
+      return;
+    }
+    r->TimestampFormat = ctx.doc.timestampFormat;
+    r->Now = ctx.now;
+    out.tables.push_back(std::move(*r));
+  }
 }
 
 // A guide's point in page coordinates; a negative position asks for the centre, which the
@@ -336,6 +372,10 @@ Error resolveContent(const CheckedContent& c, const LevelScope& scope, bool ownF
     }
     out.images.push_back(std::move(*r));
   }
+  resolveTables(c, scope, ctx, region, out, failure);
+  if (failure) {
+    return {};
+  }
   const FieldScope fields{
       region.empty() ? "page " + std::to_string(ctx.pageNr)
                      : "page " + std::to_string(ctx.pageNr) + ", region " + region,
@@ -349,8 +389,8 @@ Error resolveContent(const CheckedContent& c, const LevelScope& scope, bool ownF
       scope.fieldGroups,
       [&ctx](const CheckedFont& f) { return resolveFont(f, ctx.fonts, ctx.load); },
       [&ctx](const std::string& v) {
-        return ExpandPlaceholders(v, ctx.doc.timestampFormat, ctx.now, ctx.pageNr,
-                                  ctx.doc.pageCount);
+        return ExpandPlaceholders(v, ctx.doc.timestampFormat, ctx.now, ctx.printedNumber,
+                                  ctx.printedCount);
       },
       doc.dateFormat};
   if (Error e = ResolveFields(c.groupList, c.fields, fields, out.form)) {
@@ -443,7 +483,7 @@ Point NormalizeCoord(double x, double y, const Rectangle& r, Corner origin, bool
 }
 PageResolver::PageResolver(const CheckedDescription& d, const platform::LocalTime& now,
                            const FontCatalogue* fonts)
-    : doc_(d), now_(now), docFonts_(d.fonts), fonts_(fonts) {
+    : doc_(d), now_(now), docFonts_(d.fonts), fonts_(fonts), printedCount_(d.pageCount) {
   // A document font named "$x" takes its name and the rest from the document font "x"; one
   // level deep, in name order.
   for (auto& [name, f] : docFonts_) {
@@ -459,10 +499,30 @@ PageResolver::PageResolver(const CheckedDescription& d, const platform::LocalTim
   }
 }
 
+void PageResolver::setContinuations(std::vector<int> after) {
+  before_.assign(static_cast<size_t>(doc_.pageCount), 0);
+  int sum = 0;
+  for (size_t i = 0; i < before_.size(); ++i) {
+    before_[i] = sum;
+    sum += i < after.size() ? after[i] : 0;
+  }
+  printedCount_ = doc_.pageCount + sum;
+}
+
+int PageResolver::printedNumber(int nr) const {
+  const auto i = static_cast<size_t>(nr - 1);
+  return nr + (i < before_.size() ? before_[i] : 0);
+}
+
 Result<FontCatalogue::Loaded> PageResolver::userFont(const std::string& name) {
   // Read once per composition; a warning of reading it comes with the first box that uses it.
   if (auto it = loaded_.find(name); it != loaded_.end()) {
-    return FontCatalogue::Loaded{it->second, {}};
+    FontCatalogue::Loaded again{it->second, {}};
+    if (auto held = heldWarnings_.find(name); held != heldWarnings_.end() && !tablesOnly_) {
+      again.warning = std::move(held->second);
+      heldWarnings_.erase(held);
+    }
+    return again;
   }
   if (fonts_ == nullptr) {
     return FontCatalogue::Loaded{};
@@ -470,11 +530,15 @@ Result<FontCatalogue::Loaded> PageResolver::userFont(const std::string& name) {
   Result<FontCatalogue::Loaded> font = fonts_->load(name);
   if (font.ok() && font->font) {
     loaded_.emplace(name, font->font);
+    if (tablesOnly_ && !font->warning.empty()) {
+      heldWarnings_.insert_or_assign(name, std::move(font->warning));
+      font->warning.clear();
+    }
   }
   return font;
 }
 
-Result<ResolvedBand> PageResolver::band(const CheckedBand& b, std::string_view name, int nr) {
+Result<ResolvedBand> PageResolver::band(const CheckedBand& b, std::string_view name, int printed) {
   ResolvedBand out;
   out.Name = name;
   out.align = b.align;
@@ -524,7 +588,7 @@ Result<ResolvedBand> PageResolver::band(const CheckedBand& b, std::string_view n
   }
   out.Font = std::move(*font);
   Result<std::string> text =
-      ExpandPlaceholders(b.Value, doc_.timestampFormat, now_, nr, doc_.pageCount);
+      ExpandPlaceholders(b.Value, doc_.timestampFormat, now_, printed, printedCount_);
   if (!text.ok()) {
     return msg::InTextBox(out.Name, text.error());
   }
@@ -532,15 +596,63 @@ Result<ResolvedBand> PageResolver::band(const CheckedBand& b, std::string_view n
   return out;
 }
 
-Result<ResolvedPage> PageResolver::page(int nr) {
+Result<ResolvedPage> PageResolver::page(int nr) { return resolve(nr, Mode::Page); }
+
+Result<std::vector<ResolvedTable>> PageResolver::tables(int nr) {
+  tablesOnly_ = true;
+  Result<ResolvedPage> p = resolve(nr, Mode::Tables);
+  tablesOnly_ = false;
+  if (!p.ok()) {
+    return p.error();
+  }
+  if (p->failure) {
+    return p->failure;
+  }
+  return std::move(p->tables);
+}
+
+Result<ResolvedPage> PageResolver::continuation(const ResolvedPage& of, int k) {
+  ResolvedPage out;
+  out.number = of.number;
+  out.printedNumber = of.printedNumber + k;
+  out.printedCount = printedCount_;
+  out.MediaBox = of.MediaBox;
+  out.CropBox = of.CropBox;
+  out.background = of.background;
+  out.hasContent = true;
+  out.area = of.area;
+  out.borderRect = of.borderRect;
+  out.box = of.box;
+  out.contentBackground = of.contentBackground;
+  out.border = of.border;
+  out.outlines = of.outlines;
+  for (auto [checked, name, from, to] :
+       {std::tuple{&doc_.header, "header", &of.header, &out.header},
+        std::tuple{&doc_.footer, "footer", &of.footer, &out.footer}}) {
+    if (*checked && *from) {
+      Result<ResolvedBand> b = band(**checked, name, out.printedNumber);
+      if (!b.ok()) {
+        return b.error();
+      }
+      b->rect = (*from)->rect;
+      *to = std::move(*b);
+    }
+  }
+  return out;
+}
+
+Result<ResolvedPage> PageResolver::resolve(int nr, Mode mode) {
   ResolvedPage out;
   out.number = nr;
+  out.printedNumber = printedNumber(nr);
+  out.printedCount = printedCount_;
   const CheckedPage* rec = nullptr;
-  while (next_ < doc_.pages.size() && doc_.pages[next_].number < nr) {
-    ++next_;
-  }
-  if (next_ < doc_.pages.size() && doc_.pages[next_].number == nr) {
-    rec = &doc_.pages[next_++];
+  // Pages are resolved in ascending order, once to count the pages that tables add and once
+  // to draw them.
+  auto at = std::lower_bound(doc_.pages.begin(), doc_.pages.end(), nr,
+                             [](const CheckedPage& p, int n) { return p.number < n; });
+  if (at != doc_.pages.end() && at->number == nr) {
+    rec = &*at;
   }
   out.MediaBox = rec != nullptr ? rec->mediaBox : doc_.mediaBox;
   out.CropBox = rec != nullptr ? rec->cropBox : doc_.cropBox;
@@ -557,8 +669,11 @@ Result<ResolvedPage> PageResolver::page(int nr) {
   // The bands lie across the crop box at its top and bottom, each its offset from the edge;
   // the content area is what they leave.
   out.area = out.CropBox;
+  // Counting the tables' pages needs the bands' places, not their texts.
+  const bool texts = mode == Mode::Page;
   if (doc_.header) {
-    Result<ResolvedBand> h = band(*doc_.header, "header", nr);
+    Result<ResolvedBand> h = texts ? band(*doc_.header, "header", out.printedNumber)
+                                   : Result<ResolvedBand>(ResolvedBand{});
     if (!h.ok()) {
       return h.error();
     }
@@ -568,7 +683,8 @@ Result<ResolvedPage> PageResolver::page(int nr) {
     out.header = std::move(*h);
   }
   if (doc_.footer) {
-    Result<ResolvedBand> f = band(*doc_.footer, "footer", nr);
+    Result<ResolvedBand> f = texts ? band(*doc_.footer, "footer", out.printedNumber)
+                                   : Result<ResolvedBand>(ResolvedBand{});
     if (!f.ok()) {
       return f.error();
     }
@@ -581,11 +697,20 @@ Result<ResolvedPage> PageResolver::page(int nr) {
     return msg::BandsFillPage(nr);
   }
   const LoadFont load = [this](const std::string& name) { return userFont(name); };
-  const ContentContext ctx{doc_, now_, fonts_, load, nr, &rec->files, out.CropBox};
+  const ContentContext ctx{
+      doc_, now_, fonts_, load, nr, &rec->files, out.CropBox, out.printedNumber, out.printedCount};
+  out.outlines = doc_.contentBox;
+  if (mode == Mode::Tables) {
+    // Counting the tables' pages needs the content's frame and its own tables alone.
+    if (Error e = resolveFrame(scope, false, out)) {
+      return e;
+    }
+    resolveTables(c, scope, ctx, "", out, out.failure);
+    return out;
+  }
   if (Error e = resolveContent(c, scope, false, ctx, std::nullopt, "", out, out.failure)) {
     return e;
   }
-  out.outlines = doc_.contentBox;
   return out;
 }
 

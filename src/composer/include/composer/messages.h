@@ -187,5 +187,21 @@ Error NegativeFieldKey(std::string_view key, double value);
 Error UnknownLabelPos(std::string_view pos);
 Error UnknownOrient(std::string_view orient);
 Error NoDateFormat();
+// Tables placed by descriptions. A table's failures name it: InTable puts its place ("page 1,
+// table 2") after the "pagrino: " of the failure, and drops the "table " of "table row 3",
+// "table header ...", "table column 2" and "table width" after it.
+Error InTable(std::string_view place, const Error& e);
+// "page 1, table 2", with its name in quotation marks when it has one; where names the content
+// ("page 1", "page 1, region left").
+std::string TablePlace(std::string_view where, size_t tableNr, std::string_view name);
+// "named table \"prices\"".
+std::string NamedTablePlace(std::string_view name);
+Error InvalidTableReference();
+Error TableWithoutFont();
+Error TableNegativeWidth(double width);
+Error UnknownVerticalAlignment(std::string_view name);
+Error UnknownNamedTable(std::string_view name);
+Error TableDoesNotFitArea(size_t rowsThatFit, size_t rows);
+Error TablePagesMiscounted(int pageNr, int counted, int drawn);
 
 } // namespace pagrino::msg

@@ -10,6 +10,7 @@
 #include "fonts/catalogue.h"
 #include "pdf/document.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,12 +46,14 @@ struct RenderedPages {
   std::vector<size_t> fieldPages;
 };
 
-// Resolves and draws every page in page-number order. With `contents`, each page's content
-// stream text goes there as soon as the page is drawn, and the drawn pages keep none. Images
-// become objects of doc, each file once; a description with images fails without doc.
+// Resolves and draws every page in page-number order, each followed by the continuation pages
+// of its tables, which are counted before any page is drawn. With `contents`, a ContentStreams
+// for that many pages is made there, each page's content stream text goes there as soon as
+// the page is drawn, and the drawn pages keep none. Images become objects of doc, each file
+// once; a description with images fails without doc.
 [[nodiscard]] Result<RenderedPages> RenderPages(const CheckedDescription& d,
                                                 const ComposeContext& ctx,
-                                                ContentStreams* contents = nullptr,
+                                                std::unique_ptr<ContentStreams>* contents = nullptr,
                                                 pdf::Document* doc = nullptr);
 
 } // namespace pagrino

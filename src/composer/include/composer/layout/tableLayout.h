@@ -97,6 +97,20 @@ struct TableSlice {
   double Height = 0; // the rows and the outline
 };
 
+// The spans of one cell, for CheckTableGrid.
+struct CellSpans {
+  int ColSpan = 1;
+  int RowSpan = 1;
+};
+
+// Checks rows of cells against the columns and the spans of the rows before them, with the
+// messages and in the order of the layout's own checks, without laying anything out: for
+// checking a table before its pages are drawn. rowSpans(i, out) puts row i's cells into out;
+// header rows' spans must end within the header, body rows' within the body.
+[[nodiscard]] Error
+CheckTableGrid(std::size_t cols, std::size_t rows, bool header,
+               const std::function<void(std::size_t, std::vector<CellSpans>&)>& rowSpans);
+
 // The columns' widths: the table's width less the outline, shared by weight. Fails for a
 // table without columns, a weight that is not positive, or a table wider than its room.
 [[nodiscard]] Result<std::vector<double>> TableColumnWidths(const TableSpec& spec);
@@ -110,6 +124,9 @@ public:
   [[nodiscard]] Result<std::vector<TableSlice>> AddRow(TableRow row);
   // The last slice; a table without rows still shows its header.
   [[nodiscard]] Result<std::vector<TableSlice>> Finish();
+
+  // The page of the slice being filled: 0 the table's own, n its n-th continuation page.
+  int fillingPage() const { return slice_.Page; }
 
   // Rows held for slices not yet handed back, for callers that watch their memory.
   std::size_t HeldRows() const { return slice_.Rows.size() + group_.Rows.size(); }

@@ -60,4 +60,25 @@ Result<Rectangle> WriteMultiLineAnchored(std::string& buf, const Rectangle& area
 Result<Rectangle> WriteColumn(std::string& buf, const Rectangle& area, double width,
                               const TextDescriptor& td);
 
+// The lines of a text set in a column, measured and ready to be shown, for writers that place
+// many small blocks themselves (table cells) rather than write each as a block of its own.
+// Lines follow each other at LineHeight; a line's box reaches Descent below its baseline.
+struct ColumnLines {
+  double LineHeight = 0, Ascent = 0, Descent = 0;
+  std::vector<double> Widths;     // of each line
+  std::vector<std::string> Shows; // the operators that show each line, each followed by a blank
+  // Whether a line of a standard font is widened at its word spaces when justified (a line of
+  // an installed font comes widened already), and its word spaces.
+  std::vector<bool> Justify;
+  std::vector<size_t> Spaces;
+};
+
+// Sets td's text in a column of the given width as WriteColumn does: its font and size, its
+// direction and, for an installed font, the widening of justified lines (td.HAlign). The
+// characters a font cannot show go to td.MissingChars.
+Result<ColumnLines> SetColumnLines(const TextDescriptor& td, double width);
+// The height of the same lines, their number times the line height, without setting them:
+// nothing is recorded as shown. An empty text takes none.
+Result<double> ColumnHeight(const TextDescriptor& td, double width);
+
 } // namespace pagrino

@@ -6,6 +6,7 @@
 #include "composer/model/imageBox.h"
 #include "composer/model/region.h"
 #include "composer/model/shapes.h"
+#include "composer/model/table.h"
 #include "composer/model/textBox.h"
 
 #include <optional>
@@ -24,6 +25,7 @@ struct Content : Declarations, FieldLists {
   std::optional<pagrino::Regions> Regions;
   // "fieldgroup"; the fields themselves are the lists of FieldLists, one per kind.
   std::vector<FieldGroup> FieldGroups;
+  std::vector<Table> Tables; // "table", drawn in list order after the images
 };
 
 } // namespace pagrino

@@ -7,6 +7,7 @@
 #include "composer/model/margin.h"
 #include "composer/model/namedTable.h"
 #include "composer/model/shapes.h"
+#include "composer/model/table.h"
 #include "composer/model/textBox.h"
 
 #include <optional>
@@ -29,6 +30,7 @@ struct Declarations {
   NamedTable<pagrino::Box> BoxPool; // "boxes"
   // "fieldgroups": named field groups, whose fields are the named fields.
   NamedTable<FieldGroup> FieldGroupPool;
+  NamedTable<Table> TablePool; // "tables"
   std::string BgCol;
 };
 

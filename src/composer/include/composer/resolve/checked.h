@@ -9,6 +9,7 @@
 #include "composer/resolve/checkedFont.h"
 #include "composer/resolve/checkedRegions.h"
 #include "composer/resolve/checkedShapes.h"
+#include "composer/resolve/checkedTable.h"
 #include "composer/resolve/placement.h"
 #include "composer/values/geometry.h"
 #include "composer/values/parseColor.h"
@@ -83,6 +84,7 @@ struct CheckedLevel {
   NamedTable<CheckedImage> images;
   NamedTable<CheckedBox> boxes;
   NamedTable<CheckedFieldGroup> fieldGroups; // "fieldgroups"
+  NamedTable<CheckedTable> tables;
   std::optional<SimpleColor> bgCol;
 };
 
@@ -95,6 +97,7 @@ struct CheckedContent : CheckedLevel {
   std::optional<CheckedRegions> regions;
   std::vector<CheckedFieldGroup> groupList; // "fieldgroup"
   std::vector<CheckedField> fields;         // the kinds in the order of FieldLists
+  std::vector<CheckedTable> tableList;      // "table"
 };
 
 // Named files of image sources, by lower-cased name.

@@ -7,6 +7,7 @@
 
 namespace pagrino {
 
+// A font as checked: its name, when it is no reference, a standard or installed font.
 struct CheckedFont {
   std::string Name; // a standard font, a user font, or "$" and a named font
   int Size = 0;     // 0 when not given

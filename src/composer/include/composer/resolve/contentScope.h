@@ -63,6 +63,7 @@ struct LevelScope {
   Scope<CheckedTextBox> texts;
   Scope<CheckedImage> images;
   Scope<CheckedBox> boxes;
+  Scope<CheckedTable> tables;
   // The named field groups of this level and each level further out, the innermost first.
   std::vector<const NamedTable<CheckedFieldGroup>*> fieldGroups;
 

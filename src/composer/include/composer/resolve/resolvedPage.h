@@ -4,7 +4,9 @@
 #include "base/error.h"
 #include "composer/forms/formFields.h"
 #include "composer/resolve/checked.h"
+#include "composer/resolve/resolvedFont.h"
 #include "composer/resolve/resolvedShapes.h"
+#include "composer/resolve/resolvedTable.h"
 #include "composer/values/geometry.h"
 #include "composer/values/simpleColor.h"
 #include "fonts/catalogue.h"
@@ -17,18 +19,6 @@
 // The second half of the resolve step: one page with inheritance and every reference applied,
 // as values that the drawing takes as they are.
 namespace pagrino {
-
-struct ResolvedFont {
-  std::string Name;
-  int Size = 0;
-  SimpleColor Color; // black when no level gives one
-  std::string Lang;
-  // An installed font's prepared data; null for the standard fonts.
-  std::shared_ptr<const PreparedFont> User;
-  // A warning of reading it (the built-in font drawn from the program's own copy), given with
-  // the first text box of the composition that uses the font; empty when there is none.
-  std::string warning;
-};
 
 struct ResolvedTextBox {
   std::string Place; // for failures: "page 1, text box 2"
@@ -108,6 +98,7 @@ struct ResolvedContent {
   std::vector<ResolvedTextBox> textBoxes;       // the shown ones, in list order
   std::vector<Point> guides;                    // hair crosses through the content box
   std::vector<ResolvedImage> images;            // the shown ones, in list order
+  std::vector<ResolvedTable> tables;            // the shown ones, in list order
   ResolvedForm form;                            // field groups, labels and fields
   // A content with regions: its two parts (left and right, or top and bottom), each split off
   // the content box, and the divider between them when it is drawn.
@@ -116,7 +107,12 @@ struct ResolvedContent {
 };
 
 struct ResolvedPage : ResolvedContent {
-  int number = 0; // from 1
+  int number = 0; // from 1, as the description numbers it: messages name it
+  // What %p and %P print: the page's place among the pages of the file and their number, the
+  // continuation pages of tables counted. A continuation page has its own, and the number of
+  // the page it continues.
+  int printedNumber = 0;
+  int printedCount = 0;
   Rectangle MediaBox;
   Rectangle CropBox;
   std::optional<SimpleColor> background; // over the crop box
@@ -144,12 +140,28 @@ public:
                const FontCatalogue* fonts);
 
   int pageCount() const { return doc_.pageCount; }
-  // Page number nr (from 1 to pageCount()); pages are asked for in ascending order.
+  // Page number nr (from 1 to pageCount()).
   [[nodiscard]] Result<ResolvedPage> page(int nr);
 
+  // The continuation pages that follow each page (after[nr - 1] those after page nr): from
+  // here on %p and %P count them.
+  void setContinuations(std::vector<int> after);
+  // What %p prints on page nr, and what %P prints.
+  int printedNumber(int nr) const;
+  int printedCount() const { return printedCount_; }
+  // The tables that page nr shows, for counting the pages they take before any page is drawn:
+  // the page's frame and its tables resolved, nothing else. An installed font read here gives
+  // its warning (if any) with the page that draws it.
+  [[nodiscard]] Result<std::vector<ResolvedTable>> tables(int nr);
+  // The k-th continuation page (from 1) of a page: the page's boxes, backgrounds, frame and
+  // the document's bands, nothing of its content.
+  [[nodiscard]] Result<ResolvedPage> continuation(const ResolvedPage& of, int k);
+
 private:
+  enum class Mode { Page, Tables };
+  [[nodiscard]] Result<ResolvedPage> resolve(int nr, Mode mode);
   [[nodiscard]] Result<FontCatalogue::Loaded> userFont(const std::string& name);
-  [[nodiscard]] Result<ResolvedBand> band(const CheckedBand& b, std::string_view name, int nr);
+  [[nodiscard]] Result<ResolvedBand> band(const CheckedBand& b, std::string_view name, int printed);
 
   const CheckedDescription& doc_;
   platform::LocalTime now_;
@@ -158,7 +170,13 @@ private:
   const FontCatalogue* fonts_;
   // The installed fonts read so far: each once per composition.
   NamedTable<std::shared_ptr<const PreparedFont>> loaded_;
-  size_t next_ = 0; // the next of doc_.pages
+  // Warnings of fonts read while only tables were resolved, for the first page drawn with them.
+  NamedTable<std::string> heldWarnings_;
+  bool tablesOnly_ = false;
+  // The continuation pages before each page (before_[nr - 1] + nr is what %p prints on page
+  // nr); empty while there are none.
+  std::vector<int> before_;
+  int printedCount_ = 0;
 };
 
 } // namespace pagrino
