@@ -9,6 +9,7 @@
 #include "composer/values/names.h"
 #include "composer/values/number.h"
 #include "composer/values/paper.h"
+#include "composer/values/parseColor.h"
 
 #include <algorithm>
 #include <charconv>
@@ -152,20 +153,6 @@ Result<int> pageNumber(const std::string& key) {
   return n;
 }
 
-// A colour text that may be empty (no colour).
-Error optionalColor(const std::string& text, const ColorTable* colors,
-                    std::optional<SimpleColor>& out) {
-  if (text.empty()) {
-    return {};
-  }
-  Result<SimpleColor> c = ParseColor(text, colors);
-  if (!c.ok()) {
-    return c.error();
-  }
-  out = *c;
-  return {};
-}
-
 } // namespace
 
 Result<CheckedFont> checkFont(const FontDescription& f, const ColorTable* colors,
@@ -189,7 +176,7 @@ Result<CheckedFont> checkFont(const FontDescription& f, const ColorTable* colors
     }
   }
   CheckedFont out{f.Name, f.Size, std::nullopt, f.Lang, f.Script};
-  if (Error e = optionalColor(f.Color, colors, out.col)) {
+  if (Error e = ParseOptionalColor(f.Color, colors, out.col)) {
     return e;
   }
   return out;
@@ -244,7 +231,7 @@ Result<CheckedTextBox> checkTextBox(TextBox tb, const ColorTable* colors,
     }
     out.Padding = *p;
   }
-  if (Error e = optionalColor(tb.BackgroundColor, colors, out.bgCol)) {
+  if (Error e = ParseOptionalColor(tb.BackgroundColor, colors, out.bgCol)) {
     return e;
   }
   if (!tb.Alignment.empty()) {
@@ -450,7 +437,7 @@ Error checkTables(Content& c, const std::string& where, const ColorTable& colors
 
 Error checkContent(Content& c, const ColorTable& colors, const FontCatalogue* fonts,
                    CheckedContent& out, const std::string& dateLayout, const std::string& where) {
-  if (Error e = optionalColor(c.BgCol, &colors, out.bgCol)) {
+  if (Error e = ParseOptionalColor(c.BgCol, &colors, out.bgCol)) {
     return e;
   }
   // Named fonts of the content are checked like those of the page, so that their colours are
@@ -565,7 +552,7 @@ Error checkPage(PageDescription& p, const CheckedDescription& doc, const FontCat
   if (Error e = ApplyFolders(out.files, doc.dirs)) {
     return e;
   }
-  if (Error e = optionalColor(p.BgCol, &doc.colors, out.bgCol)) {
+  if (Error e = ParseOptionalColor(p.BgCol, &doc.colors, out.bgCol)) {
     return e;
   }
   if (Error e = checkFonts(p, &doc.colors, fonts, out)) {
@@ -632,7 +619,7 @@ Result<CheckedDescription> Check(Description d, const std::string& timestampForm
     }
     out.colors.insert_or_assign(LowerName(name), *c);
   }
-  if (Error e = optionalColor(d.BgCol, &out.colors, out.bgCol)) {
+  if (Error e = ParseOptionalColor(d.BgCol, &out.colors, out.bgCol)) {
     return e;
   }
   if (Error e = checkFonts(d, &out.colors, fonts, out)) {

@@ -3,35 +3,13 @@
 #include "composer/pageFonts/standardFonts.h"
 #include "composer/resolve/checked.h"
 #include "composer/values/names.h"
+#include "composer/values/parseColor.h"
 
 #include <algorithm>
 #include <set>
 
 namespace pagrino {
 namespace {
-
-Error optionalColor(const std::string& text, const ColorTable* colors,
-                    std::optional<SimpleColor>& out) {
-  if (text.empty()) {
-    return {};
-  }
-  Result<SimpleColor> c = ParseColor(text, colors);
-  if (!c.ok()) {
-    return c.error();
-  }
-  out = *c;
-  return {};
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c + 32);
-    }
-  }
-  return out;
-}
 
 bool contains(const std::vector<std::string>& list, const std::string& s) {
   return std::find(list.begin(), list.end(), s) != list.end();
@@ -66,7 +44,7 @@ Result<CheckedLabel> checkLabel(const FieldLabel& l, const ColorTable* colors,
     }
     out.Font = std::move(*f);
   }
-  const std::string pos = lower(l.Pos);
+  const std::string pos = LowerASCII(l.Pos);
   if (pos == "right") {
     out.pos = LabelPos::Right;
   } else if (pos == "top") {
@@ -230,7 +208,7 @@ Result<CheckedField> CheckField(const Field& f, const ColorTable* colors,
     }
     out.Border = *b;
   }
-  if (Error e = optionalColor(f.BgCol, colors, out.bgCol)) {
+  if (Error e = ParseOptionalColor(f.BgCol, colors, out.bgCol)) {
     return e;
   }
   if (f.Margin) {
@@ -243,7 +221,7 @@ Result<CheckedField> CheckField(const Field& f, const ColorTable* colors,
   out.Hide = f.Hide;
   out.Buttons = f.Buttons;
   out.Options = f.Options;
-  const std::string orient = lower(f.Orient);
+  const std::string orient = LowerASCII(f.Orient);
   if (orient == "vert") {
     out.vertical = true;
   } else if (orient == "hor") {
@@ -398,7 +376,7 @@ Result<CheckedFieldGroup> CheckFieldGroup(const FieldGroup& g, const ColorTable*
     }
     out.Padding = *p;
   }
-  if (Error e = optionalColor(g.BgCol, colors, out.bgCol)) {
+  if (Error e = ParseOptionalColor(g.BgCol, colors, out.bgCol)) {
     return fail(e);
   }
   if (g.Margin) {

@@ -1,26 +1,13 @@
 #include "composer/resolve/checkRegions.h"
 
 #include "composer/messages.h"
+#include "composer/values/names.h"
 #include "composer/values/parseColor.h"
 
 #include <string>
 #include <utility>
 
 namespace pagrino {
-namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') {
-      ch = static_cast<char>(ch + 32);
-    }
-  }
-  return out;
-}
-
-} // namespace
-
 Result<RegionParts> CheckRegions(Content& c, const ColorTable& colors, CheckedContent& out) {
   const Regions& r = *c.Regions;
   // Every element kind of a content, in the order of its checks: each kind adds its line. A
@@ -48,7 +35,7 @@ Result<RegionParts> CheckRegions(Content& c, const ColorTable& colors, CheckedCo
   if (r.Orient.empty()) {
     return msg::RegionsWithoutOrient();
   }
-  const std::string orient = lower(r.Orient);
+  const std::string orient = LowerASCII(r.Orient);
   if (orient != "vert" && orient != "hor") {
     return msg::UnknownRegionsOrient(r.Orient);
   }

@@ -1,36 +1,9 @@
 #include "composer/messages.h"
 #include "composer/resolve/checkedShapes.h"
 #include "composer/values/names.h"
+#include "composer/values/parseColor.h"
 
 namespace pagrino {
-namespace {
-
-Error optionalColor(const std::string& text, const ColorTable* colors,
-                    std::optional<SimpleColor>& out) {
-  if (text.empty()) {
-    return {};
-  }
-  Result<SimpleColor> c = ParseColor(text, colors);
-  if (!c.ok()) {
-    return c.error();
-  }
-  out = *c;
-  return {};
-}
-
-// Lower-cased ASCII, for the style names.
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c + 32);
-    }
-  }
-  return out;
-}
-
-} // namespace
-
 void CheckedBorder::mergeIn(const CheckedBorder& other) {
   if (Width == 0) {
     Width = other.Width;
@@ -79,10 +52,10 @@ Result<CheckedBorder> CheckBorder(const Border& b, const ColorTable* colors) {
   CheckedBorder out;
   out.Name = b.Name;
   out.Width = b.Width;
-  if (Error e = optionalColor(b.Color, colors, out.col)) {
+  if (Error e = ParseOptionalColor(b.Color, colors, out.col)) {
     return e;
   }
-  const std::string style = lower(b.Style);
+  const std::string style = LowerASCII(b.Style);
   if (style == "round") {
     out.style = LineJoinStyle::Round;
   } else if (style == "bevel") {
@@ -113,7 +86,7 @@ Result<CheckedBox> CheckBox(const Box& b, const ColorTable* colors) {
   out.Width = b.Width;
   out.Height = b.Height;
   out.Hide = b.Hide;
-  if (Error e = optionalColor(b.FillColor, colors, out.fill)) {
+  if (Error e = ParseOptionalColor(b.FillColor, colors, out.fill)) {
     return e;
   }
   if (b.Border) {
@@ -153,7 +126,7 @@ Result<CheckedBar> CheckBar(const Bar& b, const ColorTable* colors) {
     }
     out.col = *c;
   }
-  const std::string style = lower(b.Style);
+  const std::string style = LowerASCII(b.Style);
   if (style == "dashed") {
     out.style = BarStyle::Dashed;
   } else if (style == "dotted") {

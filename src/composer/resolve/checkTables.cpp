@@ -2,6 +2,7 @@
 #include "composer/messages.h"
 #include "composer/resolve/checked.h"
 #include "composer/values/names.h"
+#include "composer/values/parseColor.h"
 
 #include <map>
 
@@ -49,18 +50,8 @@ void CheckedTable::completeFrom(const CheckedTable& other) {
 
 namespace {
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c + 32);
-    }
-  }
-  return out;
-}
-
 Result<VAlignment> parseVAlignment(std::string_view s) {
-  const std::string v = lower(s);
+  const std::string v = LowerASCII(s);
   if (v == "t" || v == "top") {
     return VAlignment::AlignTop;
   }
@@ -71,18 +62,6 @@ Result<VAlignment> parseVAlignment(std::string_view s) {
     return VAlignment::AlignBottom;
   }
   return msg::UnknownVerticalAlignment(s);
-}
-
-Error color(const std::string& text, const ColorTable* colors, std::optional<SimpleColor>& out) {
-  if (text.empty()) {
-    return {};
-  }
-  Result<SimpleColor> c = ParseColor(text, colors);
-  if (!c.ok()) {
-    return c.error();
-  }
-  out = *c;
-  return {};
 }
 
 Error alignments(const std::string& align, const std::string& valign, std::optional<HAlignment>& h,
@@ -117,7 +96,7 @@ Result<CheckedCellStyle> checkStyle(const CellRecord& r, const ColorTable* color
   if (Error e = alignments(r.Align, r.VAlign, out.Align, out.VAlign)) {
     return e;
   }
-  if (Error e = color(r.BgCol, colors, out.BgCol)) {
+  if (Error e = ParseOptionalColor(r.BgCol, colors, out.BgCol)) {
     return e;
   }
   out.RTL = r.RTL;
@@ -209,10 +188,10 @@ Error checkTable(Table& t, bool listed, const ColorTable* colors, const FontCata
     }
     out.Border = *b;
   }
-  if (Error e = color(t.BgCol, colors, out.bgCol)) {
+  if (Error e = ParseOptionalColor(t.BgCol, colors, out.bgCol)) {
     return e;
   }
-  if (Error e = color(t.AltCol, colors, out.altCol)) {
+  if (Error e = ParseOptionalColor(t.AltCol, colors, out.altCol)) {
     return e;
   }
   if (t.Header) {
@@ -225,7 +204,7 @@ Error checkTable(Table& t, bool listed, const ColorTable* colors, const FontCata
       }
       h.Font = std::move(*f);
     }
-    if (Error e = color(t.Header->BgCol, colors, h.bgCol)) {
+    if (Error e = ParseOptionalColor(t.Header->BgCol, colors, h.bgCol)) {
       return e;
     }
     Result<std::shared_ptr<const CheckedRows>> rows = checkRows(t.Header->Rows, colors, fonts);

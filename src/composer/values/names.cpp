@@ -55,6 +55,16 @@ int32_t lowerRune(int32_t c) {
 
 } // namespace
 
+std::string LowerASCII(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c + 32);
+    }
+  }
+  return out;
+}
+
 std::string LowerName(std::string_view s) {
   std::string out;
   out.reserve(s.size());

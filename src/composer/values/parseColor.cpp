@@ -106,4 +106,17 @@ Result<SimpleColor> ParseColor(std::string_view s, const ColorTable* named) {
   return msg::IllegalColorString(s);
 }
 
+Error ParseOptionalColor(const std::string& text, const ColorTable* named,
+                         std::optional<SimpleColor>& out) {
+  if (text.empty()) {
+    return {};
+  }
+  Result<SimpleColor> c = ParseColor(text, named);
+  if (!c.ok()) {
+    return c.error();
+  }
+  out = *c;
+  return {};
+}
+
 } // namespace pagrino

@@ -4,6 +4,7 @@
 #include "composer/values/simpleColor.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,9 @@ Result<SimpleColor> ParseHexColor(std::string_view s);
 // A colour text: "#RRGGBB", a colour name ("black", "red", ... any case), "$" and a named
 // colour of the table (any case), or three intensities from 0 to 1 separated by single blanks.
 Result<SimpleColor> ParseColor(std::string_view s, const ColorTable* named);
+
+// A colour key's text into out; an empty text is no colour and leaves out as it is.
+[[nodiscard]] Error ParseOptionalColor(const std::string& text, const ColorTable* named,
+                                       std::optional<SimpleColor>& out);
 
 } // namespace pagrino
