@@ -56,6 +56,7 @@ ReplacementFile::ReplacementFile(File file, std::string temp)
 Result<ReplacementFile> ReplacementFile::create(const std::string& target, unsigned mode) {
   for (int attempt = 0;; ++attempt) {
     std::string temp = target + ".part" + randomSuffix();
+    const detail::HeldEndSignals held;
     const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           static_cast<mode_t>(mode));
     if (fd >= 0) {

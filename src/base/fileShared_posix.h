@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 
+#include <csignal>
 #include <string>
 #include <sys/stat.h>
 
@@ -25,5 +26,20 @@ Error clearNonBlocking(int fd, const std::string& name);
 int arm(const std::string& path, int fd);
 // Takes the slot out of the table, if it is one, and sets it to -1.
 void disarmSlot(int& slot);
+
+// Holds the interrupt and termination signals back on this thread while it lives: a file made
+// and armed meanwhile is in the table before such a signal is handled, so a signal that comes
+// between making the file and arming it cannot leave the file behind.
+class HeldEndSignals {
+public:
+  HeldEndSignals();
+  ~HeldEndSignals();
+  HeldEndSignals(const HeldEndSignals&) = delete;
+  HeldEndSignals& operator=(const HeldEndSignals&) = delete;
+
+private:
+  sigset_t former_;
+  bool held_ = false;
+};
 
 } // namespace pagrino::platform::detail

@@ -122,6 +122,25 @@ int arm(const std::string& path, int fd) {
   return -1;
 }
 
+HeldEndSignals::HeldEndSignals() {
+  // The handlers first: a signal held back here is then handled by them once it is let go.
+  installHandlers();
+  sigset_t end;
+  sigemptyset(&end);
+  for (const int s : kEndSignals) {
+    sigaddset(&end, s);
+  }
+  held_ = ::pthread_sigmask(SIG_BLOCK, &end, &former_) == 0;
+}
+
+HeldEndSignals::~HeldEndSignals() {
+  if (held_) {
+    const int savedErrno = errno;
+    ::pthread_sigmask(SIG_SETMASK, &former_, nullptr);
+    errno = savedErrno;
+  }
+}
+
 void disarmSlot(int& slot) {
   if (slot >= 0) {
     removals[slot].state.store(kFree, std::memory_order_release);
@@ -196,6 +215,7 @@ Result<File> File::openRead(const std::string& name) {
 }
 
 Result<File> File::createNew(const std::string& name, unsigned mode) {
+  const detail::HeldEndSignals held;
   const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                         static_cast<mode_t>(mode));
   if (fd < 0) {

@@ -149,7 +149,10 @@ for delay in 0.05 0.1 0.2 0.4; do
     interrupt "$sig" "$delay"
     check "SIG$sig after ${delay}s: the older file or a whole PDF" \
       bash -c "cmp -s out.pdf '$work/older' || qpdf --check out.pdf >/dev/null 2>&1"
-    check "SIG$sig after ${delay}s: no temporary file" test "$(listing)" = "big.json out.pdf "
+    check "SIG$sig after ${delay}s: no temporary file (found: $(listing))" \
+      test "$(listing)" = "big.json out.pdf "
+    # Each run is judged on its own: what one leaves behind does not fail the next.
+    find . -maxdepth 1 -name 'out.pdf.part*' -delete
     cp "$work/older" out.pdf
   done
 done
