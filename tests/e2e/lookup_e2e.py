@@ -49,21 +49,9 @@ failures = []
 WINE_TEMPLATE = None
 
 
-# Files of a wine prefix that wine only reads: a run's prefix links them to the template's
-# instead of copying (a prefix is some 700 MB, and a case makes dozens of runs). Everything
-# else, the registry above all, is a copy of the run's own.
-SHARED_SUFFIXES = (".dll", ".exe", ".nls", ".sys", ".drv", ".ocx", ".cpl", ".acm", ".tlb",
-                   ".ds")
-
-
-def link_or_copy(source, target):
-    if source.lower().endswith(SHARED_SUFFIXES):
-        try:
-            os.link(source, target)
-            return target
-        except OSError:
-            pass  # another file system: copy
-    return shutil.copy2(source, target)
+# Makes a run's wine prefix from the template, the files wine only reads linked, not copied.
+PREFIX_COPY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                           "wine_prefix_copy.sh")
 
 
 class Launcher:
@@ -78,8 +66,7 @@ class Launcher:
             self.prefix = tempfile.mkdtemp(prefix="run-prefix-",
                                            dir=os.path.dirname(os.path.abspath(WINE_TEMPLATE)))
             os.rmdir(self.prefix)
-            shutil.copytree(WINE_TEMPLATE, self.prefix, symlinks=True,
-                            copy_function=link_or_copy)
+            subprocess.run(["bash", PREFIX_COPY, WINE_TEMPLATE, self.prefix], check=True)
             env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all",
                        WINEDLLOVERRIDES="mscoree,mshtml=")
 

@@ -68,7 +68,7 @@ check "the upgrade code is the fixed one ($upgrade_code)" test "$(property "$msi
 check "a 64-bit, per-machine package" bash -c "msiinfo suminfo '$msi' | grep -qx 'Template: x64;1033' &&
   test '$(property "$msi" ALLUSERS)' = 1"
 
-cp -a "$template" "$WINEPREFIX"
+bash "$(dirname "$0")/../../scripts/wine_prefix_copy.sh" "$template" "$WINEPREFIX"
 path_before=$(system_path)
 check "PATH before: read from the registry ($path_before)" test -n "$path_before"
 wineserver -w

@@ -3,15 +3,21 @@
 # PDF, what is printed, the settings in the user's AppData), letters beyond ASCII on the
 # command line and in file names, pagrino's commands, and the exit statuses.
 #
-#   windows_programs.sh WINEPREFIX wendmark.exe pagrino.exe
+#   windows_programs.sh WINE_TEMPLATE wendmark.exe pagrino.exe
+#
+# The runs take place in a prefix of their own, made from the template: some of them are
+# killed, and the test programs' shared prefix should never see a wine process die that way.
 set -uo pipefail
-prefix=$1
+template=$1
 wendmark=$2
 pagrino=$3
 here=$(cd "$(dirname "$0")" && pwd)
 runner="$here/../../scripts/wine_run.sh"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+prefix=$(mktemp -d "$(dirname "$template")/programs-prefix.XXXXXX")
+rmdir "$prefix"
+trap 'WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1; rm -rf "$work" "$prefix"' EXIT
+bash "$here/../../scripts/wine_prefix_copy.sh" "$template" "$prefix" || exit 1
 appdata="$prefix/drive_c/users/$(id -un)/AppData/Roaming"
 failures=0
 check() { # description, condition...
