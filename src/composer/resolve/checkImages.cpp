@@ -30,8 +30,10 @@ void CheckedImage::completeFrom(const CheckedImage& other) {
 
 namespace {
 
-// An element's border and padding, as every kind that has them checks them.
-Error checkBorderAndPadding(const std::optional<Border>& b, const std::optional<Padding>& p,
+// An element's border and padding, as every kind that has them checks them (each an optional
+// record, held or in place).
+template <class OptionalBorder, class OptionalPadding>
+Error checkBorderAndPadding(const OptionalBorder& b, const OptionalPadding& p,
                             const ColorTable* colors, std::optional<CheckedBorder>& border,
                             std::optional<CheckedMargin>& padding) {
   if (b) {
