@@ -32,10 +32,11 @@ namespace {
 
 // An element's border and padding, as every kind that has them checks them (each an optional
 // record, held or in place).
-template <class OptionalBorder, class OptionalPadding>
+template <class OptionalBorder, class OptionalPadding, class CheckedBorderOut,
+          class CheckedPaddingOut>
 Error checkBorderAndPadding(const OptionalBorder& b, const OptionalPadding& p,
-                            const ColorTable* colors, std::optional<CheckedBorder>& border,
-                            std::optional<CheckedMargin>& padding) {
+                            const ColorTable* colors, CheckedBorderOut& border,
+                            CheckedPaddingOut& padding) {
   if (b) {
     Result<CheckedBorder> r = CheckBorder(*b, colors);
     if (!r.ok()) {

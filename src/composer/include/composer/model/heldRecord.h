@@ -43,6 +43,8 @@ public:
     return *p_;
   }
   void reset() { p_.reset(); }
+  // The record, or null when it is not given.
+  const T* get() const { return p_.get(); }
   // The record as a std::optional, for code that takes one.
   std::optional<T> copy() const { return p_ ? std::optional<T>(*p_) : std::nullopt; }
 
