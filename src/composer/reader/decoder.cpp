@@ -222,7 +222,7 @@ public:
   }
 
   // A record that the description may leave out.
-  template <class T, class F> Error optional(const Node& n, std::optional<T>& out, F f) const {
+  template <class O, class F> Error optional(const Node& n, O& out, F f) const {
     if (n.kind == Kind::Null) {
       return {};
     }

@@ -30,10 +30,13 @@ void CheckedImage::completeFrom(const CheckedImage& other) {
 
 namespace {
 
-// An element's border and padding, as every kind that has them checks them.
-Error checkBorderAndPadding(const std::optional<Border>& b, const std::optional<Padding>& p,
-                            const ColorTable* colors, std::optional<CheckedBorder>& border,
-                            std::optional<CheckedMargin>& padding) {
+// An element's border and padding, as every kind that has them checks them (each an optional
+// record, held or in place).
+template <class OptionalBorder, class OptionalPadding, class CheckedBorderOut,
+          class CheckedPaddingOut>
+Error checkBorderAndPadding(const OptionalBorder& b, const OptionalPadding& p,
+                            const ColorTable* colors, CheckedBorderOut& border,
+                            CheckedPaddingOut& padding) {
   if (b) {
     Result<CheckedBorder> r = CheckBorder(*b, colors);
     if (!r.ok()) {

@@ -3,7 +3,7 @@
 
 namespace pagrino {
 
-Result<std::optional<ResolvedBorder>> ResolveBorder(const std::optional<CheckedBorder>& own,
+Result<std::optional<ResolvedBorder>> ResolveBorder(const CheckedBorder* own,
                                                     const NamedLookup<CheckedBorder>& named) {
   if (!own) {
     return std::optional<ResolvedBorder>{};
@@ -23,7 +23,7 @@ Result<std::optional<ResolvedBorder>> ResolveBorder(const std::optional<CheckedB
   return std::optional<ResolvedBorder>{ResolvedBorder{b.Width, b.col.value_or(Black), b.style}};
 }
 
-Result<CheckedMargin::Sides> ResolvePadding(const std::optional<CheckedMargin>& own,
+Result<CheckedMargin::Sides> ResolvePadding(const CheckedMargin* own,
                                             const NamedLookup<CheckedMargin>& named) {
   if (!own) {
     return CheckedMargin::Sides{};

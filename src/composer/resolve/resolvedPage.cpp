@@ -76,8 +76,7 @@ struct ContentContext {
 };
 
 // The box's own margin on each side, its reference applied (images and text boxes alike).
-Result<CheckedMargin::Sides> resolveOwnMargin(const std::optional<CheckedMargin>& own,
-                                              const LevelScope& scope) {
+Result<CheckedMargin::Sides> resolveOwnMargin(const CheckedMargin* own, const LevelScope& scope) {
   if (!own) {
     return CheckedMargin::Sides{};
   }
@@ -145,19 +144,19 @@ Result<ResolvedTextBox> resolveTextBox(const CheckedTextBox& own, size_t boxNr,
   out.drawingAids = doc.debug;
   out.Width = tb->Width;
   Result<std::optional<ResolvedBorder>> border =
-      ResolveBorder(tb->Border, LevelScope::lookup(scope.borders));
+      ResolveBorder(tb->Border.get(), LevelScope::lookup(scope.borders));
   if (!border.ok()) {
     return border.error();
   }
   out.Border = *border;
   Result<CheckedMargin::Sides> padding =
-      ResolvePadding(tb->Padding, LevelScope::lookup(scope.paddings));
+      ResolvePadding(tb->Padding.get(), LevelScope::lookup(scope.paddings));
   if (!padding.ok()) {
     return padding.error();
   }
   out.Padding = *padding;
 
-  Result<CheckedMargin::Sides> m = resolveOwnMargin(tb->Margin, scope);
+  Result<CheckedMargin::Sides> m = resolveOwnMargin(tb->Margin.get(), scope);
   if (!m.ok()) {
     return m.error();
   }
@@ -201,18 +200,18 @@ Result<ResolvedImage> resolveImage(const CheckedImage& own, const LevelScope& sc
   out.Width = im->Width;
   out.Height = im->Height;
   out.Rotation = im->Rotation;
-  Result<CheckedMargin::Sides> m = resolveOwnMargin(im->Margin, scope);
+  Result<CheckedMargin::Sides> m = resolveOwnMargin(im->Margin.get(), scope);
   if (!m.ok()) {
     return m.error();
   }
   Result<std::optional<ResolvedBorder>> border =
-      ResolveBorder(im->Border, LevelScope::lookup(scope.borders));
+      ResolveBorder(im->Border.get(), LevelScope::lookup(scope.borders));
   if (!border.ok()) {
     return border.error();
   }
   out.Border = *border;
   Result<CheckedMargin::Sides> padding =
-      ResolvePadding(im->Padding, LevelScope::lookup(scope.paddings));
+      ResolvePadding(im->Padding.get(), LevelScope::lookup(scope.paddings));
   if (!padding.ok()) {
     return padding.error();
   }

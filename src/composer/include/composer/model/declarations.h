@@ -3,6 +3,7 @@
 #include "composer/model/fields.h"
 #include "composer/model/fontDescription.h"
 #include "composer/model/frame.h"
+#include "composer/model/heldRecord.h"
 #include "composer/model/imageBox.h"
 #include "composer/model/margin.h"
 #include "composer/model/namedTable.h"
@@ -19,11 +20,11 @@ namespace pagrino {
 // levels below inherit, the spacing of the level's content area and its background.
 struct Declarations {
   NamedTable<FontDescription> Fonts;
-  std::optional<pagrino::Border> Border;
+  HeldRecord<pagrino::Border> Border;
   NamedTable<pagrino::Border> Borders;
-  std::optional<pagrino::Margin> Margin;
+  HeldRecord<pagrino::Margin> Margin;
   NamedTable<pagrino::Margin> Margins;
-  std::optional<pagrino::Padding> Padding;
+  HeldRecord<pagrino::Padding> Padding;
   NamedTable<pagrino::Padding> Paddings;
   NamedTable<TextBox> TextBoxPool;  // "texts"
   NamedTable<ImageBox> ImagePool;   // "images"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "composer/model/frame.h"
+#include "composer/model/heldRecord.h"
 #include "composer/model/margin.h"
 
 #include <optional>
@@ -18,10 +19,10 @@ struct ImageBox {
   std::vector<double> Position; // "pos": x and y from the origin corner
   double Dx = 0, Dy = 0;
   double Width = 0, Height = 0; // 0: from the other side's aspect ratio, or the file's size
-  std::optional<pagrino::Margin> Margin;
-  std::optional<pagrino::Border> Border;   // around the picture and its padding
-  std::optional<pagrino::Padding> Padding; // between the picture and its border
-  double Rotation = 0;                     // degrees, counter-clockwise about the picture's centre
+  HeldRecord<pagrino::Margin> Margin;
+  HeldRecord<pagrino::Border> Border;   // around the picture and its padding
+  HeldRecord<pagrino::Padding> Padding; // between the picture and its border
+  double Rotation = 0;                  // degrees, counter-clockwise about the picture's centre
   bool Hide = false;
   std::string Name; // "$" and a named image
 };

@@ -2,6 +2,7 @@
 
 #include "composer/model/fontDescription.h"
 #include "composer/model/frame.h"
+#include "composer/model/heldRecord.h"
 #include "composer/model/margin.h"
 
 #include <optional>
@@ -16,15 +17,15 @@ struct TextBox {
   bool Hide = false;
   std::string Anchor; // anchor name; empty when not given
   double Dx = 0, Dy = 0;
-  std::optional<FontDescription> Font;
+  HeldRecord<FontDescription> Font;
   std::vector<double> Position; // "pos": x and y from the origin corner
   std::string Name;             // "$" and a named text box
   double Width = 0;
   std::string Alignment;
   std::string BackgroundColor;
-  std::optional<pagrino::Margin> Margin;
-  std::optional<pagrino::Border> Border;
-  std::optional<pagrino::Padding> Padding;
+  HeldRecord<pagrino::Margin> Margin;
+  HeldRecord<pagrino::Border> Border;
+  HeldRecord<pagrino::Padding> Padding;
   bool RTL = false;
   double Rotation = 0;
 };

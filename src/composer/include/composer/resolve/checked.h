@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "composer/model/description.h"
 #include "composer/model/guide.h"
+#include "composer/model/heldRecord.h"
 #include "composer/model/margin.h"
 #include "composer/model/namedTable.h"
 #include "composer/resolve/checkedFields.h"
@@ -32,9 +33,9 @@ struct CheckedTextBox : CheckedPlacement {
   std::optional<CheckedFont> Font;
   std::string Name; // "$" and a named text box
   double Width = 0;
-  std::optional<CheckedMargin> Margin;
-  std::optional<CheckedBorder> Border;
-  std::optional<CheckedMargin> Padding;
+  HeldRecord<CheckedMargin> Margin;
+  HeldRecord<CheckedBorder> Border;
+  HeldRecord<CheckedMargin> Padding;
   bool RTL = false;
   HAlignment horAlign = HAlignment::AlignLeft;
   // Whether "align" was given (here or by the named box): a right-to-left text without one
@@ -50,9 +51,9 @@ struct CheckedTextBox : CheckedPlacement {
 struct CheckedImage : CheckedPlacement {
   std::string Src;
   double Width = 0, Height = 0;
-  std::optional<CheckedMargin> Margin;
-  std::optional<CheckedBorder> Border;
-  std::optional<CheckedMargin> Padding;
+  HeldRecord<CheckedMargin> Margin;
+  HeldRecord<CheckedBorder> Border;
+  HeldRecord<CheckedMargin> Padding;
   bool Hide = false;
   std::string Name; // "$" and a named image
 

@@ -39,10 +39,18 @@ template <class T> using NamedLookup = std::function<const T*(std::string_view)>
 // A border with its reference applied; none when it is not drawn (no width above 0 and no
 // colour).
 [[nodiscard]] Result<std::optional<ResolvedBorder>>
-ResolveBorder(const std::optional<CheckedBorder>& b, const NamedLookup<CheckedBorder>& named);
+ResolveBorder(const CheckedBorder* b, const NamedLookup<CheckedBorder>& named);
+[[nodiscard]] inline Result<std::optional<ResolvedBorder>>
+ResolveBorder(const std::optional<CheckedBorder>& b, const NamedLookup<CheckedBorder>& named) {
+  return ResolveBorder(b ? &*b : nullptr, named);
+}
 // A padding's four sides with its reference applied; 0 when there is none.
-[[nodiscard]] Result<CheckedMargin::Sides> ResolvePadding(const std::optional<CheckedMargin>& p,
+[[nodiscard]] Result<CheckedMargin::Sides> ResolvePadding(const CheckedMargin* p,
                                                           const NamedLookup<CheckedMargin>& named);
+[[nodiscard]] inline Result<CheckedMargin::Sides>
+ResolvePadding(const std::optional<CheckedMargin>& p, const NamedLookup<CheckedMargin>& named) {
+  return ResolvePadding(p ? &*p : nullptr, named);
+}
 
 struct ShapeLookups {
   NamedLookup<CheckedBox> boxes;
