@@ -144,7 +144,7 @@ void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, 
     break;
   case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
     state->error = 0;
-    state->bytes = *static_cast<const DWORD*>(info);
+    state->bytes = info != nullptr ? *static_cast<const DWORD*>(info) : 0;
     SetEvent(state->done);
     break;
   case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
@@ -153,7 +153,10 @@ void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, 
     SetEvent(state->done);
     break;
   case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
-    state->error = static_cast<const WINHTTP_ASYNC_RESULT*>(info)->dwError;
+    // Wine has been seen to report an error without its result (a read at address 8, the
+    // result's dwError, on a worker thread): the operation failed all the same.
+    state->error = info != nullptr ? static_cast<const WINHTTP_ASYNC_RESULT*>(info)->dwError
+                                   : static_cast<DWORD>(ERROR_WINHTTP_INTERNAL_ERROR);
     SetEvent(state->done);
     break;
   case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
