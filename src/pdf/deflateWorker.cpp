@@ -17,19 +17,28 @@ DeflateWorker::DeflateWorker(size_t capacity, bool background, size_t wakeEvery)
       errors_(capacity) {
   if (background && capacity > 0) {
     try {
-      worker_ = std::jthread([this](const std::stop_token& stop) { work(stop); });
+      worker_ = std::thread([this] { work(); });
     } catch (const std::system_error&) {
       // Without a second thread the caller's thread compresses every text itself.
     }
   }
 }
 
-// The thread is asked to stop and joined as worker_ goes, before everything it uses.
-DeflateWorker::~DeflateWorker() = default;
+// The thread is asked to stop and joined before anything it uses goes.
+DeflateWorker::~DeflateWorker() {
+  if (worker_.joinable()) {
+    {
+      const std::lock_guard<std::mutex> lock(m_);
+      stopping_.store(true);
+    }
+    textAdded_.notify_all();
+    worker_.join();
+  }
+}
 
 // Wakes the threads waiting on cv. Taking the lock first means a thread that has just found
 // nothing to do is either still to look again or already asleep, so the wake-up is not lost.
-void DeflateWorker::wake(std::condition_variable_any& cv) {
+void DeflateWorker::wake(std::condition_variable& cv) {
   { const std::lock_guard<std::mutex> lock(m_); }
   cv.notify_all();
 }
@@ -103,9 +112,9 @@ bool DeflateWorker::compressNext(Deflater* own) {
 // The second thread compresses with a Deflater of its own, made and ended here, never through
 // Deflate's thread_local one: MinGW frees a thread's thread_local storage before running its
 // destructors.
-void DeflateWorker::work(const std::stop_token& stop) {
+void DeflateWorker::work() {
   Deflater deflater;
-  while (!stop.stop_requested()) {
+  while (!stopping_.load()) {
     if (compressNext(&deflater)) {
       continue;
     }
@@ -113,8 +122,9 @@ void DeflateWorker::work(const std::stop_token& stop) {
       break; // every text is claimed
     }
     std::unique_lock<std::mutex> lock(m_);
-    textAdded_.wait(lock, stop,
-                    [this] { return next_.load() < added_.load(std::memory_order_acquire); });
+    textAdded_.wait(lock, [this] {
+      return stopping_.load() || next_.load() < added_.load(std::memory_order_acquire);
+    });
   }
 }
 

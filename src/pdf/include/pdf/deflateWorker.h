@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,8 +44,8 @@ private:
   // `own` is the second thread's Deflater; null on the caller's thread.
   bool compress(size_t i, Deflater* own);
   bool compressNext(Deflater* own);
-  void work(const std::stop_token& stop);
-  void wake(std::condition_variable_any& cv);
+  void work();
+  void wake(std::condition_variable& cv);
 
   size_t capacity_;
   size_t wakeEvery_;
@@ -57,12 +56,14 @@ private:
   std::atomic<size_t> added_{0}; // the texts handed over
   std::atomic<size_t> next_{0};  // the texts before it are claimed or were skipped
   // The threads sleep on condition variables, not on the atomics: waiting on an atomic misses
-  // wake-ups on some platforms.
+  // wake-ups on some platforms. For the same reason the second thread is stopped by a flag
+  // under the mutex, not by a std::stop_token, whose callbacks wait on an atomic: with
+  // MinGW's library under wine, a worker stopped that way now and then never ended.
   std::mutex m_;
-  std::condition_variable_any textAdded_; // the second thread waits here for texts
-  std::condition_variable_any textDone_;  // the caller's thread waits here for a text in work
-  // Last, so that it is stopped and joined before the members it uses go.
-  std::jthread worker_;
+  std::condition_variable textAdded_; // the second thread waits here for texts or the stop
+  std::condition_variable textDone_;  // the caller's thread waits here for a text in work
+  std::atomic<bool> stopping_{false}; // set under m_: the second thread is to end
+  std::thread worker_;
 };
 
 } // namespace pagrino::pdf
