@@ -1,5 +1,6 @@
 #pragma once
 
+#include "composer/draw/renderPages.h"
 #include "composer/reader/fromJSON.h"
 #include "composer/resolve/checked.h"
 #include "fixtures/coverSheet.h"
@@ -49,6 +50,23 @@ inline std::unique_ptr<Parsed> Parse(const std::string& json,
     p->err = r.error();
   }
   return p;
+}
+
+// A description checked and drawn, page after page; pages holds the first failure of either.
+struct Drawn {
+  std::unique_ptr<Parsed> parsed;
+  Result<RenderedPages> pages = Error::msg("not drawn");
+};
+
+inline Drawn Draw(const std::string& json, const FontCatalogue* fonts = nullptr) {
+  Drawn d;
+  d.parsed = Parse(json, fonts);
+  if (d.parsed->err) {
+    d.pages = d.parsed->err;
+    return d;
+  }
+  d.pages = RenderPages(*d.parsed->description, d.parsed->ctx);
+  return d;
 }
 
 // The message of a rejected description, or "" when it is accepted.

@@ -21,21 +21,8 @@ using testing::CoverSheet;
 using testing::Desc;
 using testing::Parse;
 
-struct Drawn {
-  std::unique_ptr<testing::Parsed> parsed;
-  Result<RenderedPages> pages = Error::msg("not drawn");
-};
-
-Drawn Draw(const std::string& json, const FontCatalogue* fonts = nullptr) {
-  Drawn d;
-  d.parsed = Parse(json, fonts);
-  if (d.parsed->err) {
-    d.pages = d.parsed->err;
-    return d;
-  }
-  d.pages = RenderPages(*d.parsed->description, d.parsed->ctx);
-  return d;
-}
+using testing::Draw;
+using testing::Drawn;
 
 // The content stream of page i, or the message of the failure.
 std::string Stream(const std::string& json, size_t i = 0, const FontCatalogue* fonts = nullptr) {

@@ -41,25 +41,9 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
   return at == std::string::npos ? s : s.replace(at, from.size(), to);
 }
 
-struct Drawn {
-  std::unique_ptr<testing::Parsed> parsed;
-  Result<RenderedPages> pages = Error::msg("not drawn");
-};
-
-Drawn draw(const std::string& json, const FontCatalogue* fonts = nullptr) {
-  Drawn d;
-  d.parsed = Parse(json, fonts);
-  if (d.parsed->err) {
-    d.pages = d.parsed->err;
-    return d;
-  }
-  d.pages = RenderPages(*d.parsed->description, d.parsed->ctx);
-  return d;
-}
-
 // The first failure of a description, checked and drawn; "" when it is drawn.
 std::string failure(const std::string& json) {
-  Drawn d = draw(json);
+  testing::Drawn d = testing::Draw(json);
   return d.pages.ok() ? "" : d.pages.error().message();
 }
 
@@ -200,7 +184,7 @@ TEST(TableChecks, EachFaultWithItsMessage) {
 
 // The drawn pages of a description, each page's content stream.
 std::vector<std::string> streams(const std::string& json, const FontCatalogue* fonts = nullptr) {
-  Drawn d = draw(json, fonts);
+  testing::Drawn d = testing::Draw(json, fonts);
   EXPECT_TRUE(d.pages.ok()) << d.pages.error().message();
   std::vector<std::string> out;
   if (d.pages.ok()) {
@@ -484,7 +468,7 @@ TEST(TableCells, SetAsColumnsOfTheirWidth) {
     const std::vector<std::string> pages = streams(json, &fonts);
     ASSERT_EQ(pages.size(), 1u) << c.what;
     // The same text in a text box's column of 92 points, in a font opened here.
-    Drawn d = draw(json, &fonts);
+    testing::Drawn d = testing::Draw(json, &fonts);
     TextDescriptor td;
     td.Text = c.text;
     td.FontName = c.font;
@@ -523,14 +507,15 @@ TEST(TableCells, FailuresNamedByTheTable) {
     }
     return m;
   }();
-  Drawn d = draw(table(R"("font": {"name": "Roboto-Regular", "size": 10},
+  testing::Drawn d = testing::Draw(table(R"("font": {"name": "Roboto-Regular", "size": 10},
                           "rows": [["a", ")" +
-                       marks + R"("]])"),
-                 &fonts);
+                                         marks + R"("]])"),
+                                   &fonts);
   ASSERT_FALSE(d.pages.ok());
   EXPECT_EQ(d.pages.error().message(), "pagrino: page 1, table 1: 33 combining marks follow "
                                        "U+0061; at most 32 may follow one character");
-  d = draw(table(R"("rows": [["%t"]])", R"("timestamp": ")" + std::string(1100, 'x') + "\""));
+  d = testing::Draw(
+      table(R"("rows": [["%t"]])", R"("timestamp": ")" + std::string(1100, 'x') + "\""));
   ASSERT_FALSE(d.pages.ok());
   EXPECT_EQ(d.pages.error().message(), "pagrino: page 1, table 1: the timestamp layout for %t "
                                        "is 1100 bytes long; it may have at most 1024");
@@ -538,7 +523,8 @@ TEST(TableCells, FailuresNamedByTheTable) {
 
 // A character a cell's font cannot show is named once a page for the table's font.
 TEST(TableCells, CharactersTheFontCannotShow) {
-  Drawn d = draw(table(R"("rows": [["\u4E2D", "\u4E2D\u6587"], ["\u6587", "b"]])"));
+  testing::Drawn d =
+      testing::Draw(table(R"("rows": [["\u4E2D", "\u4E2D\u6587"], ["\u6587", "b"]])"));
   ASSERT_TRUE(d.pages.ok()) << d.pages.error().message();
   EXPECT_EQ(d.pages->warnings,
             std::vector<std::string>{"pagrino: page 1: Helvetica cannot show U+4E2D, U+6587"});
